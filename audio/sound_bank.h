@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "audio/sound_files.h"
+#include "platform/sound_library.h"
+
+struct SoundRequest {
+    int sound = 0;
+    int x = 0;  // level pixels; below 0 means no position
+    int y = 0;
+};
+
+// The numbered match sounds plus one sample per fighter, and this frame's queue of requests.
+class SoundBank {
+public:
+    // Room for every fighter's sample: two humans and twenty bots.
+    static constexpr int sampleCapacity = sound::fixedCount + 22;
+    static constexpr int requestTableSize = 50;
+
+    // Loads the fixed sounds.
+    SoundBank();
+    ~SoundBank();
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
+
+    // Loads a fighter's sample and returns its sound number.
+    int addSample(const std::string& path);
+    void enqueue(int x, int y, int sound);
+    // Plays the queue for one listener, by distance and side; does not empty it.
+    void playQueued(int listenerX, int listenerY);
+
+    std::array<platform::Sample, sampleCapacity> samples{};
+    std::array<SoundRequest, requestTableSize> requests{};
+    int requestCount = 0;
+    int requestCapacity = requestTableSize - 1;
+    int sampleCount = 0;
+};
+
+// The one music stream: the menu theme or the match theme, looping on the music channel.
+void startMusic(const std::string& path);
+void stopMusic();

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "world/sprite_sheet.h"
+
+// This frame's intents and the jump state of one fighter.
+struct ControlState {
+    float rise = 0.0f;          // remaining jump impulse
+    int vertical = 0;           // 1 jump wanted; update writes the rising speed or -1 while falling
+    int direction = 0;          // -1 left, 0 stand, +1 right
+    int weaponChange = 0;       // 0 none, 1 next (new press), 2 previous (new press), 3 still held
+    int firing = 0;
+    float teleportCooldown = 0.0f;
+};
+
+constexpr int weaponCount = 10;
+constexpr int ammoKindCount = 5;
+constexpr int noWeapon = -1;
+
+struct Inventory {
+    int health = 100;
+    int frags = 0;
+    std::array<std::uint8_t, weaponCount> weaponsOwned{1};
+    std::array<int, ammoKindCount> ammo{50};
+    int weapon = noWeapon;
+    float reloadTimer = 0.0f;
+};
+
+// One fighter, human or bot, built from a skin file: name, sheet path, sample path.
+class Player {
+public:
+    static constexpr int nameCapacity = 20;  // 19 characters and the terminator
+    static constexpr int pathCapacity = 200;
+
+    // Needs the match's SoundBank; throws DynamicError naming the file when the skin file is unusable.
+    explicit Player(const std::string& skinFile);
+
+    void spawn();
+    void cycleWeapon(int step);
+    void update();
+    void draw();
+    void placeCamera();
+
+    SpriteSheet sprite;
+    ControlState control;
+    Inventory inventory;
+    float x = 0.0f;
+    float y = 0.0f;
+    float speedScale = 1.0f;
+    float verticalScale = 1.0f;
+    int id = 0;
+    std::array<char, nameCapacity> name{};
+    int jumpSound = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "frontend/menu_sprite.h"
+
+// The menu text, lower-case letters in a normal and a highlighted style.
+class MenuFont {
+public:
+    // Throws DynamicError "could not load image".
+    explicit MenuFont(const std::string& path);
+
+    // Left edge at column x, glyph bottoms on row y - 1; cut at the canvas edge.
+    void drawText(const char* text, int x, int y, Image& canvas, int highlighted);
+
+    MenuSprite sprite;
+};

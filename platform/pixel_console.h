@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The window (or full-screen mode) that shows 24-bit blue-green-red frames, and its key-press events.
+// Exactly one exists; it can be opened and closed any number of times.
+class PixelConsole {
+public:
+    PixelConsole() = default;
+    PixelConsole(const PixelConsole&) = delete;
+    PixelConsole& operator=(const PixelConsole&) = delete;
+    ~PixelConsole();
+
+    // "windowed output" or "fullscreen output" choose the mode of the next open; other options are accepted.
+    void option(const std::string& text);
+    void open(const std::string& title, int width, int height);
+    void close();
+    bool isOpen() const { return window != nullptr; }
+
+    // Shows width x height pixels, 3 bytes each (blue, green, red), rows top to bottom without gaps.
+    void present(const std::uint8_t* bytes);
+
+    // Key presses as virtual-key codes, oldest first.
+    bool keyWaiting();
+    int readKey();
+
+    // The frame as the renderer shows it, one logical pixel each, in the presented byte order.
+    std::vector<std::uint8_t> readBack() const;
+
+    int width() const { return frameWidth; }
+    int height() const { return frameHeight; }
+    bool fullscreen() const { return fullscreenMode; }
+
+private:
+    void placeFrame();
+
+    struct SDL_Window* window = nullptr;
+    struct SDL_Renderer* renderer = nullptr;
+    struct SDL_Texture* texture = nullptr;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    bool wantFullscreen = true;
+    bool fullscreenMode = false;
+};
+
+PixelConsole& console();
+
+// Reads every pending platform event into the key queue and the down-table. Throws QuitRequested on quit.
+void pumpEvents();
+
+// The key-state query: is this virtual key held down at this moment?
+bool keyDown(int virtualKey);
+
+// Forgets queued presses and held keys (a new screen or a test starts from a quiet keyboard).
+void clearKeys();
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Handles of loaded sounds; a null handle is a failed load and plays nothing.
+struct SampleData;
+struct StreamData;
+using Sample = SampleData*;
+using Stream = StreamData*;
+
+constexpr int musicChannel = 0;      // its volume is the music volume
+constexpr int unplacedChannel = 1;   // sounds without a position
+constexpr int anyFreeChannel = -1;   // never takes channel 0 or 1
+
+// Opens audio; with no audio device the game runs on in silence.
+void soundInit(int mixingRate, int channels);
+void soundClose();
+bool soundAvailable();
+
+// A sample that plays once, from a WAV file.
+Sample loadSample(const std::string& path);
+void freeSample(Sample sample);
+
+// Starts the sample at full volume and centre pan; returns the channel taken, or -1 when none played.
+int playSound(int channel, Sample sample);
+// Volume 0..255 (255 full); on the music channel it sets the music volume.
+void setVolume(int channel, int volume);
+// Pan 0..255: 0 full left, 255 full right; at 128 both sides play at full level.
+void setPan(int channel, int pan);
+
+// Music that loops until stopped. A new stream replaces and frees the one before it.
+Stream openStream(const std::string& path);
+void playStream(int channel, Stream stream);
+void stopStream(Stream stream);
+
+// What the mixer would give a channel, for tests of the value mapping (0..128 volume, 0..255 sides).
+int mixerVolume(int volume);
+void mixerPanning(int pan, int& left, int& right);
+bool channelPlaying(int channel);
+
+}  // namespace platform

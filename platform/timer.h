@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// A seconds clock: time() counts from the last start or set, stop() freezes it.
+class Timer {
+public:
+    void start();
+    void stop();
+    double time() const;
+    void set(double seconds);
+
+private:
+    std::uint64_t startTicks = 0;
+    double frozenSeconds = 0.0;
+    bool running = false;
+};
+
+// Seconds from a monotonic clock, for pacing.
+double nowSeconds();
+void sleepSeconds(double seconds);
+
+}  // namespace platform

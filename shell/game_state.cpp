@@ -1,0 +1,31 @@
+#include "shell/game_state.h"
+
+#include "audio/sound_bank.h"
+#include "fighters/arsenal.h"
+#include "fighters/bot_squad.h"
+#include "fighters/controls.h"
+#include "fighters/player.h"
+#include "frontend/menu_font.h"
+#include "frontend/name_list.h"
+#include "shell/image.h"
+#include "world/effect_list.h"
+#include "world/game_font.h"
+#include "world/item_set.h"
+#include "world/level_map.h"
+#include "world/particles.h"
+#include "world/scoreboard.h"
+
+GameState game;
+
+GameState::GameState() { botSkins.fill(-1); }
+
+GameState::~GameState() = default;
+
+void fillPixelTables() {
+    PixelTables& t = game.tables;
+    for (int y = 0; y < 200; ++y) t.rowStart320[y] = 320 * y;
+    for (int i = 0; i < 320 * 200; ++i) t.pixelOffset320[i] = 3 * i;
+    for (int y = 0; y < 400; ++y) t.rowStart640[y] = 640 * y;
+    for (int i = 0; i < 640 * 400; ++i) t.pixelOffset640[i] = 3 * i;
+    for (int i = 0; i < 256; ++i) t.lightScale[i] = i / 255.0;
+}

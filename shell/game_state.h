@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "platform/sound_library.h"
+
+class Arsenal;
+class BotSquad;
+class Controls;
+class EffectList;
+class GameFont;
+class Image;
+class ItemSet;
+class LevelMap;
+class MenuFont;
+class NameList;
+class Particles;
+class Player;
+class Scoreboard;
+class SoundBank;
+
+constexpr int botSlotCount = 20;
+
+// Offsets that turn (x, y) into byte offsets without multiplying; refilled on every display open.
+struct PixelTables {
+    std::array<int, 200> rowStart320{};
+    std::array<int, 320 * 200> pixelOffset320{};
+    std::array<int, 400> rowStart640{};
+    std::array<int, 640 * 400> pixelOffset640{};
+    std::array<double, 256> lightScale{};
+};
+
+// The one process-wide record: settings, run-long objects, the match in progress and its tuning.
+struct GameState {
+    GameState();
+    ~GameState();
+
+    // Settings, chosen in the menus.
+    int skill = 2;
+    int bloodAmount = 1;
+    int wormsMode = 1;
+    int windowed = 0;
+    int musicEnabled = 1;
+    int twoPlayers = 0;
+    int skin1 = 7;
+    int skin2 = 2;
+    std::array<int, botSlotCount> botSkins{};
+    int levelIndex = 0;
+
+    // Run-long objects.
+    std::unique_ptr<MenuFont> menuFont;
+    std::unique_ptr<Image> screen;
+    platform::Sample menuSound = nullptr;
+    platform::Stream musicStream = nullptr;
+    std::unique_ptr<Controls> controls1;
+    std::unique_ptr<Controls> controls2;
+    std::unique_ptr<NameList> skinList;
+    std::unique_ptr<NameList> levelList;
+    std::unique_ptr<GameFont> gameFont;
+
+    // The match in progress.
+    std::unique_ptr<LevelMap> levelMap;
+    std::unique_ptr<ItemSet> items;
+    std::unique_ptr<Arsenal> arsenal;
+    std::unique_ptr<EffectList> effects;
+    std::unique_ptr<Particles> particles;
+    std::unique_ptr<SoundBank> soundBank;
+    std::unique_ptr<Player> player1;
+    std::unique_ptr<Player> player2;
+    std::unique_ptr<BotSquad> bots;
+    std::unique_ptr<Scoreboard> scoreboard;
+
+    // Match tuning.
+    double targetRate = 90.0;
+    float speedFactor = 3.0f;
+    float verticalFactor = 2.0f;
+    int nextPlayerId = 0;
+    int matchOver = 0;
+    int nightmare = 0;
+
+    // Display.
+    int displayWidth = 640;
+    int displayHeight = 400;
+    PixelTables tables;
+
+    // Frames wait for their time slot in the game; tests and the simulator run unpaced.
+    bool pacedFrames = true;
+};
+
+extern GameState game;
+
+// Fills the pixel tables (done by every display open).
+void fillPixelTables();

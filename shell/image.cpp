@@ -1,0 +1,82 @@
+#include "shell/image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/dynamic_error.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr std::streamoff bmpHeaderBytes = 54;
+
+}  // namespace
+
+Image::Image(int width, int height)
+    : bytes(new std::uint8_t[static_cast<std::size_t>(width) * height * 3]()), width(width), height(height) {}
+
+Image::Image(int width, int height, const std::string& path) : Image(width, height) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw platform::DynamicError("could not load image");
+    file.seekg(bmpHeaderBytes);
+    // The file stores the bottom row first; a short file leaves the rows it lacks black.
+    const std::streamsize rowBytes = static_cast<std::streamsize>(width) * 3;
+    for (int row = height - 1; row >= 0 && file; --row) {
+        file.read(reinterpret_cast<char*>(bytes.get()) + row * rowBytes, rowBytes);
+    }
+}
+
+void Image::clear() { std::memset(bytes.get(), 0, byteCount()); }
+
+void Image::copyTo(Image& dest) const {
+    std::memcpy(dest.bytes.get(), bytes.get(), std::min(byteCount(), dest.byteCount()));
+}
+
+void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
+    const int x0 = std::max(cx - 300, 1);
+    const int x1 = std::min(cx + 300, width - 1);
+    const int y0 = std::max(cy - 300, 1);
+    const int y1 = std::min(cy + 300, height - 1);
+    const int rowBytes = width * 3;
+    const std::uint8_t* src = bytes.get();
+    std::uint8_t* out = dest.bytes.get();
+    const auto& scale = game.tables.lightScale;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const int o = screenOffset(x, y);
+            const int above = src[o - rowBytes + channel];
+            const int gx = src[o + 3 + channel] - above;
+            const int gy = src[o + rowBytes + channel] - above;
+            const int a = std::max(0, 127 - std::abs(gx - (x - cx)));
+            const int b = std::max(0, 127 - std::abs(gy - (y - cy)));
+            const double light = scale[(a * b) / 64];
+            out[o] = static_cast<std::uint8_t>(src[o] * light);
+            out[o + 1] = static_cast<std::uint8_t>(src[o + 1] * light);
+            out[o + 2] = static_cast<std::uint8_t>(src[o + 2] * light);
+        }
+    }
+}
+
+int screenOffset(int x, int y) { return game.tables.pixelOffset320[game.tables.rowStart320[y] + x]; }
+
+void plot(int x, int y, int red, int green, int blue) {
+    if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
+    std::uint8_t* pixel = game.screen->bytes.get() + screenOffset(x, y);
+    pixel[2] = static_cast<std::uint8_t>(red);
+    pixel[1] = static_cast<std::uint8_t>(green);
+    pixel[0] = static_cast<std::uint8_t>(blue);
+}
+
+void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, int red, int green, int blue) {
+    const int step = from < to ? 1 : -1;
+    for (int n = from; step > 0 ? n < to : n > to; n += step) {
+        across += jitter / 2 - std::rand() % (jitter + 1);
+        if (horizontal) {
+            plot(n, across, red, green, blue);
+        } else {
+            plot(across, n, red, green, blue);
+        }
+    }
+}

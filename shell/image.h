@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// A block of 24-bit pixels, 3 bytes each in the order blue, green, red, rows top to bottom without gaps.
+class Image {
+public:
+    // A black picture.
+    Image(int width, int height);
+    // A picture read from a 24-bit BMP file of that size; throws DynamicError "could not load image".
+    Image(int width, int height, const std::string& path);
+
+    Image(Image&&) = default;
+    Image& operator=(Image&&) = default;
+
+    std::size_t byteCount() const { return static_cast<std::size_t>(width) * height * 3; }
+    void clear();
+
+    void copyTo(Image& dest) const;
+    // Writes a copy lit around (cx, cy) into dest, pushed about by the brightness steps of one channel.
+    void applyLight(Image& dest, int cx, int cy, int channel) const;
+
+    std::unique_ptr<std::uint8_t[]> bytes;
+    int width = 0;
+    int height = 0;
+};
+
+// Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables.
+int screenOffset(int x, int y);
+
+// One pixel of the game's screen; outside the 320 x 200 view nothing happens.
+void plot(int x, int y, int red, int green, int blue);
+
+// A line of single pixels along `from` to `to` (exclusive) whose other coordinate wanders by up to jitter.
+void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, int red, int green, int blue);

@@ -1,0 +1,7 @@
+#pragma once
+
+// The whole run: start-up, the main menu, shutdown. Returns the process exit status.
+int runGame();
+
+void startUp();
+void shutDown();

@@ -1,0 +1,49 @@
+// kelvo-assets: writes the game's whole base/ folder of original content.
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "tools/assets/pictures.h"
+#include "tools/assets/sounds.h"
+
+namespace {
+
+int usage() {
+    std::cerr << "usage: kelvo-assets DIR                        write DIR/base/\n"
+                 "       kelvo-assets --sound-report [DIR]       list DIR/base/ sounds with length and peak\n"
+                 "       kelvo-assets --contact-sheet FILE.png [DIR]   every picture of DIR/base/ in one PNG\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    if (command == "--sound-report") {
+        if (argc > 3) return usage();
+        printSoundReport(std::filesystem::path(argc == 3 ? argv[2] : ".") / "base", std::cout);
+        return 0;
+    }
+    if (command == "--contact-sheet") {
+        if (argc < 3 || argc > 4) return usage();
+        const std::filesystem::path base = std::filesystem::path(argc == 4 ? argv[3] : ".") / "base";
+        if (!writeContactSheet(base, argv[2])) {
+            std::cerr << "kelvo-assets: could not write " << argv[2] << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (argc != 2 || command.starts_with("-")) return usage();
+    try {
+        const std::filesystem::path base = std::filesystem::path(command) / "base";
+        std::filesystem::create_directories(base);
+        writePictures(base);
+        writeSounds(base);
+    } catch (const std::exception& error) {
+        std::cerr << "kelvo-assets: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

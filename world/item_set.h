@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "world/sprite_sheet.h"
+
+class Player;
+
+// Item kinds: 0 spawn point, 1 teleporter, 2..11 weapon kind-2, 12..16 ammunition kind-12.
+namespace itemKind {
+constexpr int spawnPoint = 0;
+constexpr int teleporter = 1;
+constexpr int firstWeapon = 2;
+constexpr int firstAmmo = 12;
+constexpr int last = 16;
+}  // namespace itemKind
+
+struct Item {
+    int x = 0;
+    int y = 0;
+    int link = 0;    // spawn point: the ceiling row above it; teleporter: the destination index
+    int jitter = 0;  // spawn point: sideways jitter of its beam
+    int kind = 0;
+    float timer = 0.0f;        // present while 0 or less
+    float respawnTime = 0.0f;  // put into timer when taken
+};
+
+// Everything lying in the level: spawn points, teleporters, weapons and ammunition.
+class ItemSet {
+public:
+    static constexpr int capacity = 200;
+
+    // Throws DynamicError "could not load image".
+    explicit ItemSet(const std::string& sheetPath);
+
+    // Adds one item (level pixels) and drops it onto the ground; items past the capacity are ignored.
+    void add(int x, int y, int kind, int extra);
+    // Applies every present item within reach to the fighter.
+    void pickUp(Player& fighter);
+    // Draws the present items into the view and advances respawn timers and the animation.
+    void draw();
+
+    SpriteSheet sheet;
+    std::array<Item, capacity> records{};
+    int count = 0;
+    int spawnPointCount = 0;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/image.h"
+
+// The terrain: the level picture enlarged three times and smoothed, with the camera of the current view.
+class LevelMap {
+public:
+    static constexpr int width = 1536;
+    static constexpr int height = 1152;
+    static constexpr int viewWidth = 320;
+    static constexpr int viewHeight = 200;
+
+    // Reads the 512 x 384 picture at path; throws DynamicError "could not load image".
+    explicit LevelMap(const std::string& path);
+
+    void setCamera(int x, int y);
+    // Clamps the camera to the level and copies the view into the game's screen.
+    void drawView();
+
+    Image picture;
+    int cameraX = 0;
+    int cameraY = 0;
+};
+
+// The one terrain rule: ground is brighter than a channel sum of 100.
+inline bool isSolid(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2] > 100; }
+
+// Is the level pixel (x, y) ground? Rows above and below the picture count as ground, and so do
+// columns beside it, so no test reads outside the picture.
+bool solidAt(const LevelMap& map, int x, int y);
+
+// Enlarges a 512 x 384 picture into dest (1536 x 1152) and smooths it without moving any pixel across
+// the solid threshold.
+void enlargeAndSmooth(const Image& source, Image& dest);
+
+// Darkens the ground in a square around (x + 10, y) in worms mode; keeps the level's outer frame.
+void scorch(int x, int y, int size);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <array>
+
+struct ScoreEntry {
+    int id = 0;
+    int frags = 0;
+    const char* name = "";  // the fighter's own name, not owned
+};
+
+// The frag table of a match, leader first; announces the closing stages and changes of lead.
+class Scoreboard {
+public:
+    static constexpr int capacity = 22;
+    static constexpr int fragLimit = 20;
+
+    // Lists player 1, player 2 (two-player matches) and the bots in squad order.
+    Scoreboard();
+
+    void addFrags(int id, int delta);
+    void drawTopFive() const;
+
+    std::array<ScoreEntry, capacity> entries{};
+    int count = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "shell/image.h"
+
+enum class TerrainSide { Above = 0, Right = 1, Below = 2, Left = 3 };
+
+// A 320 x 200 picture cut into equal frames: the stamp that draws every sprite into the screen and the
+// rectangle that tests the terrain. Position (x, y) is the bottom-left anchor: y is the row below it.
+class SpriteSheet {
+public:
+    static constexpr int blendOpaque = 0;
+    static constexpr int blendAdditive = -1;
+
+    // Throws DynamicError "could not load image".
+    SpriteSheet(int frameWidth, int frameHeight, const std::string& path);
+
+    // Draws the current frame at screen position (x, y), clipped to the view, black transparent.
+    void draw() const;
+    // Is there ground just beyond this side of the rectangle at level position (x, y)?
+    bool touchesTerrain(TerrainSide side) const;
+
+    int frameWidth;
+    int frameHeight;
+    int x = 0;
+    int y = 0;
+    int blend = blendOpaque;
+    int frameColumn = 0;
+    int frameRow = 0;
+    double animPhase = 0.0;
+    Image picture;
+};
