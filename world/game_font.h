@@ -17,4 +17,7 @@ public:
 
     SpriteSheet sheet;
     int height;
+
+private:
+    void drawGlyph(int column, int x, int y);
 };

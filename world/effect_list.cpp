@@ -1,0 +1,63 @@
+#include "world/effect_list.h"
+
+#include <cstring>
+
+#include "shell/game_state.h"
+#include "world/level_map.h"
+
+namespace {
+
+constexpr int frameSize = 40;
+constexpr int kindCount = 5;
+constexpr int lastFrame = 7;
+constexpr double frameCount = 8.0;
+constexpr double framesPerStep = 0.1;
+
+// Advances one effect; false once it has played its last picture.
+bool advance(Effect& effect, double f) {
+    if (effect.frame < frameCount) effect.frame += f * framesPerStep;
+    return static_cast<int>(effect.frame) <= lastFrame;
+}
+
+}  // namespace
+
+EffectList::EffectList(const std::string& sheetPath)
+    : sheet(frameSize, frameSize, sheetPath), records(new Effect[capacity]) {}
+
+void EffectList::spawn(int x, int y, int kind) {
+    // The sheet has one row per kind; any other kind would read past its bottom.
+    if (count == capacity || kind < 0 || kind >= kindCount) return;
+    records[count] = Effect{x, y, kind, 0.0};
+    ++count;
+}
+
+void EffectList::remove(int index) {
+    if (index < 0 || index >= count) return;
+    std::memmove(&records[index], &records[index + 1], sizeof(Effect) * (count - index - 1));
+    --count;
+}
+
+void EffectList::update() {
+    const double f = game.speedFactor;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!advance(records[i], f)) continue;
+        if (kept != i) records[kept] = records[i];
+        ++kept;
+    }
+    count = kept;
+}
+
+void EffectList::draw() {
+    const LevelMap& map = *game.levelMap;
+    sheet.blend = SpriteSheet::blendAdditive;
+    for (int i = 0; i < count; ++i) {
+        const Effect& effect = records[i];
+        // The picture is centred on (x + 10, y).
+        sheet.x = effect.x - map.cameraX - 10;
+        sheet.y = effect.y - map.cameraY + 20;
+        sheet.frameColumn = static_cast<int>(effect.frame);
+        sheet.frameRow = effect.kind;
+        sheet.draw();
+    }
+}

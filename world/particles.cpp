@@ -1,0 +1,95 @@
+#include "world/particles.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "shell/game_state.h"
+#include "shell/image.h"
+#include "shell/random.h"
+#include "world/level_map.h"
+
+namespace {
+
+constexpr double gravity = 0.1;
+constexpr double fadePerFrame = 4.0;
+constexpr int stainChances = 200;
+constexpr int stainThreshold = 196;  // 3 chances in 200
+constexpr int stainMaxRed = 99;
+
+std::uint8_t* levelPixel(int x, int y) {
+    return game.levelMap->picture.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3;
+}
+
+// Moves one droplet a frame; false when it has faded, left the level or met the ground.
+bool advance(BloodParticle& drop, double f) {
+    drop.x += f * drop.vx;
+    drop.y -= f * drop.vy;
+    drop.vy -= f * gravity;
+    drop.red -= static_cast<int>(f * fadePerFrame);
+    const int cx = static_cast<int>(drop.x);
+    const int cy = static_cast<int>(drop.y);
+    if (cx <= 0 || cx >= LevelMap::width || cy <= 0 || cy >= LevelMap::height) return false;
+    if (drop.red <= 0) return false;
+    return !isSolid(levelPixel(cx, cy));
+}
+
+void stain(const BloodParticle& drop) {
+    if (randomBelow(stainChances) <= stainThreshold) return;
+    if (drop.x < 0.0 || drop.x >= LevelMap::width || drop.y < 0.0 || drop.y >= LevelMap::height) return;
+    std::uint8_t* pixel = levelPixel(static_cast<int>(drop.x), static_cast<int>(drop.y));
+    if (pixel[0] + pixel[1] + pixel[2] >= 100) return;
+    pixel[2] = static_cast<std::uint8_t>(randomBelow(stainMaxRed));
+    pixel[1] = 0;
+    pixel[0] = 0;
+}
+
+void tint(const BloodParticle& drop) {
+    // Compared before truncating, so far-away droplets never overflow the conversion.
+    const double dx = drop.x - game.levelMap->cameraX;
+    const double dy = drop.y - game.levelMap->cameraY;
+    if (dx <= -1.0 || dx >= LevelMap::viewWidth || dy <= -1.0 || dy >= LevelMap::viewHeight) return;
+    std::uint8_t& red = game.screen->bytes[screenOffset(static_cast<int>(dx), static_cast<int>(dy)) + 2];
+    red = static_cast<std::uint8_t>(std::min(255, red + drop.red));
+}
+
+}  // namespace
+
+Particles::Particles() : records(new BloodParticle[capacity]) {}
+
+void Particles::spawn(int x, int y, int spread, int n) {
+    if (spread < 1) return;  // the speed draws need a range
+    const int total = n * game.bloodAmount;
+    for (int i = 0; i < total && count < capacity; ++i) {
+        BloodParticle& drop = records[count];
+        drop.x = x;
+        drop.y = y;
+        drop.vx = (spread * 50 - randomBelow(spread * 100)) / 100.0;
+        drop.vy = randomBelow(spread * 100) / 100.0;
+        drop.red = 245 + randomBelow(10);
+        ++count;
+    }
+}
+
+void Particles::remove(int index) {
+    if (index < 0 || index >= count) return;
+    std::memmove(&records[index], &records[index + 1], sizeof(BloodParticle) * (count - index - 1));
+    --count;
+}
+
+void Particles::update() {
+    const double f = game.speedFactor;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!advance(records[i], f)) continue;
+        if (kept != i) records[kept] = records[i];
+        ++kept;
+    }
+    count = kept;
+}
+
+void Particles::draw() {
+    for (int i = 0; i < count; ++i) {
+        if (game.bloodAmount != 0) stain(records[i]);
+        tint(records[i]);
+    }
+}

@@ -1,0 +1,87 @@
+#include "world/scoreboard.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "audio/sound_bank.h"
+#include "audio/sound_files.h"
+#include "fighters/bot_squad.h"
+#include "fighters/player.h"
+#include "shell/game_state.h"
+#include "world/game_font.h"
+
+namespace {
+
+constexpr int shownRows = 5;
+
+void announce(int sound) {
+    if (game.soundBank) game.soundBank->enqueue(-1, -1, sound);
+}
+
+void announceTotal(int frags) {
+    switch (frags) {
+        case 17: announce(sound::threeFragsLeft); break;
+        case 18: announce(sound::twoFragsLeft); break;
+        case 19: announce(sound::oneFragLeft); break;
+        case Scoreboard::fragLimit:
+            announce(sound::perfect);
+            game.matchOver = 1;
+            break;
+        default: break;
+    }
+}
+
+bool isHuman(int id) {
+    if (game.player1 && game.player1->id == id) return true;
+    return game.twoPlayers == 1 && game.player2 && game.player2->id == id;
+}
+
+}  // namespace
+
+Scoreboard::Scoreboard() {
+    auto list = [this](const Player& fighter) {
+        if (count < capacity) entries[count++] = ScoreEntry{fighter.id, 0, fighter.name.data()};
+    };
+    if (game.player1) list(*game.player1);
+    if (game.twoPlayers == 1 && game.player2) list(*game.player2);
+    if (game.bots) {
+        for (int i = 0; i < game.bots->count; ++i) list(*game.bots->entries[i].player);
+    }
+}
+
+void Scoreboard::addFrags(int id, int delta) {
+    int row = 0;
+    while (row < count && entries[row].id != id) ++row;
+    if (row == count) return;
+
+    entries[row].frags += delta;
+    announceTotal(entries[row].frags);
+
+    if (delta > 0 && row > 0) {
+        while (row > 0 && entries[row].frags >= entries[row - 1].frags) {
+            std::swap(entries[row], entries[row - 1]);
+            --row;
+        }
+        if (row == 0) {
+            if (isHuman(entries[0].id)) {
+                announce(sound::takenLead);
+            } else if (isHuman(entries[1].id)) {
+                announce(sound::lostLead);
+            }
+        }
+    } else if (delta < 0) {
+        while (row < count - 1 && entries[row].frags <= entries[row + 1].frags) {
+            std::swap(entries[row], entries[row + 1]);
+            ++row;
+        }
+    }
+}
+
+void Scoreboard::drawTopFive() const {
+    GameFont& font = *game.gameFont;
+    for (int i = 0; i < std::min(count, shownRows); ++i) {
+        const int bottom = 30 + 25 * i;
+        font.drawText(entries[i].name, 10, bottom, 10);
+        font.drawNumber(entries[i].frags, 190, bottom, 15);
+    }
+}
