@@ -6,6 +6,15 @@
 #include "audio/sound_files.h"
 #include "platform/sound_library.h"
 
+// How one placed sound reaches one listener: volume 0..255 (0 is out of hearing) and pan 0..255.
+struct Placement {
+    int volume = 0;
+    int pan = 0;
+};
+
+// Loudness falls off linearly with distance; the pan leaves the centre as the sound gets fainter.
+Placement placeSound(int x, int y, int listenerX, int listenerY);
+
 struct SoundRequest {
     int sound = 0;
     int x = 0;  // level pixels; below 0 means no position
@@ -18,6 +27,7 @@ public:
     // Room for every fighter's sample: two humans and twenty bots.
     static constexpr int sampleCapacity = sound::fixedCount + 22;
     static constexpr int requestTableSize = 50;
+    static constexpr int noSound = -1;
 
     // Loads the fixed sounds.
     SoundBank();
@@ -25,7 +35,7 @@ public:
     SoundBank(const SoundBank&) = delete;
     SoundBank& operator=(const SoundBank&) = delete;
 
-    // Loads a fighter's sample and returns its sound number.
+    // Loads a fighter's sample and returns its sound number; with the table full it returns noSound.
     int addSample(const std::string& path);
     void enqueue(int x, int y, int sound);
     // Plays the queue for one listener, by distance and side; does not empty it.

@@ -54,4 +54,24 @@ public:
     int id = 0;
     std::array<char, nameCapacity> name{};
     int jumpSound = 0;
+
+private:
+    struct SkinFile {
+        std::string name;
+        std::string sheetPath;
+        std::string samplePath;
+    };
+    static SkinFile readSkinFile(const std::string& path);
+    explicit Player(const SkinFile& skin);
+
+    void placeSprite();
+    void changeWeapon(int step);
+    void fireIfReady();
+    void jumpOrFall();
+    void run();
+    void moveVertically();
+    void advanceWalk();
+    void pickFrame();
+    void requestSound(int sound);
+    bool touches(TerrainSide side) const { return sprite.touchesTerrain(side); }
 };
