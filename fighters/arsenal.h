@@ -52,6 +52,15 @@ public:
     int projectileCount = 0;
     std::array<WeaponInfo, weaponCount> weapons;
     std::array<AmmoInfo, ammoKindCount> ammoKinds;
+
+private:
+    // Runs stays(i) on every live projectile in order, each seen at the pool position it would have if the
+    // ones before it had been removed one by one, and keeps those for which it is true, in one pass.
+    template <typename Stays>
+    void sweep(Stays stays);
+    bool flyOn(int index);
+    bool survivesHitTest(Player& fighter, int index);
+    void drawBeam(const Player& fighter);
 };
 
 // The fighter with this id, or nullptr when no fighter has it.
