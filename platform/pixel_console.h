@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Window;
+
 namespace platform {
 
 // The window (or full-screen mode) that shows 24-bit blue-green-red frames, and its key-press events.
@@ -38,9 +42,9 @@ public:
 private:
     void placeFrame();
 
-    struct SDL_Window* window = nullptr;
-    struct SDL_Renderer* renderer = nullptr;
-    struct SDL_Texture* texture = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
     int frameWidth = 0;
     int frameHeight = 0;
     bool wantFullscreen = true;
@@ -54,6 +58,9 @@ void pumpEvents();
 
 // The key-state query: is this virtual key held down at this moment?
 bool keyDown(int virtualKey);
+
+// Forgets the presses not read yet (a match leaves the keys pressed during play behind).
+void discardKeyPresses();
 
 // Forgets queued presses and held keys (a new screen or a test starts from a quiet keyboard).
 void clearKeys();

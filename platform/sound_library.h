@@ -34,6 +34,8 @@ void setPan(int channel, int pan);
 Stream openStream(const std::string& path);
 void playStream(int channel, Stream stream);
 void stopStream(Stream stream);
+// Length of the decoded music in seconds, or a negative value when unknown.
+double streamLengthSeconds(Stream stream);
 
 // What the mixer would give a channel, for tests of the value mapping (0..128 volume, 0..255 sides).
 int mixerVolume(int volume);

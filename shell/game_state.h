@@ -86,6 +86,8 @@ struct GameState {
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;
+    // No window: the display operations only fill the pixel tables (the simulator and tests).
+    bool headless = false;
 };
 
 extern GameState game;

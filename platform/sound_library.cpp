@@ -1,0 +1,133 @@
+#include "platform/sound_library.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+namespace platform {
+
+struct SampleData {
+    Mix_Chunk* chunk;
+};
+
+struct StreamData {
+    Mix_Music* music;
+};
+
+namespace {
+
+constexpr int reservedChannels = 2;  // music and unplaced sounds never go to "any free channel"
+
+bool audioOpen = false;
+Stream currentStream = nullptr;
+
+void freeStream(Stream stream) {
+    if (!stream) return;
+    Mix_FreeMusic(stream->music);
+    delete stream;
+}
+
+}  // namespace
+
+void soundInit(int mixingRate, int channels) {
+    if (audioOpen) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(mixingRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;  // no audio device: the game plays on in silence
+    }
+    Mix_AllocateChannels(channels);
+    Mix_ReserveChannels(reservedChannels);
+    audioOpen = true;
+}
+
+void soundClose() {
+    if (!audioOpen) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    freeStream(currentStream);
+    currentStream = nullptr;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioOpen = false;
+}
+
+bool soundAvailable() { return audioOpen; }
+
+Sample loadSample(const std::string& path) {
+    if (!audioOpen) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    return chunk ? new SampleData{chunk} : nullptr;
+}
+
+void freeSample(Sample sample) {
+    if (!sample) return;
+    if (audioOpen) Mix_FreeChunk(sample->chunk);
+    delete sample;
+}
+
+int playSound(int channel, Sample sample) {
+    if (!audioOpen || !sample) return -1;
+    const int playing = Mix_PlayChannel(channel, sample->chunk, 0);
+    if (playing < 0) return -1;
+    // A new sound starts at full level in the centre, whatever the channel played before.
+    Mix_Volume(playing, MIX_MAX_VOLUME);
+    Mix_SetPanning(playing, 255, 255);
+    return playing;
+}
+
+int mixerVolume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 127) / 255; }
+
+void mixerPanning(int pan, int& left, int& right) {
+    pan = std::clamp(pan, 0, 255);
+    left = pan <= 128 ? 255 : (255 - pan) * 255 / 127;
+    right = pan >= 128 ? 255 : pan * 255 / 128;
+}
+
+void setVolume(int channel, int volume) {
+    if (!audioOpen) return;
+    if (channel == musicChannel) {
+        Mix_VolumeMusic(mixerVolume(volume));
+    } else if (channel > 0) {
+        Mix_Volume(channel, mixerVolume(volume));
+    }
+}
+
+void setPan(int channel, int pan) {
+    if (!audioOpen || channel <= musicChannel) return;
+    int left = 0;
+    int right = 0;
+    mixerPanning(pan, left, right);
+    Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+}
+
+Stream openStream(const std::string& path) {
+    if (!audioOpen) return nullptr;
+    Mix_HaltMusic();
+    freeStream(currentStream);
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    currentStream = music ? new StreamData{music} : nullptr;
+    return currentStream;
+}
+
+void playStream(int, Stream stream) {
+    if (!audioOpen || !stream) return;
+    Mix_PlayMusic(stream->music, -1);
+}
+
+void stopStream(Stream stream) {
+    if (!audioOpen || !stream || stream != currentStream) return;
+    Mix_HaltMusic();
+}
+
+double streamLengthSeconds(Stream stream) {
+    if (!audioOpen || !stream) return -1.0;
+    return Mix_MusicDuration(stream->music);
+}
+
+bool channelPlaying(int channel) { return audioOpen && Mix_Playing(channel) != 0; }
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#include "platform/timer.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+double secondsSince(std::uint64_t ticks) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - ticks) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+void Timer::start() {
+    startTicks = SDL_GetPerformanceCounter();
+    running = true;
+}
+
+void Timer::stop() {
+    frozenSeconds = time();
+    running = false;
+}
+
+double Timer::time() const { return running ? secondsSince(startTicks) : frozenSeconds; }
+
+void Timer::set(double seconds) {
+    frozenSeconds = seconds;
+    const auto offset = static_cast<std::uint64_t>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
+    startTicks = SDL_GetPerformanceCounter() - offset;
+}
+
+double nowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void sleepSeconds(double seconds) {
+    if (seconds > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace platform

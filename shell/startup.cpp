@@ -1,0 +1,101 @@
+#include "shell/startup.h"
+
+#include "audio/sound_bank.h"
+#include "fighters/arsenal.h"
+#include "fighters/bot_squad.h"
+#include "fighters/controls.h"
+#include "fighters/player.h"
+#include "frontend/main_menu.h"
+#include "frontend/menu_font.h"
+#include "frontend/name_list.h"
+#include "platform/dynamic_error.h"
+#include "platform/sound_library.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "shell/image.h"
+#include "world/effect_list.h"
+#include "world/game_font.h"
+#include "world/item_set.h"
+#include "world/level_map.h"
+#include "world/particles.h"
+#include "world/scoreboard.h"
+
+namespace {
+
+constexpr int mixingRate = 44100;
+constexpr int mixingChannels = 32;
+
+void setDefaultSettings() {
+    game.twoPlayers = 0;
+    game.wormsMode = 1;
+    game.nightmare = 0;
+    game.bloodAmount = 1;
+    game.skill = 2;
+    game.musicEnabled = 1;
+}
+
+// A quit in the middle of a match leaves its objects behind; they go first, in teardown order.
+void releaseMatchInProgress() {
+    game.scoreboard.reset();
+    game.soundBank.reset();
+    if (game.bots) game.bots->releaseBots();
+    game.bots.reset();
+    game.player1.reset();
+    game.player2.reset();
+    game.levelMap.reset();
+    game.items.reset();
+    game.arsenal.reset();
+    game.effects.reset();
+    game.particles.reset();
+}
+
+}  // namespace
+
+void startUp() {
+    game.menuFont = std::make_unique<MenuFont>("base/gfx/menu/police.bmp");
+    game.screen = std::make_unique<Image>(320, 200);
+    game.displayWidth = 640;
+    game.displayHeight = 400;
+    openDisplay();
+    platform::soundInit(mixingRate, mixingChannels);
+    game.menuSound = platform::loadSample(sound::menuSample);
+    startMusic(sound::menuMusic);
+    setDefaultSettings();
+    game.controls1 = std::make_unique<Controls>();
+    game.controls2 = std::make_unique<Controls>();
+    game.skin1 = 7;
+    game.skin2 = 2;
+    game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
+    game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
+    game.levelIndex = 0;
+    game.botSkins.fill(-1);
+    game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
+}
+
+void shutDown() {
+    releaseMatchInProgress();
+    game.gameFont.reset();
+    stopMusic();
+    game.skinList.reset();
+    game.levelList.reset();
+    platform::freeSample(game.menuSound);
+    game.menuSound = nullptr;
+    platform::soundClose();
+    game.musicStream = nullptr;
+    closeDisplay();
+    game.screen.reset();
+    game.menuFont.reset();
+}
+
+int runGame() {
+    try {
+        startUp();
+        runMainMenu();
+        shutDown();
+    } catch (const platform::DynamicError& error) {
+        platform::reportError(error);
+    } catch (const platform::QuitRequested&) {
+        shutDown();
+    }
+    return 0;
+}
