@@ -1,0 +1,54 @@
+#include "frontend/bot_roster.h"
+
+#include "frontend/list_selection.h"
+#include "frontend/name_list.h"
+#include "match/play_match.h"
+#include "platform/key_codes.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr int slotsPerColumn = 6;
+constexpr int columnX[] = {40, 250, 450};
+constexpr int firstSlotY = 55;
+constexpr int slotGap = 52;
+
+const char* slotText(int slot) {
+    const int skin = game.botSkins[slot];
+    if (skin < 0 || skin >= game.skinList->count) return "empty";
+    return game.skinList->entries[skin].name.data();
+}
+
+void chooseSlotSkin(int slot) {
+    int& skin = game.botSkins[slot];
+    skin = runListSelection(*game.skinList, skin >= 0 ? skin : 0);
+}
+
+}  // namespace
+
+void BotRoster::drawEntries() {
+    for (int slot = 0; slot < slotCount; ++slot) {
+        const int x = columnX[slot / slotsPerColumn];
+        const int y = firstSlotY + slotGap * (slot % slotsPerColumn);
+        frame.drawEntry(slotText(slot), x, y, slot);
+    }
+    frame.drawEntry("back", 40, 370, backEntry);
+    frame.drawEntry("accept", 300, 370, acceptEntry);
+}
+
+void BotRoster::handleKey(int code) {
+    if (frame.moveSelection(code) || code != vk::space) return;
+    if (frame.selection < slotCount) {
+        chooseSlotSkin(frame.selection);
+    } else if (frame.selection == backEntry) {
+        frame.done = true;
+    } else {
+        game.levelIndex = runListSelection(*game.levelList, game.levelIndex);
+        playMatch();
+    }
+}
+
+void runBotRoster() {
+    BotRoster roster;
+    runScreen(roster);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "frontend/menu_screen.h"
+
+// Eighteen bot slots in three columns, then back, or accept: the level, then the match.
+class BotRoster {
+public:
+    static constexpr int slotCount = 18;
+    static constexpr int backEntry = 18;
+    static constexpr int acceptEntry = 19;
+    static constexpr int entryCount = 20;
+
+    void drawEntries();
+    void handleKey(int code);
+
+    MenuScreen frame{entryCount};
+};
+
+void runBotRoster();

@@ -1,0 +1,73 @@
+#include "frontend/menu_screen.h"
+
+#include "frontend/menu_font.h"
+#include "platform/key_codes.h"
+#include "platform/pixel_console.h"
+#include "platform/sound_library.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+
+namespace {
+
+constexpr const char* backdropPath = "base/gfx/menu/main.bmp";
+constexpr int scrollStep = 3;
+constexpr int scrollRestart = 638;
+
+void blendRun(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>((a[i] + b[i]) >> 1);
+}
+
+}  // namespace
+
+MenuScreen::MenuScreen(int entryCount)
+    : canvas(width, height), background(width, height, backdropPath), entryCount(entryCount),
+      pacer(menuFrameRate) {}
+
+void blendBackdrop(const Image& background, int scroll, Image& canvas) {
+    // Columns x < width - scroll meet column x + scroll; the rest wrap round to x + scroll - width.
+    const int w = background.width;
+    const int split = w - scroll;
+    for (int y = 0; y < background.height; ++y) {
+        const std::uint8_t* row = background.bytes.get() + 3 * static_cast<std::size_t>(w) * y;
+        std::uint8_t* out = canvas.bytes.get() + 3 * static_cast<std::size_t>(w) * y;
+        blendRun(row, row + 3 * scroll, out, 3 * split);
+        blendRun(row + 3 * split, row, out + 3 * split, 3 * scroll);
+    }
+}
+
+void MenuScreen::drawBackdrop() { blendBackdrop(background, scroll, canvas); }
+
+void MenuScreen::drawEntry(const char* text, int x, int y, int index) {
+    drawText(text, x, y, index == selection ? 1 : 0);
+}
+
+void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
+    game.menuFont->drawText(text, x, y, canvas, highlighted);
+}
+
+bool MenuScreen::nextKey(int& code) {
+    platform::pumpEvents();
+    if (!platform::console().keyWaiting()) return false;
+    code = platform::console().readKey();
+    return true;
+}
+
+bool MenuScreen::moveSelection(int code) {
+    if (code == vk::up) {
+        selection = selection <= 0 ? entryCount - 1 : selection - 1;
+    } else if (code == vk::down) {
+        selection = selection >= entryCount - 1 ? 0 : selection + 1;
+    } else {
+        return false;
+    }
+    playMenuSound();
+    return true;
+}
+
+void MenuScreen::playMenuSound() { platform::playSound(platform::anyFreeChannel, game.menuSound); }
+
+void MenuScreen::present() {
+    presentFrame(canvas);
+    pacer.waitForNextFrame();
+    scroll = scroll >= scrollRestart ? 0 : scroll + scrollStep;
+}

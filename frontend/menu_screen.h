@@ -1,0 +1,59 @@
+#pragma once
+
+#include "shell/frame_pacer.h"
+#include "shell/image.h"
+
+// The frame every menu screen shares: the scrolling backdrop, its entries, its keys and the present.
+// A screen class holds one as `frame` and offers drawEntries() and handleKey(code) to runScreenFrame.
+class MenuScreen {
+public:
+    static constexpr int width = 640;
+    static constexpr int height = 400;
+
+    // Loads its own copy of the backdrop. Throws DynamicError "could not load image".
+    explicit MenuScreen(int entryCount);
+
+    // The backdrop blended half and half with a copy of itself shifted left by `scroll`.
+    void drawBackdrop();
+    // An entry, highlighted when it is the selected one.
+    void drawEntry(const char* text, int x, int y, int index);
+    void drawText(const char* text, int x, int y, int highlighted);
+
+    // The next waiting key press of this frame, if any.
+    bool nextKey(int& code);
+    // Up and Down move the selection round the entries with the menu sample; false for other keys.
+    bool moveSelection(int code);
+    static void playMenuSound();
+
+    // Shows the canvas, waits out the frame's time slot and moves the backdrop on.
+    void present();
+
+    Image canvas;
+    Image background;
+    int scroll = 0;
+    int selection = 0;
+    int entryCount;
+    bool done = false;
+
+private:
+    FramePacer pacer;
+};
+
+// Writes the blend of `background` and its copy shifted left by `scroll` (0..639, wrapping) into canvas.
+void blendBackdrop(const Image& background, int scroll, Image& canvas);
+
+// One frame: backdrop, the screen's entries, every waiting key in order, present.
+template <class Screen>
+void runScreenFrame(Screen& screen) {
+    screen.frame.drawBackdrop();
+    screen.drawEntries();
+    int code = 0;
+    while (screen.frame.nextKey(code)) screen.handleKey(code);
+    screen.frame.present();
+}
+
+// Frames until the screen is left; the frame in which it is left is still shown.
+template <class Screen>
+void runScreen(Screen& screen) {
+    while (!screen.frame.done) runScreenFrame(screen);
+}

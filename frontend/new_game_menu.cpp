@@ -1,0 +1,72 @@
+#include "frontend/new_game_menu.h"
+
+#include "fighters/controls.h"
+#include "frontend/bot_roster.h"
+#include "frontend/key_config.h"
+#include "frontend/list_selection.h"
+#include "platform/key_codes.h"
+#include "shell/game_state.h"
+
+namespace {
+
+struct EntryPlace {
+    int x;
+    int y;
+};
+
+constexpr EntryPlace places[NewGameMenu::entryCount] = {{200, 100}, {200, 200}, {200, 300}, {40, 370}, {300, 370}};
+
+// Skin first, keys second; neither can be cancelled.
+void configurePlayer(int& skin, Controls& controls) {
+    skin = runListSelection(*game.skinList, skin);
+    runKeyConfig(controls);
+}
+
+const char* entryText(int entry) {
+    switch (entry) {
+    case NewGameMenu::playersEntry:
+        return game.twoPlayers == 0 ? "one player" : "two players";
+    case NewGameMenu::playerOneEntry:
+        return "configure player one";
+    case NewGameMenu::playerTwoEntry:
+        return "configure player two";
+    case NewGameMenu::backEntry:
+        return "back";
+    default:
+        return "accept";
+    }
+}
+
+}  // namespace
+
+void NewGameMenu::drawEntries() {
+    for (int i = 0; i < entryCount; ++i) frame.drawEntry(entryText(i), places[i].x, places[i].y, i);
+}
+
+void NewGameMenu::handleKey(int code) {
+    if (frame.moveSelection(code)) return;
+    if (frame.selection == playersEntry) {
+        if (code == vk::left) game.twoPlayers = 0;
+        if (code == vk::right) game.twoPlayers = 1;
+    }
+    if (code != vk::space) return;
+    switch (frame.selection) {
+    case playerOneEntry:
+        configurePlayer(game.skin1, *game.controls1);
+        break;
+    case playerTwoEntry:
+        configurePlayer(game.skin2, *game.controls2);
+        break;
+    case backEntry:
+        frame.done = true;
+        break;
+    case acceptEntry:
+        runBotRoster();
+        break;
+    }
+}
+
+void runNewGameMenu() {
+    NewGameMenu menu;
+    runScreen(menu);
+}
