@@ -9,3 +9,8 @@ void playMatch();
 // Throws DynamicError naming the file when it cannot be used, before anything is built.
 void loadLevelDescription(const std::string& path);
 void releaseLevelObjects();
+
+// The parts of a match around its frame loop, without the display; headless runs call them directly.
+// Set-up ends by choosing the display size of the match.
+void setUpMatch();
+void tearDownMatch();

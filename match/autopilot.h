@@ -1,0 +1,18 @@
+#pragma once
+
+#include <array>
+
+class Player;
+
+// Steers the human fighters by the bots' rules, for matches run without a keyboard: their views are
+// still drawn, their pick-ups and hits still happen in their own view pass.
+class Autopilot {
+public:
+    // Fills the human's intents for this frame and puts the best weapon it can fire in its hand.
+    void steer(Player& human);
+
+private:
+    int& latchOf(const Player& human);
+
+    std::array<int, 2> jumpLatch{};  // player 1, player 2: 1 after a jump at an obstacle until it is spent
+};

@@ -1,0 +1,160 @@
+#include "match/frame_loop.h"
+
+#include <cstring>
+
+#include "audio/sound_bank.h"
+#include "fighters/arsenal.h"
+#include "fighters/bot_squad.h"
+#include "fighters/controls.h"
+#include "fighters/player.h"
+#include "match/autopilot.h"
+#include "platform/key_codes.h"
+#include "platform/pixel_console.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "world/effect_list.h"
+#include "world/game_font.h"
+#include "world/hud.h"
+#include "world/item_set.h"
+#include "world/particles.h"
+#include "world/scoreboard.h"
+
+namespace {
+
+constexpr double measuringWindowSeconds = 0.5;
+constexpr double endScreenPollSeconds = 0.01;
+constexpr int viewRowBytes = 320 * 3;
+
+}  // namespace
+
+FrameLoop::FrameLoop()
+    : splitFrame(640, 400), lightBuffer(320, 200), pacer(game.targetRate) {}
+
+void FrameLoop::begin() {
+    if (game.player1) game.player1->spawn();
+    if (game.twoPlayers == 1) game.player2->spawn();
+    game.bots->startBots();
+    game.soundBank->enqueue(-1, -1, sound::matchStart);
+    game.scoreboard = std::make_unique<Scoreboard>();
+    frameTimer.start();
+    frameCount = 0;
+}
+
+bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
+
+void FrameLoop::runFrame() {
+    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    game.bots->updateBots();
+    if (game.player1) {
+        viewPass(*game.player1, *game.controls1, game.player2.get());
+        if (game.twoPlayers == 1) {
+            copyScreenInto(splitFrame, 320, 200);
+            viewPass(*game.player2, *game.controls2, game.player1.get());
+            copyScreenInto(splitFrame, 0, 0);
+        }
+    }
+    game.particles->update();
+    game.arsenal->moveProjectiles();
+    game.effects->update();
+    playSounds();
+    normaliseSpeed();
+    present();
+    pacer.waitForNextFrame();
+}
+
+void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* otherHuman) {
+    if (autopilot) {
+        autopilot->steer(viewer);
+    } else {
+        readControls(viewer, controls);
+    }
+    viewer.placeCamera();
+    viewer.update();
+    game.items->pickUp(viewer);
+    game.arsenal->checkHits(viewer);
+    game.items->draw();
+    game.bots->drawBots();
+    // The viewer is drawn last, over everyone else.
+    if (otherHuman) otherHuman->draw();
+    viewer.draw();
+    game.arsenal->drawProjectiles();
+    game.particles->draw();
+    game.effects->draw();
+    if (game.nightmare == 1) {
+        lightBuffer.clear();
+        game.screen->applyLight(lightBuffer, 160, 100, 2);
+        lightBuffer.copyTo(*game.screen);
+    }
+    if (viewer.inventory.weapon > noWeapon) {
+        drawHud(viewer, *game.gameFont);
+    } else {
+        game.scoreboard->drawTopFive();
+    }
+}
+
+void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
+    const PixelTables& t = game.tables;
+    const std::uint8_t* source = game.screen->bytes.get();
+    std::uint8_t* target = frame.bytes.get();
+    for (int y = 0; y < 200; ++y) {
+        std::memcpy(target + t.pixelOffset640[t.rowStart640[row + y] + column],
+                    source + t.pixelOffset320[t.rowStart320[y]], viewRowBytes);
+    }
+}
+
+void FrameLoop::playSounds() {
+    SoundBank& bank = *game.soundBank;
+    soundRequestsPlayed = bank.requestCount;
+    if (game.player1) {
+        bank.playQueued(static_cast<int>(game.player1->x), static_cast<int>(game.player1->y));
+        if (game.twoPlayers == 1) {
+            bank.playQueued(static_cast<int>(game.player2->x), static_cast<int>(game.player2->y));
+        }
+    }
+    bank.requestCount = 0;
+}
+
+void FrameLoop::normaliseSpeed() {
+    ++frameCount;
+    if (!measureSpeed) return;
+    if (frameTimer.time() > 0.0) {
+        const double rate = frameCount / frameTimer.time();
+        if (rate > 0.0) {
+            game.speedFactor = static_cast<float>(game.targetRate / rate);
+            if (!(game.speedFactor > 0.0f)) game.speedFactor = 1.0f;
+        }
+    }
+    if (frameTimer.time() > measuringWindowSeconds) {
+        frameCount = 0;
+        frameTimer.set(0.0);
+    }
+}
+
+const Image& FrameLoop::presentedFrame() const { return game.twoPlayers == 1 ? splitFrame : *game.screen; }
+
+void FrameLoop::present() const { presentFrame(presentedFrame()); }
+
+void FrameLoop::showEndScreen() {
+    frameTimer.stop();
+    game.screen->clear();
+    splitFrame.clear();
+    game.scoreboard->drawTopFive();
+    if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
+    present();
+}
+
+void FrameLoop::finish() {
+    for (;;) {
+            if (platform::keyDown(vk::space)) break;
+        platform::sleepSeconds(endScreenPollSeconds);
+    }
+    game.scoreboard.reset();
+}
+
+void runFrameLoop() {
+    FrameLoop loop;
+    loop.begin();
+    while (loop.running()) loop.runFrame();
+    loop.showEndScreen();
+    loop.finish();
+}

@@ -1,0 +1,81 @@
+#include "match/level_description.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "platform/dynamic_error.h"
+
+namespace {
+
+// Whitespace-separated words of one file, with errors that name it.
+class WordReader {
+public:
+    explicit WordReader(const std::string& path) : path(path), file(path) {
+        if (!file) fail("cannot be opened");
+    }
+
+    std::optional<std::string> next() {
+        std::string word;
+        if (file >> word) return word;
+        return std::nullopt;
+    }
+
+    // A word of at most wordCapacity characters; `what` names it in errors.
+    std::string text(const std::string& what, const std::string& missing) {
+        std::optional<std::string> word = next();
+        if (!word) fail(missing);
+        if (word->size() > LevelDescription::wordCapacity) {
+            fail(what + " is longer than " + std::to_string(LevelDescription::wordCapacity) + " characters");
+        }
+        return *word;
+    }
+
+    // A decimal, octal (leading 0) or hexadecimal (leading 0x) integer with an optional sign.
+    int number(const std::string& what, const std::string& missing) {
+        std::optional<std::string> word = next();
+        if (!word) fail(missing);
+        const char* start = word->c_str();
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(start, &end, 0);
+        if (end == start || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+            fail(what + " \"" + *word + "\" is not a number");
+        }
+        return static_cast<int>(value);
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw platform::DynamicError("level description " + path + ": " + what);
+    }
+
+private:
+    std::string path;
+    std::ifstream file;
+};
+
+}  // namespace
+
+LevelDescription::LevelDescription(const std::string& path) {
+    WordReader reader(path);
+    picturePath = reader.text("the level picture path", "it is empty");
+    itemCount = reader.number("the item count", "it ends before the item count");
+    bool hasSpawnPoint = false;
+    for (int i = 0; i < itemCount; ++i) {
+        const std::string record = "item record " + std::to_string(i + 1);
+        const std::string missing = "it ends in " + record + " of " + std::to_string(itemCount);
+        reader.text("the name of " + record, missing);
+        ItemRecord item;
+        item.kind = reader.number("the kind of " + record, missing);
+        item.x = reader.number("the x of " + record, missing);
+        item.y = reader.number("the y of " + record, missing);
+        item.extra = reader.number("the extra number of " + record, missing);
+        if (recordCount < ItemSet::capacity) {
+            records[recordCount++] = item;
+            hasSpawnPoint = hasSpawnPoint || item.kind == itemKind::spawnPoint;
+        }
+    }
+    if (!hasSpawnPoint) reader.fail("it lists no spawn point");
+}

@@ -1,0 +1,109 @@
+#include "match/play_match.h"
+
+#include "audio/sound_bank.h"
+#include "fighters/arsenal.h"
+#include "fighters/bot_squad.h"
+#include "fighters/player.h"
+#include "frontend/name_list.h"
+#include "match/frame_loop.h"
+#include "match/level_description.h"
+#include "platform/dynamic_error.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "world/effect_list.h"
+#include "world/item_set.h"
+#include "world/level_map.h"
+#include "world/particles.h"
+
+namespace {
+
+// The file of a list entry; an index outside the list is refused rather than read past its end.
+std::string entryFile(const NameList& list, int index, const char* listName) {
+    if (index < 0 || index >= list.count) {
+        throw platform::DynamicError(std::string("there is no entry ") + std::to_string(index) + " in the " +
+                                     listName + " list");
+    }
+    return list.entries[index].file.data();
+}
+
+void setTuning() {
+    game.speedFactor = 3.0f;
+    game.verticalFactor = 2.0f;
+    game.matchOver = 0;
+    game.nightmare = 0;
+    switch (game.skill) {
+        case 0: game.targetRate = 70.0; break;
+        case 1: game.targetRate = 80.0; break;
+        case 2: game.targetRate = 90.0; break;
+        case 3:
+            game.targetRate = 100.0;
+            game.nightmare = 1;
+            break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void loadLevelDescription(const std::string& path) {
+    const LevelDescription level(path);
+    game.levelMap = std::make_unique<LevelMap>(level.picturePath);
+    game.items = std::make_unique<ItemSet>("base/effects/items.bmp");
+    for (int i = 0; i < level.recordCount; ++i) {
+        const ItemRecord& item = level.records[i];
+        game.items->add(item.x * 3, item.y * 3, item.kind, item.extra);
+    }
+    game.nextPlayerId = 0;
+    game.arsenal = std::make_unique<Arsenal>("base/effects/weaps.bmp");
+    game.effects = std::make_unique<EffectList>("base/effects/effect.bmp");
+    game.particles = std::make_unique<Particles>();
+    setTuning();
+}
+
+void releaseLevelObjects() {
+    game.levelMap.reset();
+    game.items.reset();
+    game.arsenal.reset();
+    game.effects.reset();
+    game.particles.reset();
+}
+
+void setUpMatch() {
+    loadLevelDescription(entryFile(*game.levelList, game.levelIndex, "level"));
+    game.soundBank = std::make_unique<SoundBank>();
+    stopMusic();
+    if (game.musicEnabled == 1) startMusic(sound::matchMusic);
+    game.player1 = std::make_unique<Player>(entryFile(*game.skinList, game.skin1, "skin"));
+    if (game.twoPlayers == 1) {
+        game.player2 = std::make_unique<Player>(entryFile(*game.skinList, game.skin2, "skin"));
+    }
+    game.bots = std::make_unique<BotSquad>();
+    for (int slot = 0; slot < botSlotCount; ++slot) {
+        if (game.botSkins[slot] >= 0) game.bots->addBot(entryFile(*game.skinList, game.botSkins[slot], "skin"));
+    }
+    game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
+    game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
+}
+
+void tearDownMatch() {
+    if (game.musicEnabled == 1) stopMusic();
+    startMusic(sound::menuMusic);
+    game.soundBank.reset();
+    game.bots->releaseBots();
+    game.bots.reset();
+    game.player1.reset();
+    game.player2.reset();
+    releaseLevelObjects();
+}
+
+void playMatch() {
+    closeDisplay();
+    setUpMatch();
+    openDisplay();
+    runFrameLoop();
+    closeDisplay();
+    tearDownMatch();
+    game.displayWidth = 640;
+    game.displayHeight = 400;
+    openDisplay();
+}
