@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/pixel_console.h"
+#include "platform/timer.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "shell/image.h"
+
+namespace {
+
+Image pattern(int width, int height) {
+    Image image(width, height);
+    for (std::size_t i = 0; i < image.byteCount(); ++i) image.bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 3);
+    return image;
+}
+
+void expectShown(const Image& image) {
+    const std::vector<std::uint8_t> shown = platform::console().readBack();
+    ASSERT_EQ(shown.size(), image.byteCount());
+    EXPECT_EQ(0, std::memcmp(shown.data(), image.bytes.get(), shown.size()));
+}
+
+}  // namespace
+
+TEST(Display, PresentsAFrameExactlyInWindowAndFullScreen) {
+    for (int windowed : {1, 0}) {
+        game.windowed = windowed;
+        for (auto [width, height] : {std::pair{320, 200}, {640, 400}}) {
+            game.displayWidth = width;
+            game.displayHeight = height;
+            openDisplay();
+            EXPECT_EQ(platform::console().width(), width);
+            EXPECT_EQ(platform::console().fullscreen(), windowed == 0);
+            const Image frame = pattern(width, height);
+            presentFrame(frame);
+            expectShown(frame);
+            closeDisplay();
+        }
+    }
+}
+
+TEST(Display, ReopensManyTimesAndFillsThePixelTables) {
+    game.windowed = 1;
+    game.tables.rowStart320.fill(0);
+    for (int round = 0; round < 20; ++round) {
+        game.displayWidth = round % 2 ? 320 : 640;
+        game.displayHeight = round % 2 ? 200 : 400;
+        openDisplay();
+        presentFrame(pattern(game.displayWidth, game.displayHeight));
+        closeDisplay();
+    }
+    EXPECT_FALSE(platform::console().readBack().size());
+    EXPECT_EQ(game.tables.rowStart320[199], 320 * 199);
+}
+
+TEST(Timer, CountsFromStartAndFromTheValueSet) {
+    platform::Timer timer;
+    timer.start();
+    platform::sleepSeconds(0.02);
+    const double first = timer.time();
+    EXPECT_GT(first, 0.0);
+    timer.set(0.0);
+    EXPECT_LT(timer.time(), first);
+    timer.set(5.0);
+    EXPECT_GE(timer.time(), 5.0);
+    timer.stop();
+    const double frozen = timer.time();
+    platform::sleepSeconds(0.01);
+    EXPECT_EQ(timer.time(), frozen);
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+#include "platform/sound_library.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// One second of a quiet 16-bit mono tone.
+void writeWav(const std::string& path) {
+    const int rate = 22050;
+    std::vector<std::int16_t> samples(rate);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 50) * 100);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::ofstream out(path, std::ios::binary);
+    auto put = [&](std::uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
+    out.write("RIFF", 4);
+    put(36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    out.write("data", 4);
+    put(dataBytes, 4);
+    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+class SoundLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::soundInit(44100, 32);
+        ASSERT_TRUE(platform::soundAvailable()) << "the dummy audio driver should open";
+        writeWav(dir.file("tone.wav"));
+        sample = platform::loadSample(dir.file("tone.wav"));
+        ASSERT_NE(sample, nullptr);
+    }
+    void TearDown() override {
+        platform::freeSample(sample);
+        platform::soundClose();
+    }
+
+    ScratchDir dir;
+    platform::Sample sample = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SoundLibraryTest, AnyFreeChannelNeverTakesTheMusicOrUnplacedChannel) {
+    std::vector<int> taken;
+    for (int i = 0; i < 30; ++i) taken.push_back(platform::playSound(platform::anyFreeChannel, sample));
+    for (int channel : taken) {
+        EXPECT_GE(channel, 2);
+        EXPECT_LT(channel, 32);
+    }
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), -1) << "all 30 free channels are busy";
+    EXPECT_FALSE(platform::channelPlaying(platform::unplacedChannel));
+    EXPECT_EQ(platform::playSound(platform::unplacedChannel, sample), platform::unplacedChannel);
+    EXPECT_TRUE(platform::channelPlaying(platform::unplacedChannel));
+}
+
+TEST_F(SoundLibraryTest, FailedLoadsAreNullHandlesThatPlayNothing) {
+    EXPECT_EQ(platform::loadSample(dir.file("missing.wav")), nullptr);
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, nullptr), -1);
+    EXPECT_EQ(platform::openStream(dir.file("missing.mp3")), nullptr);
+    platform::playStream(platform::musicChannel, nullptr);
+    platform::stopStream(nullptr);
+}
+
+TEST_F(SoundLibraryTest, SamplesPlayOnceWithoutLooping) {
+    const int channel = platform::playSound(platform::anyFreeChannel, sample);
+    ASSERT_GE(channel, 2);
+    EXPECT_TRUE(platform::channelPlaying(channel));
+}
+
+TEST(SoundValues, VolumeMapsOntoTheMixerScale) {
+    const std::pair<int, int> cases[] = {{0, 0}, {255, 128}, {100, 50}, {1, 1}, {-5, 0}, {300, 128}};
+    for (auto [volume, mixer] : cases) EXPECT_EQ(platform::mixerVolume(volume), mixer) << volume;
+}
+
+TEST(SoundValues, PanKeepsBothSidesFullInTheCentre) {
+    struct Case {
+        int pan, left, right;
+    };
+    const Case cases[] = {{0, 255, 0}, {64, 255, 127}, {128, 255, 255}, {255, 0, 255}, {-9, 255, 0}, {999, 0, 255}};
+    for (const Case& c : cases) {
+        int left = -1;
+        int right = -1;
+        platform::mixerPanning(c.pan, left, right);
+        EXPECT_EQ(left, c.left) << c.pan;
+        EXPECT_EQ(right, c.right) << c.pan;
+    }
+}
+
+TEST(SoundWithoutDevice, EveryCallIsSilentAndSafe) {
+    platform::soundClose();
+    EXPECT_FALSE(platform::soundAvailable());
+    EXPECT_EQ(platform::loadSample("base/sounds/menu.wav"), nullptr);
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, nullptr), -1);
+    platform::setVolume(platform::musicChannel, 100);
+    platform::setPan(3, 20);
+    EXPECT_EQ(platform::openStream("base/sounds/intro.mp3"), nullptr);
+}
