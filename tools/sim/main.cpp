@@ -1,0 +1,140 @@
+// kelvo-sim: one headless match through the real set-up and frame, printed as JSON.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "fighters/arsenal.h"
+#include "platform/dynamic_error.h"
+#include "tools/png_file.h"
+#include "tools/sim/headless_match.h"
+#include "tools/sim/sim_options.h"
+#include "world/effect_list.h"
+#include "world/level_map.h"
+#include "world/particles.h"
+
+namespace {
+
+struct Peaks {
+    int particles = 0;
+    int projectiles = 0;
+    int effects = 0;
+    int soundRequests = 0;
+
+    void note(const FrameLoop& loop) {
+        particles = std::max(particles, game.particles->count);
+        projectiles = std::max(projectiles, game.arsenal->projectileCount);
+        effects = std::max(effects, game.effects->count);
+        soundRequests = std::max(soundRequests, loop.soundRequestsPlayed);
+    }
+};
+
+struct RunResult {
+    int frames = 0;
+    double seconds = 0.0;
+    Peaks peaks;
+    long terrainChangedPixels = 0;
+};
+
+long changedPixels(const Image& before, const Image& after) {
+    long changed = 0;
+    const std::uint8_t* a = before.bytes.get();
+    const std::uint8_t* b = after.bytes.get();
+    for (std::size_t i = 0; i < before.byteCount(); i += 3) {
+        if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) ++changed;
+    }
+    return changed;
+}
+
+bool writeShot(const std::string& folder, const std::string& name, const Image& frame) {
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    if (writePng(path, frame.bytes.get(), frame.width, frame.height)) return true;
+    std::cerr << "kelvo-sim: could not write " << path << "\n";
+    return false;
+}
+
+std::string frameShotName(int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%07d.png", frame);
+    return name;
+}
+
+std::string jsonText(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        if (static_cast<unsigned char>(*c) >= 0x20) out += *c;
+    }
+    return out + "\"";
+}
+
+void printReport(const RunResult& run) {
+    std::cout << "{\"frames\": " << run.frames << ", \"seconds\": " << run.seconds
+              << ", \"framesPerSecond\": " << (run.seconds > 0.0 ? run.frames / run.seconds : 0.0)
+              << ", \"matchOver\": " << (game.matchOver ? "true" : "false") << ", \"scoreboard\": [";
+    const Scoreboard& board = *game.scoreboard;
+    for (int i = 0; i < board.count; ++i) {
+        const ScoreEntry& row = board.entries[i];
+        std::cout << (i ? ", " : "") << "{\"name\": " << jsonText(row.name) << ", \"id\": " << row.id
+                  << ", \"frags\": " << row.frags << "}";
+    }
+    std::cout << "], \"peak\": {\"particles\": " << run.peaks.particles
+              << ", \"projectiles\": " << run.peaks.projectiles << ", \"effects\": " << run.peaks.effects
+              << ", \"soundRequests\": " << run.peaks.soundRequests
+              << "}, \"terrainChangedPixels\": " << run.terrainChangedPixels << "}\n";
+}
+
+int runSimulation(const SimOptions& options) {
+    HeadlessGame headless;
+    if (options.match.level >= game.levelList->count) {
+        std::cerr << "kelvo-sim: there is no level " << options.match.level << " (the list has "
+                  << game.levelList->count << ")\n" << simUsage;
+        return 2;
+    }
+    if (!options.shotsFolder.empty()) std::filesystem::create_directories(options.shotsFolder);
+    std::srand(options.seed);
+    HeadlessMatch match(options.match);
+    FrameLoop& loop = *match.loop;
+    Image loadedLevel(LevelMap::width, LevelMap::height);
+    game.levelMap->picture.copyTo(loadedLevel);
+
+    RunResult run;
+    const auto start = std::chrono::steady_clock::now();
+    while (loop.running() && (options.frames < 0 || run.frames < options.frames)) {
+        loop.runFrame();
+        ++run.frames;
+        run.peaks.note(loop);
+        if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
+            if (!writeShot(options.shotsFolder, frameShotName(run.frames), loop.presentedFrame())) return 1;
+        }
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
+
+    loop.showEndScreen();
+    if (!options.shotsFolder.empty() && !writeShot(options.shotsFolder, "end.png", loop.presentedFrame())) {
+        return 1;
+    }
+    printReport(run);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<SimOptions> options = parseSimOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "kelvo-sim: " << error << "\n" << simUsage;
+        return 2;
+    }
+    try {
+        return runSimulation(*options);
+    } catch (const platform::DynamicError& failure) {
+        std::cerr << "kelvo-sim: " << failure.what() << "\n";
+        return 1;
+    }
+}

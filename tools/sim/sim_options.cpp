@@ -1,0 +1,117 @@
+#include "tools/sim/sim_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+const char* const simUsage =
+    "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over] [--seed S]\n"
+    "                 [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
+    "Runs one match from the folder that holds base/, without a window or sound, and prints it as JSON.\n"
+    "  --level N         entry of the level list (0)\n"
+    "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
+    "  --humans H        0, 1 or 2 humans, steered by the bots' rules (1)\n"
+    "  --skill S         0 to 3 (2)\n"
+    "  --frames F        frames to run at most (1000; no limit with --until-over alone)\n"
+    "  --until-over      run until a fighter reaches the frag limit\n"
+    "  --seed S          start of the random sequence (1)\n"
+    "  --speed-factor X  speedFactor of every frame (1.0)\n"
+    "  --no-blood        no blood droplets\n"
+    "  --no-worms        explosions leave the terrain alone\n"
+    "  --shots DIR       write the presented frame as PNG into DIR every N frames, and the final table\n"
+    "  --shot-every N    (100)\n";
+
+namespace {
+
+bool parseInt(const char* text, long low, long high, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno == ERANGE || value < low || value > high) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool parseFloat(const char* text, float& out) {
+    char* end = nullptr;
+    const float value = std::strtof(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f) return false;
+    out = value;
+    return true;
+}
+
+bool takesValue(const std::string& name) {
+    for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed", "--speed-factor",
+                              "--shots", "--shot-every"}) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& error) {
+    SimOptions options;
+    bool framesGiven = false;
+    bool shotEveryGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--until-over") {
+            options.untilOver = true;
+            continue;
+        }
+        if (name == "--no-blood") {
+            options.match.blood = false;
+            continue;
+        }
+        if (name == "--no-worms") {
+            options.match.worms = false;
+            continue;
+        }
+        if (!takesValue(name)) {
+            error = "unknown argument " + name;
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            error = name + " needs a value";
+            return std::nullopt;
+        }
+        const char* value = argv[++i];
+        int seed = 0;
+        bool valid = true;
+        if (name == "--level") {
+            valid = parseInt(value, 0, 1000000, options.match.level);
+        } else if (name == "--bots") {
+            valid = parseInt(value, 0, botSlotCount, options.match.bots);
+        } else if (name == "--humans") {
+            valid = parseInt(value, 0, 2, options.match.humans);
+        } else if (name == "--skill") {
+            valid = parseInt(value, 0, 3, options.match.skill);
+        } else if (name == "--frames") {
+            valid = parseInt(value, 0, 2000000000, options.frames);
+            framesGiven = true;
+        } else if (name == "--seed") {
+            valid = parseInt(value, 0, 2147483647, seed);
+            options.seed = static_cast<unsigned>(seed);
+        } else if (name == "--speed-factor") {
+            valid = parseFloat(value, options.match.speedFactor);
+        } else if (name == "--shots") {
+            options.shotsFolder = value;
+            valid = !options.shotsFolder.empty();
+        } else if (name == "--shot-every") {
+            valid = parseInt(value, 1, 2000000000, options.shotEvery);
+            shotEveryGiven = true;
+        }
+        if (!valid) {
+            error = "bad value for " + name + ": " + value;
+            return std::nullopt;
+        }
+    }
+    if (shotEveryGiven && options.shotsFolder.empty()) {
+        error = "--shot-every needs --shots";
+        return std::nullopt;
+    }
+    // --until-over alone runs without a frame limit; with --frames the limit still holds.
+    if (options.untilOver && !framesGiven) options.frames = -1;
+    return options;
+}
