@@ -28,7 +28,10 @@ protected:
     void TearDown() override {
         game.levelMap.reset();
         game.screen.reset();
+        game.speedFactor = savedSpeed;
     }
+
+    const float savedSpeed = game.speedFactor;
 
     ScratchDir dir;
     std::unique_ptr<EffectList> effects;

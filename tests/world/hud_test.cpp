@@ -39,6 +39,7 @@ protected:
         game.arsenal.reset();
         game.soundBank.reset();
         game.screen.reset();
+        game.nextPlayerId = 0;
     }
 
     static std::optional<GlyphPlace> glyph(int x, int bottom, int width) {

@@ -27,7 +27,12 @@ protected:
     void TearDown() override {
         game.levelMap.reset();
         game.screen.reset();
+        game.bloodAmount = savedBlood;
+        game.speedFactor = savedSpeed;
     }
+
+    const int savedBlood = game.bloodAmount;
+    const float savedSpeed = game.speedFactor;
 
     static std::uint8_t* levelPixel(int x, int y) {
         return game.levelMap->picture.bytes.get() + (y * LevelMap::width + x) * 3;

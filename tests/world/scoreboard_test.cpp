@@ -39,6 +39,7 @@ protected:
         game.screen.reset();
         game.twoPlayers = 0;
         game.matchOver = 0;
+        game.nextPlayerId = 0;
     }
 
     std::string skin(const std::string& name) {
