@@ -48,11 +48,7 @@ void MainMenu::showCredits() {
     for (const MenuLine& line : credits) frame.drawText(line.text, line.x, line.y, 0);
     presentFrame(frame.canvas);
     FramePacer pacer(menuFrameRate);
-    for (;;) {
-        platform::pumpEvents();
-        if (platform::keyDown(vk::escape)) return;
-        pacer.waitForNextFrame();
-    }
+    while (!platform::keyDown(vk::escape)) pacer.waitForNextFrame();
 }
 
 void runMainMenu() {

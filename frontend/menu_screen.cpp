@@ -46,7 +46,6 @@ void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
 }
 
 bool MenuScreen::nextKey(int& code) {
-    platform::pumpEvents();
     if (!platform::console().keyWaiting()) return false;
     code = platform::console().readKey();
     return true;

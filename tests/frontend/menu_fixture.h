@@ -1,0 +1,196 @@
+#pragma once
+
+// A small front-end world for the screen tests: a black backdrop, a glyph sheet whose colours say which
+// letter and style each pixel belongs to, a long menu sample, the display and pushed key presses.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fighters/controls.h"
+#include "frontend/menu_font.h"
+#include "frontend/name_list.h"
+#include "platform/key_codes.h"
+#include "platform/pixel_console.h"
+#include "platform/sound_library.h"
+#include "shell/display.h"
+#include "shell/game_state.h"
+#include "support/fixtures.h"
+
+namespace menu_test {
+
+constexpr std::uint8_t glyphMark = 77;  // blue of every glyph pixel of the coded sheet
+constexpr std::uint8_t normalGreen = 100;
+constexpr std::uint8_t highlightedGreen = 200;
+constexpr int mixingChannels = 32;
+
+// Glyph k of style s is a solid cell of red 'a' + k; the unused rest of the sheet is a dull grey.
+inline Rgb codedGlyphColour(int x, int y) {
+    if (x >= 26 * 20 || y >= 100) return {5, 5, 5};
+    return {static_cast<std::uint8_t>('a' + x / 20), y < 50 ? normalGreen : highlightedGreen, glyphMark};
+}
+
+// The text the coded sheet left with its left edge at x and glyph bottoms on y - 1: lower case for
+// normal glyphs, upper case for highlighted ones, a space where no glyph is; trailing spaces dropped.
+inline std::string textAt(const Image& canvas, int x, int y, int length = 32) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const int cx = x + 20 * i + 10;
+        if (cx >= canvas.width) break;
+        const std::uint8_t* p = canvas.bytes.get() + 3 * (canvas.width * (y - 25) + cx);
+        if (p[0] != glyphMark) {
+            text += ' ';
+        } else {
+            text += p[1] == highlightedGreen ? static_cast<char>(std::toupper(p[2])) : static_cast<char>(p[2]);
+        }
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A mono 8-bit WAV, long enough to be still playing when a test counts the channels.
+inline void writeWav(const std::string& path, int seconds) {
+    const int rate = 11025;
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(rate * seconds);
+    std::vector<std::uint8_t> file(44 + dataBytes, 128);
+    auto put = [&](int at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    auto tag = [&](int at, const char* text) { std::copy(text, text + 4, file.begin() + at); };
+    tag(0, "RIFF");
+    put(4, 36 + dataBytes, 4);
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    put(16, 16, 4);
+    put(20, 1, 2);
+    put(22, 1, 2);
+    put(24, rate, 4);
+    put(28, rate, 4);
+    put(32, 1, 2);
+    put(34, 8, 2);
+    tag(36, "data");
+    put(40, dataBytes, 4);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+}
+
+inline SDL_Scancode scancodeOf(int virtualKey) {
+    if (virtualKey >= vk::letterA && virtualKey < vk::letterA + 26) {
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - vk::letterA));
+    }
+    switch (virtualKey) {
+    case vk::space: return SDL_SCANCODE_SPACE;
+    case vk::left: return SDL_SCANCODE_LEFT;
+    case vk::right: return SDL_SCANCODE_RIGHT;
+    case vk::up: return SDL_SCANCODE_UP;
+    case vk::down: return SDL_SCANCODE_DOWN;
+    case vk::escape: return SDL_SCANCODE_ESCAPE;
+    case vk::enter: return SDL_SCANCODE_RETURN;
+    case vk::home: return SDL_SCANCODE_HOME;
+    case vk::end: return SDL_SCANCODE_END;
+    case vk::insert: return SDL_SCANCODE_INSERT;
+    case vk::digit0 + 1: return SDL_SCANCODE_1;
+    default: ADD_FAILURE() << "no scancode for key " << virtualKey; return SDL_SCANCODE_UNKNOWN;
+    }
+}
+
+inline void pushKeyEvent(int virtualKey, Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancodeOf(virtualKey);
+    SDL_PushEvent(&event);
+}
+
+// A press and release, as a player's tap arrives.
+inline void press(std::initializer_list<int> keys) {
+    for (int key : keys) {
+        pushKeyEvent(key, SDL_KEYDOWN);
+        pushKeyEvent(key, SDL_KEYUP);
+    }
+}
+
+// Writes a list file with one 320 x 200 preview per name (entry i a solid red 10 + i) and reads it.
+inline std::unique_ptr<NameList> makeList(const std::string& name, const std::vector<std::string>& names,
+                                          int cellWidth, int cellHeight) {
+    std::string text = std::to_string(names.size()) + "\n";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string preview = name + std::to_string(i) + ".bmp";
+        writeBmp(preview, 320, 200, Rgb{static_cast<std::uint8_t>(10 + i), 20, 30});
+        text += names[i] + " " + preview + " " + names[i] + ".txt\n";
+    }
+    std::ofstream(name + ".txt") << text;
+    return std::make_unique<NameList>(name + ".txt", cellWidth, cellHeight);
+}
+
+inline void silence() { Mix_HaltChannel(-1); }
+
+inline int playingSounds() {
+    int playing = 0;
+    for (int channel = 0; channel < mixingChannels; ++channel) playing += platform::channelPlaying(channel);
+    return playing;
+}
+
+// Runs in a scratch folder that holds its own base/gfx/menu/main.bmp, with the settings at their defaults.
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousDir = std::filesystem::current_path();
+        std::filesystem::current_path(dir.file(""));
+        std::filesystem::create_directories("base/gfx/menu");
+        writeBmp("base/gfx/menu/main.bmp", 640, 400, Rgb{});
+        writeBmp("police.bmp", 640, 400, codedGlyphColour);
+        writeWav("menu.wav", 20);
+        resetSettings();
+        game.menuFont = std::make_unique<MenuFont>("police.bmp");
+        game.pacedFrames = false;
+        game.headless = false;
+        openDisplay();
+        platform::soundInit(44100, mixingChannels);
+        ASSERT_TRUE(platform::soundAvailable());
+        game.menuSound = platform::loadSample("menu.wav");
+        ASSERT_NE(game.menuSound, nullptr);
+        platform::pumpEvents();
+        platform::clearKeys();
+    }
+
+    void TearDown() override {
+        platform::pumpEvents();
+        platform::clearKeys();
+        platform::freeSample(game.menuSound);
+        game.menuSound = nullptr;
+        platform::soundClose();
+        game.menuFont.reset();
+        game.skinList.reset();
+        game.levelList.reset();
+        closeDisplay();
+        std::filesystem::current_path(previousDir);
+    }
+
+    static void resetSettings() {
+        game.skill = 2;
+        game.bloodAmount = 1;
+        game.wormsMode = 1;
+        game.windowed = 0;
+        game.musicEnabled = 1;
+        game.twoPlayers = 0;
+        game.skin1 = 7;
+        game.skin2 = 2;
+        game.botSkins.fill(-1);
+        game.levelIndex = 0;
+        game.displayWidth = 640;
+        game.displayHeight = 400;
+        game.controls1 = std::make_unique<Controls>();
+        game.controls2 = std::make_unique<Controls>();
+    }
+
+    ScratchDir dir;
+    std::filesystem::path previousDir;
+};
+
+}  // namespace menu_test
