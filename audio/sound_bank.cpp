@@ -20,8 +20,6 @@ SoundBank::SoundBank() {
 
 SoundBank::~SoundBank() {
     for (int i = 0; i < sampleCount; ++i) platform::freeSample(samples[i]);
-    requestCount = 0;
-    requestCapacity = 0;
 }
 
 int SoundBank::addSample(const std::string& path) {
