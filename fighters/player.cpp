@@ -106,7 +106,8 @@ void Player::draw() {
 
 void Player::placeCamera() {
     LevelMap& map = *game.levelMap;
-    map.setCamera(static_cast<int>(x) - LevelMap::viewWidth / 2, static_cast<int>(y) - LevelMap::viewHeight / 2);
+    map.setCamera(static_cast<int>(x) - LevelMap::viewWidth / 2,
+                  static_cast<int>(y) - LevelMap::viewHeight / 2);
     map.drawView();
 }
 

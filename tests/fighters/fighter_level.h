@@ -21,6 +21,7 @@ constexpr int wallRight = 629;
 constexpr int wallTop = 750;
 constexpr int ceilingLeft = 1200;
 constexpr int ceilingRight = 1349;
+constexpr int ceilingTop = 780;
 constexpr int ceilingBottom = 812;
 }  // namespace level
 
@@ -30,17 +31,20 @@ inline Rgb levelColour(int sx, int sy) {
     const int y = 3 * sy;
     if (y >= level::floorRow) return ground;
     if (x >= level::wallLeft && x <= level::wallRight && y >= level::wallTop) return ground;
-    if (x >= level::ceilingLeft && x <= level::ceilingRight && y >= 780 && y <= level::ceilingBottom) return ground;
+    const bool underCeiling = x >= level::ceilingLeft && x <= level::ceilingRight;
+    if (underCeiling && y >= level::ceilingTop && y <= level::ceilingBottom) return ground;
     return Rgb{};
 }
 
 // Each skin frame has its own colour, never black: green tells the column, red the row.
 inline Rgb skinColour(int px, int py) {
-    return Rgb{static_cast<std::uint8_t>(40 + 40 * (py / 40)), static_cast<std::uint8_t>(5 + 10 * (px / 25)), 1};
+    return Rgb{static_cast<std::uint8_t>(40 + 40 * (py / 40)), static_cast<std::uint8_t>(5 + 10 * (px / 25)),
+               1};
 }
 
 inline Rgb weaponColour(int px, int py) {
-    return Rgb{200, static_cast<std::uint8_t>(5 + 10 * (px / 20)), static_cast<std::uint8_t>(5 + 10 * (py / 10))};
+    return Rgb{200, static_cast<std::uint8_t>(5 + 10 * (px / 20)),
+               static_cast<std::uint8_t>(5 + 10 * (py / 10))};
 }
 
 class FighterLevel {
@@ -69,8 +73,8 @@ public:
     }
 
     // A two-line skin file: the name, then the sheet and the sample.
-    std::string skinFile(const std::string& name = "tester") const {
-        return dir.write(name + ".txt", name + "\n" + dir.file("skin.bmp") + " " + dir.file("jump.wav") + "\n");
+    std::string skinFile() const {
+        return dir.write("tester.txt", "tester\n" + dir.file("skin.bmp") + " " + dir.file("jump.wav") + "\n");
     }
 
     std::unique_ptr<Player> fighterAt(float x, float y) const {

@@ -45,8 +45,8 @@ std::string expectThrowMessage(const std::string& skinFile) {
 }  // namespace
 
 TEST_F(PlayerTest, SkinFileGivesNameSoundAndIdInOrderOfMaking) {
-    const std::string path = level.dir.write(
-        "two.txt", "second\n" + level.dir.file("skin.bmp") + " " + level.dir.file("b.wav") + " extra words\n");
+    const std::string words = level.dir.file("skin.bmp") + " " + level.dir.file("b.wav") + " extra words\n";
+    const std::string path = level.dir.write("two.txt", "second\n" + words);
     Player first(level.skinFile());
     Player second(path);
     EXPECT_STREQ(first.name.data(), "tester");
