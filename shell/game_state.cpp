@@ -28,4 +28,7 @@ void fillPixelTables() {
     for (int y = 0; y < 400; ++y) t.rowStart640[y] = 640 * y;
     for (int i = 0; i < 640 * 400; ++i) t.pixelOffset640[i] = 3 * i;
     for (int i = 0; i < 256; ++i) t.lightScale[i] = i / 255.0;
+    for (std::size_t k = 0; k < t.litByte.size(); ++k) {
+        for (int v = 0; v < 256; ++v) t.litByte[k][v] = static_cast<std::uint8_t>(v * t.lightScale[k]);
+    }
 }

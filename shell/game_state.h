@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/sound_library.h"
@@ -29,6 +30,8 @@ struct PixelTables {
     std::array<int, 400> rowStart640{};
     std::array<int, 640 * 400> pixelOffset640{};
     std::array<double, 256> lightScale{};
+    // litByte[k][v] = v * lightScale[k], truncated: the light effect's products, looked up per byte.
+    std::array<std::array<std::uint8_t, 256>, 253> litByte{};
 };
 
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
