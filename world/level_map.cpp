@@ -22,9 +22,12 @@ constexpr int scorchDivisor = 6;
 
 void enlarge(const Image& source, Image& dest) {
     for (int y = 0; y < LevelMap::height; ++y) {
-        const std::uint8_t* sourceRow = source.bytes.get() + static_cast<std::size_t>(y / scale) * sourceWidth * 3;
+        const std::uint8_t* sourceRow =
+            source.bytes.get() + static_cast<std::size_t>(y / scale) * sourceWidth * 3;
         std::uint8_t* destRow = dest.bytes.get() + static_cast<std::size_t>(y) * rowBytes;
-        for (int x = 0; x < LevelMap::width; ++x) std::memcpy(destRow + 3 * x, sourceRow + 3 * (x / scale), 3);
+        for (int x = 0; x < LevelMap::width; ++x) {
+            std::memcpy(destRow + 3 * x, sourceRow + 3 * (x / scale), 3);
+        }
     }
 }
 
@@ -90,7 +93,8 @@ void LevelMap::setCamera(int x, int y) {
 void LevelMap::drawView() {
     cameraX = std::clamp(cameraX, 0, width - viewWidth);
     cameraY = std::clamp(cameraY, 0, height - viewHeight);
-    const std::uint8_t* from = picture.bytes.get() + static_cast<std::size_t>(cameraY) * rowBytes + 3 * cameraX;
+    const std::uint8_t* from =
+        picture.bytes.get() + static_cast<std::size_t>(cameraY) * rowBytes + 3 * cameraX;
     std::uint8_t* screen = game.screen->bytes.get();
     for (int row = 0; row < viewHeight; ++row) {
         std::memcpy(screen + screenOffset(0, row), from, viewWidth * 3);

@@ -31,7 +31,9 @@ struct Additive {
 struct WeightedMix {
     int weight;
     void operator()(std::uint8_t* dest, const std::uint8_t* source) const {
-        for (int c = 0; c < 3; ++c) dest[c] = static_cast<std::uint8_t>((source[c] + dest[c] * weight) / (weight + 1));
+        for (int c = 0; c < 3; ++c) {
+            dest[c] = static_cast<std::uint8_t>((source[c] + dest[c] * weight) / (weight + 1));
+        }
     }
 };
 

@@ -21,7 +21,8 @@ constexpr int groundTop = 540;
 
 // Every pixel of the item sheet tells where it lies; none is black.
 Rgb sheetColour(int x, int y) {
-    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(1 + x / 256)};
+    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+               static_cast<std::uint8_t>(1 + x / 256)};
 }
 
 class ItemSetTest : public ::testing::Test {
@@ -173,7 +174,8 @@ TEST_F(ItemDrawTest, ItemsShowTheirSheetColumnAndTheSharedAnimationRow) {
     for (const Case& c : {Case{50, 0}, Case{100, 4}, Case{150, 15}}) {
         for (int j = 0; j < 40; ++j) {
             for (int i = 0; i < 20; ++i) {
-                ASSERT_EQ(pixelAt(*game.screen, c.screenX + i, 100 + j), sheetColour(c.sheetColumn * 20 + i, 80 + j))
+                ASSERT_EQ(pixelAt(*game.screen, c.screenX + i, 100 + j),
+                          sheetColour(c.sheetColumn * 20 + i, 80 + j))
                     << "sheet column " << c.sheetColumn;
             }
         }

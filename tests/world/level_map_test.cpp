@@ -275,8 +275,8 @@ TEST_F(LevelMapTest, ScorchNeverTouchesTheOuterFrame) {
         for (int y = 0; y < LevelMap::height; ++y) {
             for (int x = 0; x < LevelMap::width; ++x) {
                 if (x > 20 && x < 1516 && y > 10 && y < 1132) continue;
-                ASSERT_EQ(pixelAt(map.picture, x, y), white) << "scorch " << call[0] << ", " << call[1]
-                                                              << ", " << call[2] << " at " << x << ", " << y;
+                ASSERT_EQ(pixelAt(map.picture, x, y), white)
+                    << "scorch " << call[0] << ", " << call[1] << ", " << call[2] << " at " << x << ", " << y;
             }
         }
     }

@@ -13,7 +13,8 @@ constexpr Rgb background{7, 77, 177};
 
 // Every sheet pixel tells where it lies; none is black.
 Rgb sheetColour(int x, int y) {
-    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(1 + x / 256)};
+    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+               static_cast<std::uint8_t>(1 + x / 256)};
 }
 
 class SpriteDrawTest : public ::testing::Test {
@@ -221,7 +222,8 @@ TEST_F(TerrainTouchTest, LeftAndRightEdgesOfTheLevelCountAsGround) {
     for (const Case& c : cases) {
         const SpriteSheet sheet = rectangle(25, 40, c.x, 600);
         for (TerrainSide side : allSides) {
-            EXPECT_EQ(sheet.touchesTerrain(side), c.touches) << "x " << c.x << ", side " << static_cast<int>(side);
+            EXPECT_EQ(sheet.touchesTerrain(side), c.touches)
+                << "x " << c.x << ", side " << static_cast<int>(side);
         }
     }
 }
@@ -234,14 +236,16 @@ TEST_F(TerrainTouchTest, RowsAboveAndBelowThePictureCountAsGround) {
     };
     // A 20 x 40 rectangle in open air, pushed against the top and bottom of the picture.
     const Case cases[] = {
-        {41, TerrainSide::Above, false},   {40, TerrainSide::Above, true},   {1151, TerrainSide::Below, false},
-        {1152, TerrainSide::Below, true},  {39, TerrainSide::Left, false},   {38, TerrainSide::Left, true},
-        {1152, TerrainSide::Right, false}, {1153, TerrainSide::Right, true}, {-5000, TerrainSide::Below, true},
-        {5000, TerrainSide::Above, true},
+        {41, TerrainSide::Above, false},   {40, TerrainSide::Above, true},
+        {1151, TerrainSide::Below, false}, {1152, TerrainSide::Below, true},
+        {39, TerrainSide::Left, false},    {38, TerrainSide::Left, true},
+        {1152, TerrainSide::Right, false}, {1153, TerrainSide::Right, true},
+        {-5000, TerrainSide::Below, true}, {5000, TerrainSide::Above, true},
     };
     for (const Case& c : cases) {
         const SpriteSheet sheet = rectangle(20, 40, 700, c.y);
-        EXPECT_EQ(sheet.touchesTerrain(c.side), c.touches) << "y " << c.y << ", side " << static_cast<int>(c.side);
+        EXPECT_EQ(sheet.touchesTerrain(c.side), c.touches)
+            << "y " << c.y << ", side " << static_cast<int>(c.side);
     }
 }
 
