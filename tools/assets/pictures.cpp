@@ -1,0 +1,12 @@
+#include "tools/assets/pictures.h"
+
+#include "tools/assets/fonts.h"
+#include "tools/assets/sheets.h"
+
+void writePictures(const std::filesystem::path& base) {
+    writeMenuFont(base / "gfx/menu/police.bmp");
+    writeGameFont(base / "gfx/police.bmp");
+    writeArsenalSheet(base / "effects/weaps.bmp");
+    writeItemSheet(base / "effects/items.bmp");
+    writeEffectSheet(base / "effects/effect.bmp");
+}
