@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "audio/sound_bank.h"
+#include "fighters/bot_squad.h"
+#include "match/frame_loop.h"
+#include "match_fixture.h"
+#include "world/effect_list.h"
+#include "world/item_set.h"
+#include "world/level_map.h"
+#include "world/scoreboard.h"
+
+namespace {
+
+constexpr int shotgunItem = 2;  // the third record of the tiny level
+constexpr float leftFloorX = 300.0f;   // views from here show only the red half
+constexpr float rightFloorX = 1200.0f; // and from here only the blue half
+
+// Where a view's top-left corner lies in the level for a fighter standing on the floor at x.
+int cameraXFor(float x) { return static_cast<int>(x) - 160; }
+constexpr int floorCameraY = floorRow - 100;
+
+bool quarterIsBlack(const Image& frame, int left, int top) {
+    for (int y = top; y < top + 200; ++y) {
+        for (int x = left; x < left + 320; ++x) {
+            if (!(pixelAt(frame, x, y) == Rgb{})) return false;
+        }
+    }
+    return true;
+}
+
+using SplitScreen = MatchTest;
+
+TEST_F(SplitScreen, ShowsPlayerOneBottomRightAndPlayerTwoTopLeftAndKeepsTheOtherQuartersBlack) {
+    FrameLoop& loop = start(2);
+    standAt(player1(), leftFloorX, floorRow);
+    standAt(player2(), rightFloorX, floorRow);
+    for (int frame = 0; frame < 5; ++frame) {
+        loop.runFrame();
+        const Image& shown = loop.presentedFrame();
+        ASSERT_EQ(&shown, &loop.splitFrame);
+        EXPECT_EQ(viewPixel(shown, 320, 200, 300, 50), levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
+        EXPECT_EQ(viewPixel(shown, 0, 0, 300, 50), levelPixel(cameraXFor(rightFloorX) + 300, floorCameraY + 50));
+        EXPECT_TRUE(quarterIsBlack(shown, 320, 0));
+        EXPECT_TRUE(quarterIsBlack(shown, 0, 200));
+    }
+}
+
+TEST_F(SplitScreen, CopiesTheLastViewPixelForPixelFromTheScreen) {
+    FrameLoop& loop = start(2);
+    loop.runFrame();
+    for (int y = 0; y < 200; ++y) {
+        ASSERT_EQ(std::memcmp(loop.splitFrame.bytes.get() + y * 640 * 3, game.screen->bytes.get() + y * 320 * 3,
+                              320 * 3),
+                  0)
+            << "row " << y;
+    }
+}
+
+TEST_F(SplitScreen, DrawsEachViewersOwnFighterOverTheOtherHuman) {
+    FrameLoop& loop = start(2);
+    standAt(player1(), leftFloorX, floorRow);
+    standAt(player2(), leftFloorX, floorRow);
+    loop.runFrame();
+    // Both stand at view column 160 with their feet on view row 100.
+    EXPECT_EQ(viewPixel(loop.splitFrame, 320, 200, 170, 80), skinColour(game.skin1));
+    EXPECT_EQ(viewPixel(loop.splitFrame, 0, 0, 170, 80), skinColour(game.skin2));
+}
+
+using OnePlayerFrame = MatchTest;
+
+TEST_F(OnePlayerFrame, PresentsTheScreenItself) {
+    FrameLoop& loop = start(1);
+    standAt(player1(), leftFloorX, floorRow);
+    loop.runFrame();
+    ASSERT_EQ(&loop.presentedFrame(), game.screen.get());
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 50), levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 170, 80), skinColour(game.skin1));
+}
+
+TEST_F(OnePlayerFrame, PlacesTheCameraBeforeTheViewerMoves) {
+    FrameLoop& loop = start(1);
+    standAt(player1(), leftFloorX, 400.0f);  // in the air: it falls during the frame
+    loop.runFrame();
+    EXPECT_GT(player1().y, 400.0f);
+    EXPECT_EQ(game.levelMap->cameraX, 300 - 160);
+    EXPECT_EQ(game.levelMap->cameraY, 400 - 100);
+}
+
+TEST_F(OnePlayerFrame, ShowsTheHudWhileTheViewerHoldsAWeaponAndTheTopFiveOtherwise) {
+    struct Case {
+        int weapon;
+        bool tableShown;
+    };
+    for (const Case c : {Case{noWeapon, true}, Case{0, false}}) {
+        FrameLoop& loop = start(1);
+        standAt(player1(), leftFloorX, floorRow);
+        player1().inventory.weapon = c.weapon;
+        loop.runFrame();
+        const int left = cameraXFor(leftFloorX);
+        // Inside the first name of the table, and inside the health digits of the HUD.
+        const Rgb inName = c.tableShown ? fontInk : levelPixel(left + 12, floorCameraY + 20);
+        const Rgb inHealth = c.tableShown ? levelPixel(left + 250, floorCameraY + 185) : fontInk;
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), inName) << "weapon " << c.weapon;
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 250, 185), inHealth) << "weapon " << c.weapon;
+    }
+}
+
+TEST_F(OnePlayerFrame, DarkensTheViewAtNightmareButNotItsText) {
+    for (const int skill : {2, 3}) {
+        FrameLoop& loop = start(1, 0, skill);
+        standAt(player1(), leftFloorX, floorRow);
+        loop.runFrame();
+        const Rgb corner = skill == 3 ? Rgb{} : levelPixel(cameraXFor(leftFloorX) + 2, floorCameraY + 2);
+        EXPECT_NE(levelPixel(cameraXFor(leftFloorX) + 2, floorCameraY + 2), Rgb{});
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 2, 2), corner) << "skill " << skill;
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk) << "skill " << skill;
+    }
+}
+
+using FrameOrder = MatchTest;
+
+TEST_F(FrameOrder, AdvancesItemsOncePerViewButTheWorldOncePerFrame) {
+    float itemTimer[2] = {};
+    double effectFrame[2] = {};
+    for (int humans = 1; humans <= 2; ++humans) {
+        FrameLoop& loop = start(humans);
+        game.items->records[shotgunItem].timer = 10.0f;
+        game.effects->spawn(700, 500, 0);
+        loop.runFrame();
+        itemTimer[humans - 1] = game.items->records[shotgunItem].timer;
+        ASSERT_EQ(game.effects->count, 1);
+        effectFrame[humans - 1] = game.effects->records[0].frame;
+    }
+    EXPECT_EQ(itemTimer[0], 9.0f);
+    EXPECT_EQ(itemTimer[1], 8.0f);
+    EffectList once("base/effects/effect.bmp");
+    once.spawn(700, 500, 0);
+    once.update();
+    EXPECT_EQ(effectFrame[0], once.records[0].frame);
+    EXPECT_EQ(effectFrame[1], once.records[0].frame);
+}
+
+TEST_F(FrameOrder, PlaysTheStartSoundInTheFirstFrameAndEmptiesTheQueueEveryFrame) {
+    FrameLoop& loop = start(2, 3);
+    ASSERT_EQ(game.soundBank->requestCount, 1);
+    EXPECT_EQ(game.soundBank->requests[0].sound, sound::matchStart);
+    EXPECT_LT(game.soundBank->requests[0].x, 0);
+    for (int frame = 0; frame < 20; ++frame) {
+        loop.runFrame();
+        if (frame == 0) {
+            EXPECT_GE(loop.soundRequestsPlayed, 1);
+        }
+        EXPECT_EQ(game.soundBank->requestCount, 0);
+    }
+}
+
+TEST_F(FrameOrder, FinishesTheFrameInWhichEscapeIsSeenAndThenStops) {
+    FrameLoop& loop = start(1, 2);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(loop.running());
+    loop.runFrame();
+    EXPECT_FALSE(loop.running());
+    EXPECT_EQ(loop.quitRequested, 1);
+    // The steps after the key test still ran: sounds played and emptied, the frame counted.
+    EXPECT_EQ(game.soundBank->requestCount, 0);
+    EXPECT_EQ(loop.frameCount, 1);
+}
+
+TEST_F(FrameOrder, StopsAfterTheFrameThatReachesTheFragLimit) {
+    FrameLoop& loop = start(1, 1);
+    for (int i = 0; i < Scoreboard::fragLimit - 1; ++i) game.scoreboard->addFrags(player1().id, 1);
+    ASSERT_TRUE(loop.running());
+    game.scoreboard->addFrags(player1().id, 1);
+    EXPECT_FALSE(loop.running());
+}
+
+using EndScreen = MatchTest;
+
+TEST_F(EndScreen, ShowsTheFinalTableOnAClearedScreen) {
+    FrameLoop& loop = start(1);
+    loop.runFrame();
+    loop.showEndScreen();
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 190), Rgb{});
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 170, 80), Rgb{});
+    EXPECT_EQ(&loop.presentedFrame(), game.screen.get());
+}
+
+TEST_F(EndScreen, CentresTheTableInTheSplitFrameOfATwoPlayerMatch) {
+    FrameLoop& loop = start(2);
+    loop.runFrame();
+    loop.showEndScreen();
+    const Image& shown = loop.presentedFrame();
+    ASSERT_EQ(&shown, &loop.splitFrame);
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const bool centre = x >= 160 && x < 480 && y >= 100 && y < 300;
+            const Rgb expected = centre ? pixelAt(*game.screen, x - 160, y - 100) : Rgb{};
+            ASSERT_EQ(pixelAt(shown, x, y), expected) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixelAt(shown, 160 + 12, 100 + 20), fontInk);
+}
+
+TEST_F(EndScreen, ReturnsOnceSpaceIsDownAndReleasesTheScoreboard) {
+    FrameLoop& loop = start(1);
+    loop.showEndScreen();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    loop.finish();
+    EXPECT_EQ(game.scoreboard, nullptr);
+}
+
+TEST_F(EndScreen, FollowsAMatchEndedByEscape) {
+    start(1, 2);
+    match->loop.reset();
+    game.scoreboard.reset();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    runFrameLoop();
+    EXPECT_EQ(game.scoreboard, nullptr);
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 190), Rgb{});
+}
+
+class SpeedNormalisation : public ::testing::Test {
+protected:
+    void TearDown() override {
+        game.targetRate = 90.0;
+        game.speedFactor = 3.0f;
+    }
+};
+
+TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
+    struct Case {
+        double targetRate;
+        int framesBefore;
+        double seconds;
+        float speedFactor;
+        int framesAfter;
+        double secondsAfter;
+    };
+    const Case cases[] = {
+        {90.0, 17, 0.4, 2.0f, 18, 0.4},     // 45 frames a second at skill 2
+        {90.0, 44, 0.5, 1.0f, 45, 0.5},     // half a second does not yet close the window
+        {100.0, 59, 0.6, 1.0f, 0, 0.0},     // past it the window starts again
+        {90.0, 0, 0.02, 1.8f, 1, 0.02},     // just after a restart: one frame's own rate
+        {70.0, 349, 0.5, 0.1f, 350, 0.5},   // fast machines step less
+        {90.0, 5, 0.0, 2.5f, 6, 0.0},       // no time gone: speedFactor is kept
+    };
+    for (const Case& c : cases) {
+        FrameLoop loop;
+        game.targetRate = c.targetRate;
+        game.speedFactor = 2.5f;
+        loop.frameTimer.stop();
+        loop.frameTimer.set(c.seconds);
+        loop.frameCount = c.framesBefore;
+        loop.normaliseSpeed();
+        EXPECT_FLOAT_EQ(game.speedFactor, c.speedFactor) << c.framesBefore << " frames in " << c.seconds;
+        EXPECT_EQ(loop.frameCount, c.framesAfter) << c.framesBefore << " frames in " << c.seconds;
+        EXPECT_DOUBLE_EQ(loop.frameTimer.time(), c.secondsAfter);
+    }
+}
+
+TEST_F(SpeedNormalisation, LeavesAFixedSpeedFactorAlone) {
+    FrameLoop loop;
+    loop.measureSpeed = false;
+    game.speedFactor = 1.25f;
+    loop.frameTimer.stop();
+    loop.frameTimer.set(0.25);
+    loop.normaliseSpeed();
+    EXPECT_EQ(game.speedFactor, 1.25f);
+    EXPECT_EQ(loop.frameCount, 1);
+}
+
+}  // namespace
