@@ -37,12 +37,15 @@ protected:
     void TearDown() override {
         game.items.reset();
         game.levelMap.reset();
+        game.screen.reset();
+        game.speedFactor = savedSpeed;
     }
 
     Image& terrain() { return game.levelMap->picture; }
     ItemSet& items() { return *game.items; }
     void flatGround(int top) { fillRect(terrain(), 0, top, 1535, 1151, ground); }
 
+    const float savedSpeed = game.speedFactor;
     ScratchDir dir;
 };
 
@@ -235,6 +238,7 @@ protected:
         fighter.reset();
         game.arsenal.reset();
         game.soundBank.reset();
+        game.nextPlayerId = savedPlayerId;
         ItemSetTest::TearDown();
     }
 
@@ -256,6 +260,7 @@ protected:
     }
     void forgetSounds() { game.soundBank->requestCount = 0; }
 
+    const int savedPlayerId = game.nextPlayerId;
     std::unique_ptr<Player> fighter;
 };
 

@@ -23,7 +23,11 @@ protected:
         prepareScreen();
         game.wormsMode = 1;
     }
-    void TearDown() override { game.levelMap.reset(); }
+    void TearDown() override {
+        game.levelMap.reset();
+        game.screen.reset();
+        game.wormsMode = savedWormsMode;
+    }
 
     // Loads a level whose source pixel (x, y) is colourAt(x, y).
     LevelMap& load(const std::function<Rgb(int, int)>& colourAt) {
@@ -36,6 +40,7 @@ protected:
         return load([colour](int, int) { return colour; });
     }
 
+    const int savedWormsMode = game.wormsMode;
     ScratchDir dir;
 };
 

@@ -24,6 +24,7 @@ protected:
         writeBmp(dir.file("sheet.bmp"), 320, 200, sheetColour);
         fillRect(*game.screen, 0, 0, 319, 199, background);
     }
+    void TearDown() override { game.screen.reset(); }
 
     SpriteSheet makeSheet(int frameWidth, int frameHeight) {
         return SpriteSheet(frameWidth, frameHeight, dir.file("sheet.bmp"));
@@ -154,7 +155,10 @@ protected:
         loadLevel(dir, air);
         writeBmp(dir.file("sheet.bmp"), 320, 200, sheetColour);
     }
-    void TearDown() override { game.levelMap.reset(); }
+    void TearDown() override {
+        game.levelMap.reset();
+        game.screen.reset();
+    }
 
     SpriteSheet rectangle(int width, int height, int x, int y) {
         SpriteSheet sheet(width, height, dir.file("sheet.bmp"));
