@@ -1,0 +1,20 @@
+# Runs the same simulated match twice: it must reach the frag limit with a leader on 20 frags,
+# and both runs must end with the same table.
+foreach(run 1 2)
+  execute_process(COMMAND ${SIM} --bots 8 --until-over --seed 1
+                  OUTPUT_VARIABLE report RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "kelvo-sim failed (${status}): ${report}")
+  endif()
+  if(NOT report MATCHES "\"matchOver\": true")
+    message(FATAL_ERROR "the match did not end: ${report}")
+  endif()
+  string(REGEX MATCH "\"scoreboard\": \\[[^]]*\\]" table${run} "${report}")
+  if(NOT table${run} MATCHES "^\"scoreboard\": \\[{\"name\": \"[a-z]+\", \"id\": [0-9]+, \"frags\": 20}")
+    message(FATAL_ERROR "no leader on 20 frags: ${report}")
+  endif()
+endforeach()
+if(NOT table1 STREQUAL table2)
+  message(FATAL_ERROR "two runs differ:\n${table1}\n${table2}")
+endif()
+message(STATUS "${table1}")
