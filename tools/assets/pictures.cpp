@@ -2,6 +2,7 @@
 
 #include "tools/assets/fonts.h"
 #include "tools/assets/sheets.h"
+#include "tools/assets/skins.h"
 
 void writePictures(const std::filesystem::path& base) {
     writeMenuFont(base / "gfx/menu/police.bmp");
@@ -9,4 +10,5 @@ void writePictures(const std::filesystem::path& base) {
     writeArsenalSheet(base / "effects/weaps.bmp");
     writeItemSheet(base / "effects/items.bmp");
     writeEffectSheet(base / "effects/effect.bmp");
+    writeSkins(base);
 }
