@@ -54,9 +54,11 @@ void fillPools() {
     Arsenal& arsenal = *game.arsenal;
     while (arsenal.projectileCount < Arsenal::capacity) {
         Projectile& shot = arsenal.projectiles[arsenal.projectileCount++];
-        shot = Projectile{static_cast<float>(map.cameraX + randomBelow(320)),
-                          static_cast<float>(map.cameraY + randomBelow(200)), randomBelow(2) ? 6.0f : -6.0f, 0.0f,
-                          randomBelow(ammoKindCount), 0};
+        shot = Projectile{};
+        shot.x = static_cast<float>(map.cameraX + randomBelow(320));
+        shot.y = static_cast<float>(map.cameraY + randomBelow(200));
+        shot.vx = randomBelow(2) ? 6.0f : -6.0f;
+        shot.kind = randomBelow(ammoKindCount);
     }
     EffectList& effects = *game.effects;
     while (effects.count < EffectList::capacity) {
@@ -84,7 +86,8 @@ void runFrames(benchmark::State& state, const HeadlessSettings& settings, bool f
         }
         match->loop->runFrame();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void heavyFrame(benchmark::State& state) { runFrames(state, heavyMatch(), false); }

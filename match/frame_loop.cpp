@@ -27,8 +27,7 @@ constexpr int viewRowBytes = 320 * 3;
 
 }  // namespace
 
-FrameLoop::FrameLoop()
-    : splitFrame(640, 400), lightBuffer(320, 200), pacer(game.targetRate) {}
+FrameLoop::FrameLoop() : splitFrame(640, 400), lightBuffer(320, 200), pacer(game.targetRate) {}
 
 void FrameLoop::begin() {
     if (game.player1) game.player1->spawn();
@@ -145,7 +144,7 @@ void FrameLoop::showEndScreen() {
 
 void FrameLoop::finish() {
     for (;;) {
-            if (platform::keyDown(vk::space)) break;
+        if (platform::keyDown(vk::space)) break;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();

@@ -28,7 +28,7 @@ public:
     const Image& presentedFrame() const;
 
     Autopilot* autopilot = nullptr;  // set: the humans follow the bots' rules instead of the keys
-    bool measureSpeed = true;  // off: speedFactor stays as it was set
+    bool measureSpeed = true;        // off: speedFactor stays as it was set
     platform::Timer frameTimer;
     Image splitFrame;
     Image lightBuffer;

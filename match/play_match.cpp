@@ -79,7 +79,8 @@ void setUpMatch() {
     }
     game.bots = std::make_unique<BotSquad>();
     for (int slot = 0; slot < botSlotCount; ++slot) {
-        if (game.botSkins[slot] >= 0) game.bots->addBot(entryFile(*game.skinList, game.botSkins[slot], "skin"));
+        const int skin = game.botSkins[slot];
+        if (skin >= 0) game.bots->addBot(entryFile(*game.skinList, skin, "skin"));
     }
     game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
     game.displayHeight = game.twoPlayers == 0 ? 200 : 400;

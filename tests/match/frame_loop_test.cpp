@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr int shotgunItem = 2;  // the third record of the tiny level
-constexpr float leftFloorX = 300.0f;   // views from here show only the red half
-constexpr float rightFloorX = 1200.0f; // and from here only the blue half
+constexpr int shotgunItem = 2;          // the third record of the tiny level
+constexpr float leftFloorX = 300.0f;    // views from here show only the red half
+constexpr float rightFloorX = 1200.0f;  // and from here only the blue half
 
 // Where a view's top-left corner lies in the level for a fighter standing on the floor at x.
 int cameraXFor(float x) { return static_cast<int>(x) - 160; }
@@ -40,8 +40,10 @@ TEST_F(SplitScreen, ShowsPlayerOneBottomRightAndPlayerTwoTopLeftAndKeepsTheOther
         loop.runFrame();
         const Image& shown = loop.presentedFrame();
         ASSERT_EQ(&shown, &loop.splitFrame);
-        EXPECT_EQ(viewPixel(shown, 320, 200, 300, 50), levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
-        EXPECT_EQ(viewPixel(shown, 0, 0, 300, 50), levelPixel(cameraXFor(rightFloorX) + 300, floorCameraY + 50));
+        EXPECT_EQ(viewPixel(shown, 320, 200, 300, 50),
+                  levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
+        EXPECT_EQ(viewPixel(shown, 0, 0, 300, 50),
+                  levelPixel(cameraXFor(rightFloorX) + 300, floorCameraY + 50));
         EXPECT_TRUE(quarterIsBlack(shown, 320, 0));
         EXPECT_TRUE(quarterIsBlack(shown, 0, 200));
     }
@@ -51,8 +53,8 @@ TEST_F(SplitScreen, CopiesTheLastViewPixelForPixelFromTheScreen) {
     FrameLoop& loop = start(2);
     loop.runFrame();
     for (int y = 0; y < 200; ++y) {
-        ASSERT_EQ(std::memcmp(loop.splitFrame.bytes.get() + y * 640 * 3, game.screen->bytes.get() + y * 320 * 3,
-                              320 * 3),
+        ASSERT_EQ(std::memcmp(loop.splitFrame.bytes.get() + y * 640 * 3,
+                              game.screen->bytes.get() + y * 320 * 3, 320 * 3),
                   0)
             << "row " << y;
     }
@@ -75,7 +77,8 @@ TEST_F(OnePlayerFrame, PresentsTheScreenItself) {
     standAt(player1(), leftFloorX, floorRow);
     loop.runFrame();
     ASSERT_EQ(&loop.presentedFrame(), game.screen.get());
-    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 50), levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 50),
+              levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
     EXPECT_EQ(viewPixel(*game.screen, 0, 0, 170, 80), skinColour(game.skin1));
 }
 
@@ -242,12 +245,12 @@ TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
         double secondsAfter;
     };
     const Case cases[] = {
-        {90.0, 17, 0.4, 2.0f, 18, 0.4},     // 45 frames a second at skill 2
-        {90.0, 44, 0.5, 1.0f, 45, 0.5},     // half a second does not yet close the window
-        {100.0, 59, 0.6, 1.0f, 0, 0.0},     // past it the window starts again
-        {90.0, 0, 0.02, 1.8f, 1, 0.02},     // just after a restart: one frame's own rate
-        {70.0, 349, 0.5, 0.1f, 350, 0.5},   // fast machines step less
-        {90.0, 5, 0.0, 2.5f, 6, 0.0},       // no time gone: speedFactor is kept
+        {90.0, 17, 0.4, 2.0f, 18, 0.4},    // 45 frames a second at skill 2
+        {90.0, 44, 0.5, 1.0f, 45, 0.5},    // half a second does not yet close the window
+        {100.0, 59, 0.6, 1.0f, 0, 0.0},    // past it the window starts again
+        {90.0, 0, 0.02, 1.8f, 1, 0.02},    // just after a restart: one frame's own rate
+        {70.0, 349, 0.5, 0.1f, 350, 0.5},  // fast machines step less
+        {90.0, 5, 0.0, 2.5f, 6, 0.0},      // no time gone: speedFactor is kept
     };
     for (const Case& c : cases) {
         FrameLoop loop;

@@ -130,7 +130,8 @@ TEST_F(LoadLevelDescription, SetsTheTuningValuesByTheSkill) {
         double targetRate;
         int nightmare;
     };
-    for (const Case c : {Case{0, 70.0, 0}, Case{1, 80.0, 0}, Case{2, 90.0, 0}, Case{3, 100.0, 1}, Case{7, 55.0, 0}}) {
+    for (const Case c :
+         {Case{0, 70.0, 0}, Case{1, 80.0, 0}, Case{2, 90.0, 0}, Case{3, 100.0, 1}, Case{7, 55.0, 0}}) {
         game.skill = c.skill;
         game.targetRate = 55.0;
         game.speedFactor = 0.5f;

@@ -33,7 +33,9 @@ inline void standAt(Player& fighter, float x, float y) {
 }
 
 // A view pixel of the presented frame: (x, y) of the view whose top-left corner is at (left, top).
-inline Rgb viewPixel(const Image& frame, int left, int top, int x, int y) { return pixelAt(frame, left + x, top + y); }
+inline Rgb viewPixel(const Image& frame, int left, int top, int x, int y) {
+    return pixelAt(frame, left + x, top + y);
+}
 
 // A pixel of the terrain, as a view shows it where nothing is drawn over it.
 inline Rgb levelPixel(int x, int y) { return pixelAt(game.levelMap->picture, x, y); }

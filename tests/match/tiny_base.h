@@ -32,7 +32,8 @@ inline const char* const arenaDescription =
 
 class TinyBase {
 public:
-    explicit TinyBase(const std::function<Rgb(int, int)>& level = splitArena) : previous(std::filesystem::current_path()) {
+    explicit TinyBase(const std::function<Rgb(int, int)>& level = splitArena)
+        : previous(std::filesystem::current_path()) {
         std::filesystem::current_path(dir.file(""));
         for (const char* folder : {"base/maps", "base/skins", "base/effects", "base/gfx"}) {
             std::filesystem::create_directories(folder);
@@ -60,7 +61,8 @@ public:
     TinyBase& operator=(const TinyBase&) = delete;
 
     static std::string skinName(int skin) {
-        static const char* const names[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel"};
+        static const char* const names[] = {"alpha", "bravo",   "charlie", "delta",
+                                            "echo",  "foxtrot", "golf",    "hotel"};
         return names[skin];
     }
 

@@ -91,7 +91,8 @@ int runSimulation(const SimOptions& options) {
     HeadlessGame headless;
     if (options.match.level >= game.levelList->count) {
         std::cerr << "kelvo-sim: there is no level " << options.match.level << " (the list has "
-                  << game.levelList->count << ")\n" << simUsage;
+                  << game.levelList->count << ")\n"
+                  << simUsage;
         return 2;
     }
     if (!options.shotsFolder.empty()) std::filesystem::create_directories(options.shotsFolder);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 const char* const simUsage =
-    "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over] [--seed S]\n"
-    "                 [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
+    "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
+    "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
     "Runs one match from the folder that holds base/, without a window or sound, and prints it as JSON.\n"
     "  --level N         entry of the level list (0)\n"
     "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
@@ -41,8 +41,8 @@ bool parseFloat(const char* text, float& out) {
 }
 
 bool takesValue(const std::string& name) {
-    for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed", "--speed-factor",
-                              "--shots", "--shot-every"}) {
+    for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
+                              "--speed-factor", "--shots", "--shot-every"}) {
         if (name == known) return true;
     }
     return false;
