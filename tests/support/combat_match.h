@@ -34,6 +34,7 @@ struct CombatMatchSetup {
     int skill = 2;
 };
 
+// Makes the match on construction and puts back whatever the GameState held before on destruction.
 class CombatMatch {
 public:
     static constexpr int floorRow = 600;
@@ -84,12 +85,7 @@ public:
         game.items.reset();
         game.levelMap.reset();
         game.screen.reset();
-        game.skill = 2;
-        game.wormsMode = 1;
-        game.twoPlayers = 0;
-        game.speedFactor = 3.0f;
-        game.nextPlayerId = 0;
-        game.matchOver = 0;
+        outer.putBack();
     }
 
     CombatMatch(const CombatMatch&) = delete;
@@ -98,6 +94,61 @@ public:
     Player& bot(int index) { return *game.bots->entries[index].player; }
 
     ScratchDir dir;
+
+private:
+    // What the GameState held before: taken first, so that it outlives the match.
+    struct OuterState {
+        OuterState()
+            : screen(std::move(game.screen)), levelMap(std::move(game.levelMap)), items(std::move(game.items)),
+              arsenal(std::move(game.arsenal)), effects(std::move(game.effects)),
+              particles(std::move(game.particles)), soundBank(std::move(game.soundBank)),
+              player1(std::move(game.player1)), player2(std::move(game.player2)), bots(std::move(game.bots)),
+              scoreboard(std::move(game.scoreboard)), skill(game.skill), bloodAmount(game.bloodAmount),
+              wormsMode(game.wormsMode), twoPlayers(game.twoPlayers), speedFactor(game.speedFactor),
+              nextPlayerId(game.nextPlayerId), matchOver(game.matchOver) {}
+
+        void putBack() {
+            game.screen = std::move(screen);
+            game.levelMap = std::move(levelMap);
+            game.items = std::move(items);
+            game.arsenal = std::move(arsenal);
+            game.effects = std::move(effects);
+            game.particles = std::move(particles);
+            game.soundBank = std::move(soundBank);
+            game.player1 = std::move(player1);
+            game.player2 = std::move(player2);
+            game.bots = std::move(bots);
+            game.scoreboard = std::move(scoreboard);
+            game.skill = skill;
+            game.bloodAmount = bloodAmount;
+            game.wormsMode = wormsMode;
+            game.twoPlayers = twoPlayers;
+            game.speedFactor = speedFactor;
+            game.nextPlayerId = nextPlayerId;
+            game.matchOver = matchOver;
+        }
+
+        std::unique_ptr<Image> screen;
+        std::unique_ptr<LevelMap> levelMap;
+        std::unique_ptr<ItemSet> items;
+        std::unique_ptr<Arsenal> arsenal;
+        std::unique_ptr<EffectList> effects;
+        std::unique_ptr<Particles> particles;
+        std::unique_ptr<SoundBank> soundBank;
+        std::unique_ptr<Player> player1;
+        std::unique_ptr<Player> player2;
+        std::unique_ptr<BotSquad> bots;
+        std::unique_ptr<Scoreboard> scoreboard;
+        int skill;
+        int bloodAmount;
+        int wormsMode;
+        int twoPlayers;
+        float speedFactor;
+        int nextPlayerId;
+        int matchOver;
+    };
+
+    OuterState outer;
 };
 
 // Puts a fighter at (x, y) with its sheet there too, as its update would leave it.
