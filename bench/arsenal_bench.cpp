@@ -28,7 +28,8 @@ void fillPool(bool inGround) {
 void fillHitBox(const Player& p) {
     Arsenal& a = *game.arsenal;
     a.projectileCount = 0;
-    for (int i = 0; i < fullPool; ++i) addProjectile(p.x + static_cast<float>(i % 25) - 4, p.y - 5, 4, i % 5, 9);
+    for (int i = 0; i < fullPool; ++i)
+        addProjectile(p.x + static_cast<float>(i % 25) - 4, p.y - 5, 4, i % 5, 9);
 }
 
 struct SavedPool {

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -16,7 +17,8 @@ namespace {
 
 std::vector<int> queuedSounds() {
     std::vector<int> sounds;
-    for (int i = 0; i < game.soundBank->requestCount; ++i) sounds.push_back(game.soundBank->requests[i].sound);
+    for (int i = 0; i < game.soundBank->requestCount; ++i)
+        sounds.push_back(game.soundBank->requests[i].sound);
     return sounds;
 }
 
@@ -83,15 +85,16 @@ TEST_P(ShotPlacement, PlacesProjectilesSetsReloadSpendsAmmoAndQueuesSound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Weapons, ShotPlacement,
-    testing::Values(ShotCase{"gun_right", 0, rightWithWeapon, {{135, 480}}, 5, 0, 50, 49, 3},
-                    ShotCase{"gun_left", 0, leftWithWeapon, {{70, 480}}, -5, 0, 50, 49, 3},
-                    // Drawing the weapon and firing in one frame: the sheet still shows the empty hand.
-                    ShotCase{"gun_drawn_facing_left", 0, 0, {{70, 480}}, -5, 0, 50, 49, 3},
-                    ShotCase{"gun_drawn_facing_right", 0, 1, {{135, 480}}, 5, 0, 50, 49, 3},
-                    ShotCase{"shotgun_two_pellets", 1, rightWithWeapon, {{135, 477}, {135, 483}}, 5, 0, 200, 48, 4},
-                    ShotCase{"plasmagun", 3, leftWithWeapon, {{70, 480}}, -6, 1, 50, 49, 6},
-                    ShotCase{"rocket_launcher", 8, leftWithWeapon, {{70, 480}}, -4, 3, 200, 48, 11},
-                    ShotCase{"lazer_gun", 9, rightWithWeapon, {{135, 480}}, 5, 4, 15, 46, 12}),
+    testing::Values(
+        ShotCase{"gun_right", 0, rightWithWeapon, {{135, 480}}, 5, 0, 50, 49, 3},
+        ShotCase{"gun_left", 0, leftWithWeapon, {{70, 480}}, -5, 0, 50, 49, 3},
+        // Drawing the weapon and firing in one frame: the sheet still shows the empty hand.
+        ShotCase{"gun_drawn_facing_left", 0, 0, {{70, 480}}, -5, 0, 50, 49, 3},
+        ShotCase{"gun_drawn_facing_right", 0, 1, {{135, 480}}, 5, 0, 50, 49, 3},
+        ShotCase{"shotgun_two_pellets", 1, rightWithWeapon, {{135, 477}, {135, 483}}, 5, 0, 200, 48, 4},
+        ShotCase{"plasmagun", 3, leftWithWeapon, {{70, 480}}, -6, 1, 50, 49, 6},
+        ShotCase{"rocket_launcher", 8, leftWithWeapon, {{70, 480}}, -4, 3, 200, 48, 11},
+        ShotCase{"lazer_gun", 9, rightWithWeapon, {{135, 480}}, 5, 4, 15, 46, 12}),
     [](const testing::TestParamInfo<ShotCase>& info) { return info.param.what; });
 
 TEST(Shot, FewerRoundsThanAShotNeedsFiresNothingAtAll) {
@@ -273,10 +276,10 @@ TEST_P(HitBox, BoundsAreInclusive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, HitBox,
-                         testing::Values(BoxCase{-5, 0, true}, BoxCase{-5.25f, 0, false}, BoxCase{20, 0, true},
-                                         BoxCase{20.25f, 0, false}, BoxCase{0, -40, true},
-                                         BoxCase{0, -40.25f, false}, BoxCase{0, 5, true},
-                                         BoxCase{0, 5.25f, false}));
+                         testing::Values(BoxCase{-5, 0, true}, BoxCase{-5.25f, 0, false},
+                                         BoxCase{20, 0, true}, BoxCase{20.25f, 0, false},
+                                         BoxCase{0, -40, true}, BoxCase{0, -40.25f, false},
+                                         BoxCase{0, 5, true}, BoxCase{0, 5.25f, false}));
 
 TEST(Hit, PainSoundIsMostlyTheOrdinaryOne) {
     CombatMatch match;
@@ -358,7 +361,7 @@ struct CreditCase {
     const char* what;
     bool twoPlayers;
     int owner;
-    int creditedBot;   // squad position, or -1
+    int creditedBot;  // squad position, or -1
     bool player2Credited;
 };
 
@@ -389,17 +392,16 @@ TEST_P(FragCredit, GoesToTheFighterTheIdNames) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ids, FragCredit,
-    testing::Values(CreditCase{"one_human_id1_is_bot0", false, 1, 0, false},
-                    CreditCase{"one_human_id2_is_bot1", false, 2, 1, false},
-                    CreditCase{"one_human_id3_is_nobody", false, 3, -1, false},
-                    CreditCase{"two_humans_id1_is_player2", true, 1, -1, true},
-                    CreditCase{"two_humans_id2_is_bot0", true, 2, 0, false},
-                    CreditCase{"two_humans_id3_is_bot1", true, 3, 1, false},
-                    CreditCase{"two_humans_id4_is_nobody", true, 4, -1, false},
-                    CreditCase{"negative_id_is_nobody", true, -3, -1, false}),
-    [](const testing::TestParamInfo<CreditCase>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Ids, FragCredit,
+                         testing::Values(CreditCase{"one_human_id1_is_bot0", false, 1, 0, false},
+                                         CreditCase{"one_human_id2_is_bot1", false, 2, 1, false},
+                                         CreditCase{"one_human_id3_is_nobody", false, 3, -1, false},
+                                         CreditCase{"two_humans_id1_is_player2", true, 1, -1, true},
+                                         CreditCase{"two_humans_id2_is_bot0", true, 2, 0, false},
+                                         CreditCase{"two_humans_id3_is_bot1", true, 3, 1, false},
+                                         CreditCase{"two_humans_id4_is_nobody", true, 4, -1, false},
+                                         CreditCase{"negative_id_is_nobody", true, -3, -1, false}),
+                         [](const testing::TestParamInfo<CreditCase>& info) { return info.param.what; });
 
 TEST(Death, RestOfThePoolIsTestedAtTheSpawnPoint) {
     CombatMatch match;
@@ -553,7 +555,8 @@ TEST_P(Trail, NailsAndRocketsExplodeAlongTheWayByChance) {
     const TrailCase& c = GetParam();
     CombatMatch match;
     game.speedFactor = c.speedFactor;
-    for (int i = 0; i < Arsenal::capacity; ++i) addProjectile(300 + i % 500, 300 + i / 500 * 50, 0, 2 + i % 3, 0);
+    for (int i = 0; i < Arsenal::capacity; ++i)
+        addProjectile(300 + i % 500, 300 + i / 500 * 50, 0, 2 + i % 3, 0);
     std::srand(5);
     int expected = 0;
     for (int i = 0; i < Arsenal::capacity; ++i) {
@@ -735,7 +738,8 @@ void fillBusyPool() {
     std::srand(2024);
     const int owners[] = {0, 1, 2, 9};
     for (int i = 0; i < Arsenal::capacity; ++i) {
-        const float x = static_cast<float>(std::rand() % 200 + 300) + static_cast<float>(std::rand() % 4) * 0.25f;
+        const float x =
+            static_cast<float>(std::rand() % 200 + 300) + static_cast<float>(std::rand() % 4) * 0.25f;
         const float y = static_cast<float>(std::rand() % 70 + 550);
         const float vx = static_cast<float>(std::rand() % 13 - 6);
         addProjectile(i % 50 == 0 ? 4.0f : x, y, vx, std::rand() % 5, owners[std::rand() % 4]);
@@ -778,7 +782,8 @@ TEST_P(OnePassRemoval, MatchesOneByOneRemoval) {
     const std::vector<Outcome> actual = busyFrames(GetParam(), true);
 
     ASSERT_EQ(reference.size(), actual.size());
-    for (std::size_t step = 0; step < reference.size(); ++step) EXPECT_EQ(reference[step], actual[step]) << step;
+    for (std::size_t step = 0; step < reference.size(); ++step)
+        EXPECT_EQ(reference[step], actual[step]) << step;
     // The pool was busy: hits, deaths and impacts all happened.
     EXPECT_LT(reference.back().poolSize, Arsenal::capacity - 100);
     EXPECT_GT(reference.front().bloodCount, 400);

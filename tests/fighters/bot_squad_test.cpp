@@ -202,14 +202,16 @@ TEST_P(Zones, FireOnlyAtATargetInTheZoneAhead) {
     EXPECT_EQ(bot.control.direction, c.direction);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, Zones,
-    testing::Values(ZoneCase{100, 0, 1, true}, ZoneCase{100, 0, -1, false}, ZoneCase{25, 0, 1, false},
-                    ZoneCase{26, 0, 1, true}, ZoneCase{249, 0, 1, true}, ZoneCase{250, 0, 1, false},
-                    ZoneCase{100, 49.5f, 1, true}, ZoneCase{100, 50, 1, false}, ZoneCase{100, -49.5f, 1, true},
-                    ZoneCase{100, -50, 1, false}, ZoneCase{-100, 0, -1, true}, ZoneCase{-100, 0, 1, false},
-                    ZoneCase{-5, 0, -1, false}, ZoneCase{-6, 0, -1, true}, ZoneCase{-249, 0, -1, true},
-                    ZoneCase{-250, 0, -1, false}, ZoneCase{0, 0, -1, false}, ZoneCase{0, 0, 1, false}));
+INSTANTIATE_TEST_SUITE_P(Bounds, Zones,
+                         testing::Values(ZoneCase{100, 0, 1, true}, ZoneCase{100, 0, -1, false},
+                                         ZoneCase{25, 0, 1, false}, ZoneCase{26, 0, 1, true},
+                                         ZoneCase{249, 0, 1, true}, ZoneCase{250, 0, 1, false},
+                                         ZoneCase{100, 49.5f, 1, true}, ZoneCase{100, 50, 1, false},
+                                         ZoneCase{100, -49.5f, 1, true}, ZoneCase{100, -50, 1, false},
+                                         ZoneCase{-100, 0, -1, true}, ZoneCase{-100, 0, 1, false},
+                                         ZoneCase{-5, 0, -1, false}, ZoneCase{-6, 0, -1, true},
+                                         ZoneCase{-249, 0, -1, true}, ZoneCase{-250, 0, -1, false},
+                                         ZoneCase{0, 0, -1, false}, ZoneCase{0, 0, 1, false}));
 
 struct StandingStartCase {
     int skill;
@@ -264,8 +266,8 @@ TEST(Think, WatchesTheSecondHumanAndTheOtherBots) {
         bool player2Ahead;
         bool fires;
     };
-    for (const Case c : {Case{false, true, false, true}, Case{true, false, true, true},
-                         Case{true, false, false, false}}) {
+    for (const Case c :
+         {Case{false, true, false, true}, Case{true, false, true, true}, Case{true, false, false, false}}) {
         CombatMatch match({.twoPlayers = c.twoPlayers, .bots = 2});
         Player& bot = loneBot(match, 800, 1);
         standAt(match.bot(1), c.otherBotAhead ? 900 : 100, c.otherBotAhead ? 600 : 300);
@@ -309,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WeaponCase{"one_rocket_is_not_a_shot", {8}, {50, 0, 0, 1, 0}, 0, 0},
                     WeaponCase{"two_rockets_are", {8}, {50, 0, 0, 2, 0}, 0, 8},
                     WeaponCase{"empty_gun_stays_in_hand", {}, {0, 0, 0, 0, 0}, 0, 0},
-                    WeaponCase{"nothing_to_fire_keeps_the_empty_hand", {}, {0, 0, 0, 0, 0}, noWeapon, noWeapon},
+                    WeaponCase{
+                        "nothing_to_fire_keeps_the_empty_hand", {}, {0, 0, 0, 0, 0}, noWeapon, noWeapon},
                     WeaponCase{"lazer_needs_four_rails", {6, 9}, {0, 0, 0, 0, 3}, 0, 6},
                     WeaponCase{"lazer_with_four", {6, 9}, {0, 0, 0, 0, 4}, 0, 9},
                     WeaponCase{"ammo_without_the_weapon", {}, {50, 0, 0, 9, 9}, 0, 0}),

@@ -10,9 +10,9 @@
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
+#include "fixtures.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
-#include "fixtures.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
 #include "world/level_map.h"
@@ -53,7 +53,8 @@ public:
         const std::string levelPath = dir.file("level.bmp");
         writeBmp(levelPath, 512, 384, setup.level);
         writeBmp(dir.file("items.bmp"), 320, 200, Rgb{90, 90, 90});
-        writeBmp(dir.file("weaps.bmp"), 320, 200, [](int x, int y) { return weaponFrameColour(x / 20, y / 10); });
+        writeBmp(dir.file("weaps.bmp"), 320, 200,
+                 [](int x, int y) { return weaponFrameColour(x / 20, y / 10); });
         writeBmp(dir.file("effect.bmp"), 320, 200, Rgb{0, 0, 120});
         writeBmp(dir.file("skin.bmp"), 320, 200, Rgb{30, 160, 30});
         const std::string skin = dir.write("fighter.txt", "alpha\n" + dir.file("skin.bmp") + " jump.wav\n");
@@ -99,13 +100,24 @@ private:
     // What the GameState held before: taken first, so that it outlives the match.
     struct OuterState {
         OuterState()
-            : screen(std::move(game.screen)), levelMap(std::move(game.levelMap)), items(std::move(game.items)),
-              arsenal(std::move(game.arsenal)), effects(std::move(game.effects)),
-              particles(std::move(game.particles)), soundBank(std::move(game.soundBank)),
-              player1(std::move(game.player1)), player2(std::move(game.player2)), bots(std::move(game.bots)),
-              scoreboard(std::move(game.scoreboard)), skill(game.skill), bloodAmount(game.bloodAmount),
-              wormsMode(game.wormsMode), twoPlayers(game.twoPlayers), speedFactor(game.speedFactor),
-              nextPlayerId(game.nextPlayerId), matchOver(game.matchOver) {}
+            : screen(std::move(game.screen)),
+              levelMap(std::move(game.levelMap)),
+              items(std::move(game.items)),
+              arsenal(std::move(game.arsenal)),
+              effects(std::move(game.effects)),
+              particles(std::move(game.particles)),
+              soundBank(std::move(game.soundBank)),
+              player1(std::move(game.player1)),
+              player2(std::move(game.player2)),
+              bots(std::move(game.bots)),
+              scoreboard(std::move(game.scoreboard)),
+              skill(game.skill),
+              bloodAmount(game.bloodAmount),
+              wormsMode(game.wormsMode),
+              twoPlayers(game.twoPlayers),
+              speedFactor(game.speedFactor),
+              nextPlayerId(game.nextPlayerId),
+              matchOver(game.matchOver) {}
 
         void putBack() {
             game.screen = std::move(screen);
