@@ -8,6 +8,7 @@
 #include "match/frame_loop.h"
 #include "match/level_description.h"
 #include "platform/dynamic_error.h"
+#include "platform/pixel_console.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "world/effect_list.h"
@@ -107,4 +108,6 @@ void playMatch() {
     game.displayWidth = 640;
     game.displayHeight = 400;
     openDisplay();
+    // The keys pressed during play, and the Space that left the final table, are not meant for the menu.
+    platform::discardKeyPresses();
 }

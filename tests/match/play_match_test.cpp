@@ -78,7 +78,7 @@ TEST_F(PlayMatch, RefusesAnIndexOutsideItsList) {
     game.soundBank.reset();
 }
 
-TEST_F(PlayMatch, RunsAWholeMatchEndedByEscapeAndReleasesEverything) {
+TEST_F(PlayMatch, RunsAWholeMatchEndedByEscapeAndLeavesNothingBehind) {
     for (const int twoPlayers : {0, 1}) {
         game.twoPlayers = twoPlayers;
         game.botSkins.fill(-1);
@@ -86,6 +86,7 @@ TEST_F(PlayMatch, RunsAWholeMatchEndedByEscapeAndReleasesEverything) {
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
         playMatch();
+        EXPECT_FALSE(platform::console().keyWaiting());
         platform::clearKeys();
         EXPECT_FALSE(anyMatchObject());
         EXPECT_EQ(game.displayWidth, 640);
