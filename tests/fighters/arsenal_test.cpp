@@ -532,7 +532,7 @@ TEST(Flight, ScorchDigsOnlyInWormsMode) {
     for (const int worms : {0, 1}) {
         CombatMatch match;
         game.wormsMode = worms;
-        addProjectile(500, 610, 0, 3, 0);
+        addProjectile(500, 610, 0, 1, 0);
         const std::uint8_t* ground = game.levelMap->picture.bytes.get() + (605 * LevelMap::width + 512) * 3;
         const std::uint8_t before = ground[0];
 
