@@ -44,6 +44,7 @@ bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver ==
 void FrameLoop::runFrame() {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
     game.bots->updateBots();
+    // A headless run may have no human at all: then no view is drawn and nobody listens.
     if (game.player1) {
         viewPass(*game.player1, *game.controls1, game.player2.get());
         if (game.twoPlayers == 1) {
