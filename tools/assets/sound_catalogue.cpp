@@ -24,7 +24,8 @@ std::string announcerText(int number) {
 
 Wave makeMatchSound(int number) {
     if (const std::string text = announcerText(number); !text.empty()) return speakAnnouncerLine(text);
-    if (number >= sound::firstShot && number < sound::firstShot + 10) return makeShot(number - sound::firstShot);
+    if (number >= sound::firstShot && number < sound::firstShot + 10)
+        return makeShot(number - sound::firstShot);
     if (number >= sound::firstExplosion && number < sound::firstExplosion + 5) {
         return makeExplosion(number - sound::firstExplosion);
     }

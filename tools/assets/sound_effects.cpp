@@ -83,15 +83,15 @@ Wave finished(Wave wave, double fadeOut = 0.02) {
 
 Wave makePainCry(bool bad) {
     const CryShape hurt = bad ? CryShape{0.42f, 210.0f, 290.0f, 150.0f, 0.25f, vowels::ae, vowels::aw, 1.0f,
-                                         0.12f, 0.55f, 0.015f, 0.08f, 0.0f, 0.7f, 51}
+                                         0.12f, 0.55f,  0.015f, 0.08f,  0.0f,  0.7f,       51}
                               : CryShape{0.24f, 170.0f, 200.0f, 135.0f, 0.3f, vowels::uh, vowels::uh, 1.0f,
-                                         0.1f, 0.2f, 0.01f, 0.06f, 0.0f, 0.8f, 52};
+                                         0.1f,  0.2f,   0.01f,  0.06f,  0.0f, 0.8f,       52};
     return finished(synthesiseCry(hurt, effectRate));
 }
 
 Wave makeDeathCry() {
     const CryShape scream{0.85f, 300.0f, 380.0f, 110.0f, 0.2f, vowels::ah, vowels::oo, 1.05f,
-                          0.15f, 0.5f, 0.02f, 0.2f, 0.0f, 0.4f, 53};
+                          0.15f, 0.5f,   0.02f,  0.2f,   0.0f, 0.4f,       53};
     Wave cry = synthesiseCry(scream, effectRate);
     Reverb room(rate, 0.4f, 0.4f);
     cry.samples.resize(cry.samples.size() + static_cast<std::size_t>(0.2f * rate), 0.0f);
@@ -132,28 +132,38 @@ Wave makeTeleport() {
     Oscillator flutter;
     Svf air;
     Reverb room(rate, 0.5f, 0.3f);
-    return finished(synthesise(seconds, effectRate, [&](float t) {
-        const float rise = std::pow(6.0f, t / seconds);
-        float shimmer = 0.0f;
-        for (std::size_t i = 0; i < voices.size(); ++i) {
-            shimmer += voices[i].sine(300.0f * rise * (1.0f + 0.13f * i), rate);
-        }
-        const float swirl = air.bandpass(rng.bipolar(), 500.0f * rise, 0.7f, rate);
-        const float envelope = std::fmin(t / 0.06f, 1.0f) * std::fmin((seconds - t) / 0.3f, 1.0f);
-        const float dry = (shimmer / 6.0f * (0.6f + 0.4f * flutter.sine(18.0f, rate)) + 0.5f * swirl) * envelope;
-        return dry + 0.4f * room.process(dry);
-    }), 0.05);
+    return finished(
+        synthesise(
+            seconds, effectRate,
+            [&](float t) {
+                const float rise = std::pow(6.0f, t / seconds);
+                float shimmer = 0.0f;
+                for (std::size_t i = 0; i < voices.size(); ++i) {
+                    shimmer += voices[i].sine(300.0f * rise * (1.0f + 0.13f * i), rate);
+                }
+                const float swirl = air.bandpass(rng.bipolar(), 500.0f * rise, 0.7f, rate);
+                const float envelope = std::fmin(t / 0.06f, 1.0f) * std::fmin((seconds - t) / 0.3f, 1.0f);
+                const float dry =
+                    (shimmer / 6.0f * (0.6f + 0.4f * flutter.sine(18.0f, rate)) + 0.5f * swirl) * envelope;
+                return dry + 0.4f * room.process(dry);
+            }),
+        0.05);
 }
 
 Wave makeMatchStart() {
     Wave out = silence(1.35f);
     place(out, brass(midiToHz(67), 0.12f), 0.0f, 0.9f);
     place(out, brass(midiToHz(67), 0.12f), 0.15f, 0.9f);
-    for (int note : {60, 64, 67, 72}) place(out, brass(midiToHz(static_cast<float>(note)), 1.0f), 0.3f, 0.35f);
+    for (int note : {60, 64, 67, 72})
+        place(out, brass(midiToHz(static_cast<float>(note)), 1.0f), 0.3f, 0.35f);
     Oscillator drum;
-    place(out, synthesise(0.4f, effectRate, [&](float t) {
-        return drum.sine(50.0f + 90.0f * decay(t, 0.03f), rate) * attackDecay(t, 0.002f, 0.12f);
-    }), 0.3f, 0.8f);
+    place(out,
+          synthesise(0.4f, effectRate,
+                     [&](float t) {
+                         return drum.sine(50.0f + 90.0f * decay(t, 0.03f), rate) *
+                                attackDecay(t, 0.002f, 0.12f);
+                     }),
+          0.3f, 0.8f);
     Reverb hall(rate, 0.6f, 0.35f);
     for (float& s : out.samples) s += 0.25f * hall.process(s);
     return finished(out, 0.15);
@@ -176,12 +186,14 @@ Wave makeMenuBlip() {
     Oscillator tone;
     Oscillator overtone;
     return finished(synthesise(0.09f, effectRate, [&](float t) {
-        return (tone.sine(1046.5f, rate) + 0.25f * overtone.sine(2093.0f, rate)) * attackDecay(t, 0.002f, 0.025f);
+        return (tone.sine(1046.5f, rate) + 0.25f * overtone.sine(2093.0f, rate)) *
+               attackDecay(t, 0.002f, 0.025f);
     }));
 }
 
 Wave makeJump(const SkinDesign& skin, int rosterIndex) {
-    const std::array<Vowel, 6> vowelsByIndex = {vowels::uh, vowels::ah, vowels::eh, vowels::oh, vowels::ae, vowels::aw};
+    const std::array<Vowel, 6> vowelsByIndex = {vowels::uh, vowels::ah, vowels::eh,
+                                                vowels::oh, vowels::ae, vowels::aw};
     const float pitch = 140.0f * static_cast<float>(skin.voicePitch);
     const auto index = static_cast<std::size_t>(rosterIndex);
     const CryShape grunt{0.16f + 0.03f * static_cast<float>(index % 3),

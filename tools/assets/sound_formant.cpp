@@ -69,16 +69,17 @@ Wave synthesiseCry(const CryShape& shape, int rate) {
     for (std::size_t i = 0; i < count; ++i) {
         const float t = static_cast<float>(i) / rate;
         const float along = t / shape.seconds;
-        const float pitch = along < peakAt ? glide(shape.startPitch, shape.peakPitch, along / peakAt)
-                                           : glide(shape.peakPitch, shape.endPitch, (along - peakAt) / (1 - peakAt));
+        const float pitch = along < peakAt
+                                ? glide(shape.startPitch, shape.peakPitch, along / peakAt)
+                                : glide(shape.peakPitch, shape.endPitch, (along - peakAt) / (1 - peakAt));
         const float wobble = 1.0f + 0.012f * vibrato.sine(5.5f, static_cast<float>(rate));
         const float voiced = std::clamp((t - shape.breathOnset) / std::max(shape.attack, 0.001f), 0.0f, 1.0f);
         const float breath = t < shape.breathOnset ? 0.5f : shape.breath;
         const float tail = std::clamp((shape.seconds - t) / shape.release, 0.0f, 1.0f);
         const float loudness = tail * std::pow(1.0f - along, shape.fall);
         const Vowel vowel = blendVowels(shape.from, shape.to, along);
-        wave.samples[i] = loudness * voice.next(pitch * wobble, vowel, shape.formantScale, voiced * (1.0f - breath),
-                                                breath, shape.roughness);
+        wave.samples[i] = loudness * voice.next(pitch * wobble, vowel, shape.formantScale,
+                                                voiced * (1.0f - breath), breath, shape.roughness);
     }
     return wave;
 }

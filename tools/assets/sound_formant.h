@@ -16,13 +16,13 @@ struct Vowel {
 };
 
 namespace vowels {
-constexpr Vowel ah{730, 1090, 2440, 3400};   // "father"
-constexpr Vowel aw{570, 840, 2410, 3300};    // "law"
-constexpr Vowel oo{300, 870, 2240, 3200};    // "boot"
-constexpr Vowel uh{640, 1190, 2390, 3300};   // "cup"
-constexpr Vowel eh{530, 1840, 2480, 3400};   // "bed"
-constexpr Vowel ae{660, 1720, 2410, 3400};   // "cat"
-constexpr Vowel oh{450, 800, 2830, 3300};    // "boat"
+constexpr Vowel ah{730, 1090, 2440, 3400};  // "father"
+constexpr Vowel aw{570, 840, 2410, 3300};   // "law"
+constexpr Vowel oo{300, 870, 2240, 3200};   // "boot"
+constexpr Vowel uh{640, 1190, 2390, 3300};  // "cup"
+constexpr Vowel eh{530, 1840, 2480, 3400};  // "bed"
+constexpr Vowel ae{660, 1720, 2410, 3400};  // "cat"
+constexpr Vowel oh{450, 800, 2830, 3300};   // "boat"
 }  // namespace vowels
 
 Vowel blendVowels(const Vowel& from, const Vowel& to, float amount);

@@ -26,10 +26,12 @@ float gate(float t, float held, float attack, float release) {
 std::vector<float> kick(const Timbre& timbre, std::uint64_t seed) {
     Random rng(seed);
     Oscillator body;
+    OnePole soft;
     const float length = 0.25f * timbre.decay;
     return render(length * 2.0f, [&](float t) {
-        const float tone = body.sine(45.0f + 110.0f * decay(t, 0.035f), rate) * attackDecay(t, 0.001f, length);
-        const float click = rng.bipolar() * decay(t, 0.0015f) * 0.4f;
+        const float tone =
+            body.sine(45.0f + 110.0f * decay(t, 0.035f), rate) * attackDecay(t, 0.001f, length);
+        const float click = soft.lowpass(rng.bipolar(), 3000.0f, rate) * decay(t, 0.002f) * 0.8f;
         return softClip((1.0f + 2.0f * timbre.drive) * (tone + click));
     });
 }
@@ -39,9 +41,12 @@ std::vector<float> snare(const Timbre& timbre, std::uint64_t seed) {
     Oscillator drum1;
     Oscillator drum2;
     Svf wires;
+    Svf dull;
     return render(0.35f * timbre.decay, [&](float t) {
         const float tone = (drum1.sine(185.0f, rate) + 0.5f * drum2.sine(330.0f, rate)) * decay(t, 0.05f);
-        const float rattle = wires.highpass(rng.bipolar(), 1200.0f, 0.1f, rate) * decay(t, 0.09f * timbre.decay);
+        const float noise = dull.lowpass(rng.bipolar(), 5000.0f, 0.1f, rate);
+        const float rattle =
+            wires.highpass(noise, 1000.0f, 0.1f, rate) * decay(t, 0.09f * timbre.decay) * 1.5f;
         return softClip(1.3f * (0.6f * tone + rattle));
     });
 }
@@ -61,6 +66,7 @@ std::vector<float> clap(const Timbre& timbre, std::uint64_t seed) {
 std::vector<float> hat(const Timbre& timbre, std::uint64_t seed, float ring) {
     Random rng(seed);
     Svf filter;
+    Svf top;
     // A cluster of square waves at clashing pitches gives the metal; noise gives the sizzle.
     constexpr std::array<float, 6> metal = {205.3f, 304.4f, 369.6f, 522.7f, 540.0f, 800.0f};
     std::array<Oscillator, 6> squares{};
@@ -69,7 +75,8 @@ std::vector<float> hat(const Timbre& timbre, std::uint64_t seed, float ring) {
         float tone = 0.0f;
         for (std::size_t i = 0; i < squares.size(); ++i) tone += squares[i].square(metal[i] * 1.7f, rate);
         const float mix = 0.5f * rng.bipolar() + 0.08f * tone;
-        return filter.highpass(mix, timbre.cutoff, 0.3f, rate) * attackDecay(t, 0.0005f, time);
+        const float bright = filter.highpass(mix, timbre.cutoff, 0.3f, rate);
+        return top.lowpass(bright, 12000.0f, 0.0f, rate) * attackDecay(t, 0.0005f, time);
     });
 }
 
@@ -77,7 +84,8 @@ std::vector<float> shaker(const Timbre& timbre, std::uint64_t seed) {
     Random rng(seed);
     Svf filter;
     return render(0.12f * timbre.decay, [&](float t) {
-        return filter.bandpass(rng.bipolar(), 6500.0f, 0.2f, rate) * attackDecay(t, 0.012f, 0.03f * timbre.decay);
+        return filter.bandpass(rng.bipolar(), 6500.0f, 0.2f, rate) *
+               attackDecay(t, 0.012f, 0.03f * timbre.decay);
     });
 }
 
@@ -88,7 +96,8 @@ std::vector<float> bass(const Timbre& timbre, float frequency, float held) {
     Svf filter;
     return render(held + timbre.release, [&](float t) {
         const float tone = (1.0f - timbre.square) * saw.saw(frequency, rate) +
-                           timbre.square * square.square(frequency, rate) + timbre.sub * sub.sine(frequency * 0.5f, rate);
+                           timbre.square * square.square(frequency, rate) +
+                           timbre.sub * sub.sine(frequency * 0.5f, rate);
         const float cutoff = timbre.cutoff * (1.0f + timbre.envelope * decay(t, 0.08f));
         const float shaped = filter.lowpass(tone, cutoff, timbre.resonance, rate);
         return softClip((1.0f + 3.0f * timbre.drive) * shaped) * gate(t, held, timbre.attack, timbre.release);
@@ -97,7 +106,8 @@ std::vector<float> bass(const Timbre& timbre, float frequency, float held) {
 
 std::vector<float> pad(const Timbre& timbre, float frequency, float held, std::uint64_t seed) {
     Random rng(seed);
-    std::array<Oscillator, 3> voices = {Oscillator(rng.uniform()), Oscillator(rng.uniform()), Oscillator(rng.uniform())};
+    std::array<Oscillator, 3> voices = {Oscillator(rng.uniform()), Oscillator(rng.uniform()),
+                                        Oscillator(rng.uniform())};
     const std::array<float, 3> ratios = {1.0f - timbre.detune, 1.0f, 1.0f + timbre.detune};
     Svf filter;
     Oscillator sweep(rng.uniform());
@@ -115,8 +125,8 @@ std::vector<float> pluck(const Timbre& timbre, float frequency, std::uint64_t se
     Random rng(seed);
     const auto period = static_cast<std::size_t>(std::max(2.0f, rate / frequency));
     std::vector<float> line(period);
-    OnePole soften;
-    for (float& s : line) s = soften.lowpass(rng.bipolar(), timbre.cutoff, rate);
+    Svf soften;
+    for (float& s : line) s = soften.lowpass(rng.bipolar(), timbre.cutoff, 0.0f, rate);
     const float loss = std::pow(0.001f, 1.0f / (frequency * 1.2f * timbre.decay));
     std::size_t at = 0;
     float previous = 0.0f;
@@ -139,8 +149,9 @@ std::vector<float> lead(const Timbre& timbre, float frequency, float held) {
         // The vibrato comes in after the note has settled, as a player's would.
         const float depth = timbre.vibrato * std::clamp((t - 0.15f) / 0.2f, 0.0f, 1.0f);
         const float f = frequency * std::pow(2.0f, depth * vibrato.sine(5.5f, rate) / 12.0f);
-        const float tone = (1.0f - timbre.square) * 0.5f * (saw1.saw(f, rate) + saw2.saw(f * (1.0f + timbre.detune), rate)) +
-                           timbre.square * square.square(f, rate, 0.5f);
+        const float tone =
+            (1.0f - timbre.square) * 0.5f * (saw1.saw(f, rate) + saw2.saw(f * (1.0f + timbre.detune), rate)) +
+            timbre.square * square.square(f, rate, 0.5f);
         const float cutoff = timbre.cutoff * (1.0f + timbre.envelope * decay(t, 0.15f));
         const float shaped = filter.lowpass(tone, cutoff, timbre.resonance, rate);
         return softClip((1.0f + 2.0f * timbre.drive) * shaped) * gate(t, held, timbre.attack, timbre.release);

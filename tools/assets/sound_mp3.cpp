@@ -60,7 +60,8 @@ void writeMp3(const std::filesystem::path& path, const StereoWave& wave) {
     int written = lame_encode_buffer(lame.get(), left.data(), right.data(), frames, mp3.data(),
                                      static_cast<int>(mp3.size()));
     if (written < 0) throw std::runtime_error("MP3 encoding failed for " + path.string());
-    const int flushed = lame_encode_flush(lame.get(), mp3.data() + written, static_cast<int>(mp3.size()) - written);
+    const int flushed =
+        lame_encode_flush(lame.get(), mp3.data() + written, static_cast<int>(mp3.size()) - written);
     if (flushed < 0) throw std::runtime_error("MP3 encoding failed for " + path.string());
     written += flushed;
     // The encoder left the first frame empty for the tag, which is only known now.
@@ -78,7 +79,8 @@ void writeMp3(const std::filesystem::path& path, const StereoWave& wave) {
 StereoWave readMp3(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("could not open " + path.string());
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     std::unique_ptr<hip_global_flags, HipCloser> hip(hip_decode_init());
     if (!hip) throw std::runtime_error("could not start the MP3 decoder");
     hip_set_errorf(hip.get(), nullptr);
@@ -108,7 +110,8 @@ StereoWave readMp3(const std::filesystem::path& path) {
         decoded.left.insert(decoded.left.end(), left.begin(), left.begin() + got);
         decoded.right.insert(decoded.right.end(), other.begin(), other.begin() + got);
     }
-    if (!header.header_parsed || decoded.left.empty()) throw std::runtime_error(path.string() + " holds no MP3 frames");
+    if (!header.header_parsed || decoded.left.empty())
+        throw std::runtime_error(path.string() + " holds no MP3 frames");
     decoded.rate = header.samplerate;
     for (auto& s : decoded.left) s /= 32768.0f;
     for (auto& s : decoded.right) s /= 32768.0f;
@@ -117,7 +120,8 @@ StereoWave readMp3(const std::filesystem::path& path) {
         const std::size_t drop = static_cast<std::size_t>(std::max(0, encoderPadding - decoderDelay));
         const std::size_t keep = decoded.left.size() > skip + drop ? decoded.left.size() - skip - drop : 0;
         for (std::vector<float>* channel : {&decoded.left, &decoded.right}) {
-            channel->erase(channel->begin(), channel->begin() + static_cast<std::ptrdiff_t>(std::min(skip, channel->size())));
+            channel->erase(channel->begin(),
+                           channel->begin() + static_cast<std::ptrdiff_t>(std::min(skip, channel->size())));
             channel->resize(keep);
         }
     }

@@ -10,8 +10,8 @@ namespace synth {
 // decoder gives back exactly the frames that went in and the loop repeats without a gap.
 void writeMp3(const std::filesystem::path& path, const StereoWave& wave);
 
-// Decodes an MP3 file, trimming the delay and padding its LAME tag names. Throws std::runtime_error naming the
-// file when it is missing or holds no MP3 frames.
+// Decodes an MP3 file, trimming the delay and padding its LAME tag names. Throws std::runtime_error naming
+// the file when it is missing or holds no MP3 frames.
 StereoWave readMp3(const std::filesystem::path& path);
 
 }  // namespace synth

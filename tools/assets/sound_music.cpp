@@ -16,14 +16,14 @@ struct Step {
 
 void addPattern(Track& track, int bar, int root, const std::vector<Step>& steps, float velocity) {
     for (const Step& step : steps) {
-        track.notes.push_back({bar * 4 + step.at / 4.0, step.length / 4.0, static_cast<float>(root + step.interval),
-                               velocity});
+        track.notes.push_back(
+            {bar * 4 + step.at / 4.0, step.length / 4.0, static_cast<float>(root + step.interval), velocity});
     }
 }
 
 // Runs through the chord's notes in the given order, one every `every` sixteenths, for a whole bar.
-void addArpeggio(Track& track, int bar, const std::vector<int>& chord, int every, const std::vector<int>& order,
-                 int shift, float velocity) {
+void addArpeggio(Track& track, int bar, const std::vector<int>& chord, int every,
+                 const std::vector<int>& order, int shift, float velocity) {
     std::size_t next = 0;
     for (int at = 0; at < 16; at += every, ++next) {
         const int index = order[next % order.size()];
@@ -53,10 +53,12 @@ struct Harmony {
 // D minor, bar by bar: Dm9 Bbmaj9 Fmaj7 C6 Dm9 Bbmaj9 Gm7 A7, then Bbmaj7 C Am7 Dm7 Gm9 C F/A A7.
 const std::vector<Harmony>& menuHarmony() {
     static const std::vector<Harmony> bars = {
-        {38, {50, 53, 57, 60, 64}}, {34, {46, 50, 53, 57, 60}}, {41, {53, 57, 60, 64}}, {36, {48, 55, 60, 64, 69}},
-        {38, {50, 53, 57, 60, 64}}, {34, {46, 50, 53, 57, 60}}, {31, {55, 58, 62, 65}}, {33, {57, 61, 64, 67}},
-        {34, {46, 53, 57, 62}},     {36, {48, 55, 60, 64}},     {33, {45, 52, 55, 60}}, {38, {50, 57, 60, 65}},
-        {31, {55, 58, 62, 65, 69}}, {36, {48, 55, 60, 64, 67}}, {33, {45, 53, 57, 60, 64}}, {33, {57, 61, 64, 67}},
+        {38, {50, 53, 57, 60, 64}}, {34, {46, 50, 53, 57, 60}}, {41, {53, 57, 60, 64}},
+        {36, {48, 55, 60, 64, 69}}, {38, {50, 53, 57, 60, 64}}, {34, {46, 50, 53, 57, 60}},
+        {31, {55, 58, 62, 65}},     {33, {57, 61, 64, 67}},     {34, {46, 53, 57, 62}},
+        {36, {48, 55, 60, 64}},     {33, {45, 52, 55, 60}},     {38, {50, 57, 60, 65}},
+        {31, {55, 58, 62, 65, 69}}, {36, {48, 55, 60, 64, 67}}, {33, {45, 53, 57, 60, 64}},
+        {33, {57, 61, 64, 67}},
     };
     return bars;
 }
@@ -91,41 +93,57 @@ Song menuTheme() {
     song.seed = 7;
     const auto& harmony = menuHarmony();
 
-    Track pad = track(Instrument::pad, {.cutoff = 1400.0f, .resonance = 0.1f, .attack = 0.6f, .release = 1.2f,
-                                        .detune = 0.005f},
-                      0.19f);
+    Track pad = track(
+        Instrument::pad,
+        {.cutoff = 1400.0f, .resonance = 0.1f, .attack = 0.6f, .release = 1.2f, .detune = 0.005f}, 0.19f);
     pad.reverbSend = 0.5f;
     pad.spread = 0.4f;
     pad.humanise = 0.0f;
-    Track bass = track(Instrument::bass, {.cutoff = 350.0f, .resonance = 0.1f, .envelope = 1.0f, .attack = 0.01f,
-                                          .release = 0.15f, .square = 0.2f, .sub = 0.7f},
+    Track bass = track(Instrument::bass,
+                       {.cutoff = 350.0f,
+                        .resonance = 0.1f,
+                        .envelope = 1.0f,
+                        .attack = 0.01f,
+                        .release = 0.15f,
+                        .square = 0.2f,
+                        .sub = 0.7f},
                        0.4f);
     Track arp = track(Instrument::pluck, {.cutoff = 3000.0f, .decay = 0.9f}, 1.0f);
     arp.pan = 0.25f;
     arp.spread = 0.3f;
     arp.delaySend = 0.35f;
     arp.reverbSend = 0.3f;
+    const std::vector<int> eighths = {0, 2, 4, 3, 5, 3, 4, 2};
+    const std::vector<int> order = {0, 1, 2, 3, 4, 3, 2, 1};
     for (int bar = 0; bar < song.bars; ++bar) {
         const Harmony& h = harmony[static_cast<std::size_t>(bar)];
         addChord(pad, bar * 4, 4.0, h.chord, 0.8f);
         addPattern(bass, bar, h.bassRoot, {{0, 6, 0}, {6, 2, 0}, {8, 4, 7}, {12, 3, 12}}, 0.8f);
         // Eighths in the first half, sixteenths when the tune opens up.
-        if (bar < 8) addArpeggio(arp, bar, h.chord, 2, {0, 2, 4, 3, 5, 3, 4, 2}, 12, 0.6f);
-        else addArpeggio(arp, bar, h.chord, 1, {0, 1, 2, 3, 4, 3, 2, 1}, 12, 0.45f);
+        const bool opened = bar >= 8;
+        addArpeggio(arp, bar, h.chord, opened ? 1 : 2, opened ? order : eighths, 12, opened ? 0.45f : 0.6f);
     }
 
-    Track lead = track(Instrument::lead, {.cutoff = 1600.0f, .resonance = 0.15f, .envelope = 0.8f, .attack = 0.04f,
-                                          .release = 0.3f, .detune = 0.003f, .square = 0.6f, .vibrato = 0.25f},
+    Track lead = track(Instrument::lead,
+                       {.cutoff = 1600.0f,
+                        .resonance = 0.15f,
+                        .envelope = 0.8f,
+                        .attack = 0.04f,
+                        .release = 0.3f,
+                        .detune = 0.003f,
+                        .square = 0.6f,
+                        .vibrato = 0.25f},
                        0.4f);
     lead.delaySend = 0.3f;
     lead.reverbSend = 0.4f;
     lead.humanise = 0.03f;
     const std::vector<std::string> melody = {
-        "A4:6 C5:2 D5:4 E5:4",  "F5:6 E5:2 D5:4 C5:4",  "D5:6 Bb4:2 G4:4 A4:4", "A4:12 -:4",
-        "F4:4 A4:4 D5:4 F5:4",  "E5:6 D5:2 C5:4 G4:4",  "A4:4 C5:4 E5:4 G5:4",  "F5:8 E5:4 D5:4",
-        "D5:6 F5:2 A5:4 G5:4",  "E5:6 G5:2 E5:4 C5:4",  "C5:4 A4:4 F4:4 A4:4",  "E5:8 C#5:8",
+        "A4:6 C5:2 D5:4 E5:4", "F5:6 E5:2 D5:4 C5:4", "D5:6 Bb4:2 G4:4 A4:4", "A4:12 -:4",
+        "F4:4 A4:4 D5:4 F5:4", "E5:6 D5:2 C5:4 G4:4", "A4:4 C5:4 E5:4 G5:4",  "F5:8 E5:4 D5:4",
+        "D5:6 F5:2 A5:4 G5:4", "E5:6 G5:2 E5:4 C5:4", "C5:4 A4:4 F4:4 A4:4",  "E5:8 C#5:8",
     };
-    for (std::size_t i = 0; i < melody.size(); ++i) addPhrase(lead, 4.0 * (4 + static_cast<int>(i)), melody[i], 0.75f);
+    for (std::size_t i = 0; i < melody.size(); ++i)
+        addPhrase(lead, 4.0 * (4 + static_cast<int>(i)), melody[i], 0.75f);
 
     Track bells = track(Instrument::bell, {.decay = 1.5f}, 0.33f);
     bells.reverbSend = 0.6f;
@@ -162,26 +180,33 @@ Song matchTheme() {
     song.seed = 9;
     const auto& harmony = matchHarmony();
 
-    Track bass = track(Instrument::bass, {.cutoff = 420.0f, .resonance = 0.45f, .envelope = 4.0f, .attack = 0.002f,
-                                          .release = 0.03f, .drive = 0.35f, .square = 0.15f, .sub = 0.6f},
+    Track bass = track(Instrument::bass,
+                       {.cutoff = 420.0f,
+                        .resonance = 0.45f,
+                        .envelope = 4.0f,
+                        .attack = 0.002f,
+                        .release = 0.03f,
+                        .drive = 0.35f,
+                        .square = 0.15f,
+                        .sub = 0.6f},
                        0.36f);
     bass.duck = 0.35f;
-    Track pad = track(Instrument::pad, {.cutoff = 2200.0f, .resonance = 0.15f, .attack = 0.05f, .release = 0.3f,
-                                        .detune = 0.008f},
-                      0.16f);
+    Track pad = track(
+        Instrument::pad,
+        {.cutoff = 2200.0f, .resonance = 0.15f, .attack = 0.05f, .release = 0.3f, .detune = 0.008f}, 0.22f);
     pad.duck = 0.7f;
     pad.spread = 0.5f;
     pad.reverbSend = 0.3f;
     pad.humanise = 0.0f;
-    Track stabs = track(Instrument::pad, {.cutoff = 3200.0f, .resonance = 0.3f, .attack = 0.003f, .release = 0.06f,
-                                          .detune = 0.01f},
-                        0.25f);
+    Track stabs = track(
+        Instrument::pad,
+        {.cutoff = 3200.0f, .resonance = 0.3f, .attack = 0.003f, .release = 0.06f, .detune = 0.01f}, 0.3f);
     stabs.pan = -0.2f;
     stabs.delaySend = 0.2f;
-    Track arp = track(Instrument::pluck, {.cutoff = 5000.0f, .decay = 0.5f}, 1.0f);
+    Track arp = track(Instrument::pluck, {.cutoff = 3500.0f, .decay = 0.5f}, 1.0f);
     arp.pan = 0.3f;
     arp.delaySend = 0.25f;
-    const std::vector<Step> drive = {{0, 2, 0}, {2, 2, 0}, {4, 2, 12}, {6, 2, 0},
+    const std::vector<Step> drive = {{0, 2, 0}, {2, 2, 0},   {4, 2, 12}, {6, 2, 0},
                                      {8, 2, 0}, {10, 2, 12}, {12, 2, 0}, {14, 2, 7}};
     std::vector<Step> gallop;
     for (int at = 0; at < 16; ++at) gallop.push_back({at, 1, at % 4 == 2 ? 12 : 0});
@@ -196,21 +221,29 @@ Song matchTheme() {
         if (bar >= 16 && bar < 24) addArpeggio(arp, bar, h.chord, 1, {0, 1, 2, 3, 4, 3, 2, 1}, 12, 0.55f);
     }
 
-    Track lead = track(Instrument::lead, {.cutoff = 2600.0f, .resonance = 0.3f, .envelope = 1.5f, .attack = 0.005f,
-                                          .release = 0.08f, .detune = 0.007f, .drive = 0.4f, .square = 0.2f,
-                                          .vibrato = 0.2f},
+    Track lead = track(Instrument::lead,
+                       {.cutoff = 2600.0f,
+                        .resonance = 0.3f,
+                        .envelope = 1.5f,
+                        .attack = 0.005f,
+                        .release = 0.08f,
+                        .detune = 0.007f,
+                        .drive = 0.4f,
+                        .square = 0.2f,
+                        .vibrato = 0.2f},
                        0.5f);
     lead.delaySend = 0.25f;
     lead.reverbSend = 0.2f;
     lead.pan = 0.1f;
     const std::vector<std::string> riff = {
-        "E5:4 G5:2 B5:2! A5:4 G5:4",      "E5:2 G5:2 E5:4 D5:2 C5:2 D5:4", "B4:4 D5:2 G5:2 F#5:4 D5:4",
-        "A4:6 B4:2 D5:4 F#5:4",           "E5:4 G5:2 B5:2! E6:4 D6:4",     "C6:2 B5:2 G5:4 E5:2 G5:2 C6:4",
-        "B5:4 A5:2 G5:2 D5:4 G5:4",       "F#5:8 A5:4 F#5:4",
+        "E5:4 G5:2 B5:2! A5:4 G5:4", "E5:2 G5:2 E5:4 D5:2 C5:2 D5:4",
+        "B4:4 D5:2 G5:2 F#5:4 D5:4", "A4:6 B4:2 D5:4 F#5:4",
+        "E5:4 G5:2 B5:2! E6:4 D6:4", "C6:2 B5:2 G5:4 E5:2 G5:2 C6:4",
+        "B5:4 A5:2 G5:2 D5:4 G5:4",  "F#5:8 A5:4 F#5:4",
     };
     const std::vector<std::string> highRiff = {
-        "B5:2 B5:2 E6:4! D6:2 B5:2 A5:4", "G5:2 A5:2 B5:4 G5:4 E5:4",      "D6:4 B5:2 G5:2 A5:4 B5:4",
-        "F#5:6 E5:2 D5:4 F#5:4",          "E6:4 D6:2 B5:2 G5:4 B5:4",      "C6:4 B5:2 A5:2 G5:4 E5:4",
+        "B5:2 B5:2 E6:4! D6:2 B5:2 A5:4", "G5:2 A5:2 B5:4 G5:4 E5:4", "D6:4 B5:2 G5:2 A5:4 B5:4",
+        "F#5:6 E5:2 D5:4 F#5:4",          "E6:4 D6:2 B5:2 G5:4 B5:4", "C6:4 B5:2 A5:2 G5:4 E5:4",
         "D5:2 G5:2 B5:4 D6:4 B5:4",       "A5:8 F#5:4 D5:4",
     };
     for (std::size_t i = 0; i < riff.size(); ++i) {
@@ -223,10 +256,10 @@ Song matchTheme() {
     snare.reverbSend = 0.2f;
     Track clap = track(Instrument::clap, {.decay = 1.0f}, 0.6f);
     clap.reverbSend = 0.3f;
-    Track hats = track(Instrument::closedHat, {.cutoff = 8000.0f, .decay = 1.0f}, 0.37f);
+    Track hats = track(Instrument::closedHat, {.cutoff = 8000.0f, .decay = 1.0f}, 0.25f);
     hats.pan = 0.3f;
     hats.humanise = 0.15f;
-    Track open = track(Instrument::openHat, {.cutoff = 7500.0f, .decay = 1.0f}, 0.27f);
+    Track open = track(Instrument::openHat, {.cutoff = 7500.0f, .decay = 1.0f}, 0.18f);
     open.pan = -0.25f;
     Track crash = track(Instrument::openHat, {.cutoff = 5000.0f, .decay = 6.0f}, 0.2f);
     crash.reverbSend = 0.4f;
@@ -235,8 +268,14 @@ Song matchTheme() {
     for (int bar = 0; bar < song.bars; ++bar) {
         const bool fillBar = bar % 8 == 7;
         const bool lastBar = bar == song.bars - 1;
-        addDrumBar(kick, bar, lastBar ? "x...x...x.x.x.x." : (bar >= 16 && bar % 2 == 1) ? "x...x...x...x.x." : "x...x...x...x...");
-        addDrumBar(snare, bar, lastBar ? "....x...x.x.xxxx" : fillBar ? "....x.......x.xx" : "....x.......x...");
+        addDrumBar(kick, bar,
+                   lastBar                       ? "x...x...x.x.x.x."
+                   : (bar >= 16 && bar % 2 == 1) ? "x...x...x...x.x."
+                                                 : "x...x...x...x...");
+        addDrumBar(snare, bar,
+                   lastBar   ? "....x...x.x.xxxx"
+                   : fillBar ? "....x.......x.xx"
+                             : "....x.......x...");
         if (bar >= 8) addDrumBar(clap, bar, "....x.......x...");
         addDrumBar(hats, bar, bar < 8 ? "x.o.x.o.x.o.x.o." : "xoxoxoxoxoxoxoxo");
         if (bar >= 8 && !lastBar) addDrumBar(open, bar, "..x...x...x...x.");

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float rate = static_cast<float>(musicRate);
 
-[[noreturn]] void badNotation(const std::string& what) { throw std::invalid_argument("bad music notation: " + what); }
+[[noreturn]] void badNotation(const std::string& what) {
+    throw std::invalid_argument("bad music notation: " + what);
+}
 
 // Adds source into a loop buffer from start on, wrapping past the end to the beginning.
 void mixCircular(std::vector<float>& loop, const std::vector<float>& source, std::size_t start, float gain) {
@@ -41,8 +43,8 @@ struct Bus {
     explicit Bus(std::size_t frames) : left(frames, 0.0f), right(frames, 0.0f) {}
 };
 
-void addTrack(const Song& song, const Track& track, std::size_t trackIndex, Bus& dry, std::vector<float>& reverbIn,
-              std::vector<float>& delayIn) {
+void addTrack(const Song& song, const Track& track, std::size_t trackIndex, Bus& dry,
+              std::vector<float>& reverbIn, std::vector<float>& delayIn) {
     Random rng(song.seed * 1000 + trackIndex);
     const std::size_t frames = dry.left.size();
     std::vector<float> leftPart(frames, 0.0f);
@@ -112,7 +114,7 @@ void addDelay(const Song& song, const std::vector<float>& in, Bus& out) {
 void master(StereoWave& wave) {
     const float highest = std::max(wave.peak(), 1e-6f);
     constexpr float drive = 1.3f;
-    const float shape = 0.89f / std::tanh(drive);
+    const float shape = 0.85f / std::tanh(drive);
     for (std::vector<float>* channel : {&wave.left, &wave.right}) {
         for (float& s : *channel) s = shape * std::tanh(drive * s / highest);
     }
@@ -146,7 +148,8 @@ void addPhrase(Track& track, double startBeat, const std::string& phrase, float 
         const std::string name = word.substr(0, colon);
         const double length = std::stoi(word.substr(colon + 1)) / 4.0;
         if (name != "-") {
-            track.notes.push_back({beat, length, noteNumber(name), accent ? std::fmin(1.0f, velocity * 1.25f) : velocity});
+            track.notes.push_back(
+                {beat, length, noteNumber(name), accent ? std::fmin(1.0f, velocity * 1.25f) : velocity});
         }
         beat += length;
     }
@@ -155,14 +158,19 @@ void addPhrase(Track& track, double startBeat, const std::string& phrase, float 
 void addDrumBar(Track& track, int bar, const std::string& steps, int beatsPerBar) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const double beat = bar * beatsPerBar + i / 4.0;
-        if (steps[i] == 'x') track.notes.push_back({beat, 0.25, 60.0f, 1.0f});
-        else if (steps[i] == 'o') track.notes.push_back({beat, 0.25, 60.0f, 0.55f});
-        else if (steps[i] != '.') badNotation(steps);
+        if (steps[i] == 'x')
+            track.notes.push_back({beat, 0.25, 60.0f, 1.0f});
+        else if (steps[i] == 'o')
+            track.notes.push_back({beat, 0.25, 60.0f, 0.55f});
+        else if (steps[i] != '.')
+            badNotation(steps);
     }
 }
 
-void addChord(Track& track, double startBeat, double lengthBeats, const std::vector<int>& pitches, float velocity) {
-    for (int pitch : pitches) track.notes.push_back({startBeat, lengthBeats, static_cast<float>(pitch), velocity});
+void addChord(Track& track, double startBeat, double lengthBeats, const std::vector<int>& pitches,
+              float velocity) {
+    for (int pitch : pitches)
+        track.notes.push_back({startBeat, lengthBeats, static_cast<float>(pitch), velocity});
 }
 
 StereoWave renderSong(const Song& song) {
@@ -170,7 +178,8 @@ StereoWave renderSong(const Song& song) {
     Bus mix(frames);
     std::vector<float> reverbIn(frames, 0.0f);
     std::vector<float> delayIn(frames, 0.0f);
-    for (std::size_t i = 0; i < song.tracks.size(); ++i) addTrack(song, song.tracks[i], i, mix, reverbIn, delayIn);
+    for (std::size_t i = 0; i < song.tracks.size(); ++i)
+        addTrack(song, song.tracks[i], i, mix, reverbIn, delayIn);
     addReverb(song, reverbIn, mix);
     addDelay(song, delayIn, mix);
     StereoWave wave;

@@ -14,17 +14,17 @@ enum class Instrument { kick, snare, clap, closedHat, openHat, shaker, bass, pad
 
 // How an instrument is voiced; each instrument reads the fields it needs.
 struct Timbre {
-    float cutoff = 2000.0f;   // filter cutoff in Hz
-    float resonance = 0.2f;   // 0..1
-    float envelope = 2.0f;    // how far the filter opens on each note, as a multiple of the cutoff
-    float attack = 0.005f;    // seconds
-    float release = 0.08f;    // seconds
-    float decay = 1.0f;       // drums and plucks: length of the ring, 1 is the instrument's own
-    float detune = 0.006f;    // pads and leads: spread of the voices, as a frequency ratio
-    float drive = 0.0f;       // saturation 0..1
-    float square = 0.0f;      // basses and leads: square mixed into the saw, 0..1
-    float sub = 0.0f;         // basses: a sine an octave down, 0..1
-    float vibrato = 0.0f;     // leads: depth in semitones
+    float cutoff = 2000.0f;  // filter cutoff in Hz
+    float resonance = 0.2f;  // 0..1
+    float envelope = 2.0f;   // how far the filter opens on each note, as a multiple of the cutoff
+    float attack = 0.005f;   // seconds
+    float release = 0.08f;   // seconds
+    float decay = 1.0f;      // drums and plucks: length of the ring, 1 is the instrument's own
+    float detune = 0.006f;   // pads and leads: spread of the voices, as a frequency ratio
+    float drive = 0.0f;      // saturation 0..1
+    float square = 0.0f;     // basses and leads: square mixed into the saw, 0..1
+    float sub = 0.0f;        // basses: a sine an octave down, 0..1
+    float vibrato = 0.0f;    // leads: depth in semitones
 };
 
 struct NoteEvent {
@@ -38,12 +38,12 @@ struct Track {
     Instrument instrument;
     Timbre timbre;
     float gain = 1.0f;
-    float pan = 0.0f;          // -1 left .. 1 right
-    float spread = 0.0f;       // each note panned up to this far from pan, at random
+    float pan = 0.0f;     // -1 left .. 1 right
+    float spread = 0.0f;  // each note panned up to this far from pan, at random
     float reverbSend = 0.0f;
     float delaySend = 0.0f;
-    float duck = 0.0f;         // 0..1: dips after every beat, pumping with the kick
-    float humanise = 0.05f;    // random velocity change per note
+    float duck = 0.0f;       // 0..1: dips after every beat, pumping with the kick
+    float humanise = 0.05f;  // random velocity change per note
     std::vector<NoteEvent> notes;
 };
 

@@ -32,7 +32,8 @@ void runProgram(std::vector<std::string> arguments) {
     pid_t child = 0;
     const int failed = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
     if (failed != 0) {
-        throw std::runtime_error(std::string(speechProgram) + " is needed to speak the announcer lines but could not be run (" +
+        throw std::runtime_error(std::string(speechProgram) +
+                                 " is needed to speak the announcer lines but could not be run (" +
                                  std::strerror(failed) + "); install the espeak-ng package");
     }
     int status = 0;
@@ -65,7 +66,8 @@ void giveWeight(Wave& voice) {
 
 Wave speakRaw(const std::string& text) {
     const std::filesystem::path file = scratchFile();
-    runProgram({speechProgram, "-v", "en-us+m1", "-p", "32", "-s", "150", "-g", "3", "-w", file.string(), text});
+    runProgram(
+        {speechProgram, "-v", "en-us+m1", "-p", "32", "-s", "150", "-g", "3", "-w", file.string(), text});
     WavFile spoken;
     try {
         spoken = readWav(file);
@@ -80,7 +82,8 @@ Wave speakRaw(const std::string& text) {
 Wave speakAnnouncerLine(const std::string& text) {
     Wave voice = speakRaw(text);
     trimSilence(voice, 0.02f, 0.01);
-    if (voice.samples.empty()) throw std::runtime_error(std::string(speechProgram) + " said nothing for \"" + text + "\"");
+    if (voice.samples.empty())
+        throw std::runtime_error(std::string(speechProgram) + " said nothing for \"" + text + "\"");
     giveWeight(voice);
     finishSample(voice, 0.12);
     return voice;

@@ -104,7 +104,8 @@ void writeWav(const std::filesystem::path& path, const Wave& wave) {
 WavFile readWav(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error("could not open " + path.string());
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     const ByteReader in(bytes, path);
     if (!in.tagIs(0, "RIFF") || !in.tagIs(8, "WAVE")) in.fail("is not a RIFF WAVE file");
 
@@ -130,7 +131,8 @@ WavFile readWav(const std::filesystem::path& path) {
             // Streamed output may leave the size open; the data then runs to the end of the file.
             const std::size_t available = bytes.size() - body;
             const std::size_t length = std::min<std::size_t>(size, available);
-            const std::size_t frameBytes = static_cast<std::size_t>(result.channels) * result.bitsPerSample / 8;
+            const std::size_t frameBytes =
+                static_cast<std::size_t>(result.channels) * result.bitsPerSample / 8;
             const std::size_t frames = length / frameBytes;
             result.wave.samples.resize(frames);
             for (std::size_t f = 0; f < frames; ++f) {

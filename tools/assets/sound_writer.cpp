@@ -36,8 +36,8 @@ std::string reportLine(const std::filesystem::path& file) {
     try {
         if (file.extension() == ".mp3") {
             const StereoWave music = readMp3(file);
-            std::snprintf(text, sizeof text, "MP3 stereo %5d Hz       %8.3f s  %s", music.rate, music.seconds(),
-                          decibels(music.peak()).c_str());
+            std::snprintf(text, sizeof text, "MP3 stereo %5d Hz       %8.3f s  %s", music.rate,
+                          music.seconds(), decibels(music.peak()).c_str());
         } else {
             const WavFile wav = readWav(file);
             std::snprintf(text, sizeof text, "PCM %2d-bit %s %5d Hz %8.3f s  %s", wav.bitsPerSample,
@@ -54,8 +54,10 @@ std::string reportLine(const std::filesystem::path& file) {
 
 void writeSounds(const std::filesystem::path& base) {
     // The loops take longest; they are made beside the samples.
-    auto menu = std::async(std::launch::async, [&base] { writeMp3(inBase(base, sound::menuMusic), renderSong(menuTheme())); });
-    auto match = std::async(std::launch::async, [&base] { writeMp3(inBase(base, sound::matchMusic), renderSong(matchTheme())); });
+    auto menu = std::async(std::launch::async,
+                           [&base] { writeMp3(inBase(base, sound::menuMusic), renderSong(menuTheme())); });
+    auto match = std::async(std::launch::async,
+                            [&base] { writeMp3(inBase(base, sound::matchMusic), renderSong(matchTheme())); });
     for (int number = 0; number < sound::fixedCount; ++number) {
         writeWav(inBase(base, sound::files[static_cast<std::size_t>(number)]), makeMatchSound(number));
     }
