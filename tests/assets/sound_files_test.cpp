@@ -4,13 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/sound_library.h"
+#include "support/fixtures.h"
 #include "tools/assets/skin_roster.h"
 #include "tools/assets/sound_mp3.h"
+#include "tools/assets/sound_music.h"
 #include "tools/assets/sound_wave.h"
 
 namespace {
@@ -70,6 +78,54 @@ double voicePitchOf(synth::Wave wave) {
     }
     return static_cast<double>(wave.rate) / bestLag;
 }
+
+// Sends the mixer's output to a file instead of a device, as fast as it can be mixed, while it lives.
+class MixerToFile {
+public:
+    explicit MixerToFile(const std::string& path) : path_(path) {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(value ? value : "");
+            set_.push_back(value != nullptr);
+        }
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    }
+    ~MixerToFile() {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (set_[i])
+                ::setenv(names[i], saved_[i].c_str(), 1);
+            else
+                ::unsetenv(names[i]);
+        }
+    }
+
+    // Waits until the mixer has written this many stereo frames (or gives up after a while).
+    bool waitForFrames(std::size_t frames) const {
+        for (int attempt = 0; attempt < 3000; ++attempt) {
+            std::error_code ignored;
+            if (std::filesystem::file_size(path_, ignored) >= frames * 4 && !ignored) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    std::vector<float> leftChannel() const {
+        std::ifstream file(path_, std::ios::binary);
+        std::vector<float> left;
+        std::int16_t frame[2];
+        while (file.read(reinterpret_cast<char*>(frame), sizeof frame)) left.push_back(frame[0] / 32768.0f);
+        return left;
+    }
+
+private:
+    static constexpr std::array<const char*, 3> names = {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE",
+                                                         "SDL_DISKAUDIODELAY"};
+    std::string path_;
+    std::vector<std::string> saved_;
+    std::vector<bool> set_;
+};
 
 class SoundLayer : public ::testing::Test {
 protected:
@@ -148,10 +204,13 @@ TEST(SoundFiles, AHigherSkinVoiceJumpsWithAHigherGrunt) {
 }
 
 TEST(SoundFiles, MusicLoopsAreLongStereoAndJoinWithoutAStep) {
-    for (const char* path : {sound::menuMusic, sound::matchMusic}) {
+    const std::vector<std::pair<const char*, synth::Song>> themes = {
+        {sound::menuMusic, synth::menuTheme()}, {sound::matchMusic, synth::matchTheme()}};
+    for (const auto& [path, song] : themes) {
         SCOPED_TRACE(path);
         const synth::StereoWave music = synth::readMp3(path);
         EXPECT_EQ(music.rate, 44100);
+        EXPECT_EQ(music.left.size(), song.loopFrames());
         EXPECT_GE(music.seconds(), 45.0);
         EXPECT_LT(music.peak(), 0.99f);
         EXPECT_GT(music.peak(), 0.6f);
@@ -182,5 +241,34 @@ TEST_F(SoundLayer, BothMusicLoopsOpenAndDecodeToTheirLength) {
         ASSERT_NE(stream, nullptr);
         EXPECT_NEAR(platform::streamLengthSeconds(stream), decodedSeconds, 0.01);
         EXPECT_GE(platform::streamLengthSeconds(stream), 45.0);
+    }
+}
+
+TEST(SoundLayerOutput, MusicRepeatsWithoutAGapAtTheLoopPoint) {
+    for (const char* path : {sound::menuMusic, sound::matchMusic}) {
+        SCOPED_TRACE(path);
+        const std::vector<float> loop = synth::readMp3(path).left;
+        ScratchDir dir;
+        const MixerToFile mixer(dir.file("mix.raw"));
+        platform::soundInit(44100, 32);
+        ASSERT_TRUE(platform::soundAvailable());
+        platform::playStream(platform::musicChannel, platform::openStream(path));
+        const bool mixed = mixer.waitForFrames(loop.size() + 44100);
+        platform::soundClose();
+        ASSERT_TRUE(mixed);
+
+        // The mixer ran silent until the music started; from there on it must play the loop over and over.
+        const std::vector<float> heard = mixer.leftChannel();
+        const auto firstSound =
+            std::find_if(loop.begin(), loop.end(), [](float s) { return s != 0.0f; }) - loop.begin();
+        const auto heardFirst =
+            std::find_if(heard.begin(), heard.end(), [](float s) { return s != 0.0f; }) - heard.begin();
+        const auto start = static_cast<std::size_t>(heardFirst - firstSound);
+        ASSERT_GE(heard.size(), start + loop.size() + 4410);
+        float worst = 0.0f;
+        for (std::size_t i = loop.size() - 4410; i < loop.size() + 4410; ++i) {
+            worst = std::max(worst, std::fabs(heard[start + i] - loop[i % loop.size()]));
+        }
+        EXPECT_LT(worst, 1e-3f);
     }
 }

@@ -56,7 +56,7 @@ TEST(MusicNotation, DrumStepsAreSixteenthsOfTheirBar) {
 }
 
 TEST(MusicNotation, MistakesAreRefused) {
-    for (const char* phrase : {"H4:2", "E4", "E4:", "E9:2", "Ex4:2"}) {
+    for (const char* phrase : {"H4:2", "E4", "E4:", "E9:2", "Ex4:2", "E4:2x", "E4:0"}) {
         Track track{};
         EXPECT_THROW(synth::addPhrase(track, 0.0, phrase), std::invalid_argument) << phrase;
     }

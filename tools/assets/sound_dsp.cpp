@@ -36,8 +36,6 @@ float Random::uniform() { return static_cast<float>(next() >> 40) / static_cast<
 
 float Random::bipolar() { return uniform() * 2.0f - 1.0f; }
 
-int Random::below(int n) { return n > 0 ? static_cast<int>(next() % static_cast<std::uint64_t>(n)) : 0; }
-
 float OnePole::lowpass(float in, float cutoffHz, float rate) {
     const float a = 1.0f - std::exp(-twoPi * nyquistSafe(cutoffHz, rate) / rate);
     state_ += a * (in - state_);
@@ -93,13 +91,6 @@ float Oscillator::square(float frequencyHz, float rate, float width) {
     float shifted = phase_ + 1.0f - width;
     shifted -= std::floor(shifted);
     const float out = (phase_ < width ? 1.0f : -1.0f) + polyBlep(phase_, dt) - polyBlep(shifted, dt);
-    advance(frequencyHz, rate);
-    return out;
-}
-
-float Oscillator::triangle(float frequencyHz, float rate) {
-    // Its harmonics fall fast enough that the naive shape does not audibly alias.
-    const float out = 1.0f - 4.0f * std::fabs(phase_ - 0.5f);
     advance(frequencyHz, rate);
     return out;
 }

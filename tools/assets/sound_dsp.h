@@ -20,7 +20,6 @@ public:
     std::uint64_t next();
     float uniform();  // 0..1
     float bipolar();  // -1..1
-    int below(int n);
 
 private:
     std::uint64_t state_;
@@ -79,8 +78,6 @@ public:
     float sine(float frequencyHz, float rate);
     float saw(float frequencyHz, float rate);
     float square(float frequencyHz, float rate, float width = 0.5f);
-    float triangle(float frequencyHz, float rate);
-    float phase() const { return phase_; }
 
 private:
     float advance(float frequencyHz, float rate);

@@ -110,6 +110,17 @@ void addDelay(const Song& song, const std::vector<float>& in, Bus& out) {
     }
 }
 
+// A note name such as "C#4" or "Bb3" as a MIDI note number; C4 is 60.
+float noteNumber(const std::string& name) {
+    static constexpr std::array<int, 7> steps = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') badNotation(name);
+    int note = steps[static_cast<std::size_t>(name[0] - 'A')];
+    std::size_t at = 1;
+    for (; at < name.size() && (name[at] == '#' || name[at] == 'b'); ++at) note += name[at] == '#' ? 1 : -1;
+    if (at + 1 != name.size() || name[at] < '0' || name[at] > '8') badNotation(name);
+    return static_cast<float>(12 * (name[at] - '0' + 1) + note);
+}
+
 // Peaks just under full scale after a gentle rounding of the loudest hits.
 void master(StereoWave& wave) {
     const float highest = std::max(wave.peak(), 1e-6f);
@@ -126,16 +137,6 @@ std::size_t Song::loopFrames() const {
     return static_cast<std::size_t>(std::llround(beats() * beatSeconds() * rate));
 }
 
-float noteNumber(const std::string& name) {
-    static constexpr std::array<int, 7> steps = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
-    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') badNotation(name);
-    int note = steps[static_cast<std::size_t>(name[0] - 'A')];
-    std::size_t at = 1;
-    for (; at < name.size() && (name[at] == '#' || name[at] == 'b'); ++at) note += name[at] == '#' ? 1 : -1;
-    if (at + 1 != name.size() || name[at] < '0' || name[at] > '8') badNotation(name);
-    return static_cast<float>(12 * (name[at] - '0' + 1) + note);
-}
-
 void addPhrase(Track& track, double startBeat, const std::string& phrase, float velocity) {
     std::istringstream words(phrase);
     std::string word;
@@ -146,7 +147,12 @@ void addPhrase(Track& track, double startBeat, const std::string& phrase, float 
         const std::size_t colon = word.find(':');
         if (colon == std::string::npos || colon + 1 == word.size()) badNotation(word);
         const std::string name = word.substr(0, colon);
-        const double length = std::stoi(word.substr(colon + 1)) / 4.0;
+        const std::string sixteenths = word.substr(colon + 1);
+        if (sixteenths.find_first_not_of("0123456789") != std::string::npos || sixteenths.size() > 3 ||
+            std::stoi(sixteenths) == 0) {
+            badNotation(word);
+        }
+        const double length = std::stoi(sixteenths) / 4.0;
         if (name != "-") {
             track.notes.push_back(
                 {beat, length, noteNumber(name), accent ? std::fmin(1.0f, velocity * 1.25f) : velocity});

@@ -71,7 +71,6 @@ void addPhrase(Track& track, double startBeat, const std::string& phrase, float 
 void addDrumBar(Track& track, int bar, const std::string& steps, int beatsPerBar = 4);
 void addChord(Track& track, double startBeat, double lengthBeats, const std::vector<int>& pitches,
               float velocity = 0.7f);
-float noteNumber(const std::string& name);
 
 // Renders one pass of the loop. Notes that ring past the end come round again at the start, as they do when
 // the loop repeats, and the reverb and delay run in their steady state, so the loop point is seamless.
