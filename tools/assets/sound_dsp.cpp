@@ -37,13 +37,20 @@ float Random::uniform() { return static_cast<float>(next() >> 40) / static_cast<
 float Random::bipolar() { return uniform() * 2.0f - 1.0f; }
 
 float OnePole::lowpass(float in, float cutoffHz, float rate) {
-    const float a = 1.0f - std::exp(-twoPi * nyquistSafe(cutoffHz, rate) / rate);
-    state_ += a * (in - state_);
+    if (cutoffHz != cutoff_) {
+        cutoff_ = cutoffHz;
+        coefficient_ = 1.0f - std::exp(-twoPi * nyquistSafe(cutoffHz, rate) / rate);
+    }
+    state_ += coefficient_ * (in - state_);
     return state_;
 }
 
 Svf::Output Svf::process(float in, float cutoffHz, float resonance, float rate) {
-    const float g = std::tan(0.5f * twoPi * nyquistSafe(cutoffHz, rate) / rate);
+    if (cutoffHz != cutoff_) {
+        cutoff_ = cutoffHz;
+        g_ = std::tan(0.5f * twoPi * nyquistSafe(cutoffHz, rate) / rate);
+    }
+    const float g = g_;
     const float k = 2.0f - 2.0f * std::clamp(resonance, 0.0f, 0.98f);
     const float a1 = 1.0f / (1.0f + g * (g + k));
     const float a2 = g * a1;

@@ -33,6 +33,8 @@ public:
 
 private:
     float state_ = 0.0f;
+    float cutoff_ = -1.0f;  // the coefficient is worked out again only when the cutoff moves
+    float coefficient_ = 0.0f;
 };
 
 // Trapezoidal state-variable filter: stable under fast cutoff sweeps, which the effects use a lot.
@@ -58,6 +60,8 @@ public:
 private:
     float ic1_ = 0.0f;
     float ic2_ = 0.0f;
+    float cutoff_ = -1.0f;  // the warped cutoff is worked out again only when the cutoff moves
+    float g_ = 0.0f;
 };
 
 // Two-pole resonator with unit gain at 0 Hz, chained for vowel formants.

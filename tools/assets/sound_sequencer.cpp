@@ -21,8 +21,11 @@ constexpr float rate = static_cast<float>(musicRate);
 
 // Adds source into a loop buffer from start on, wrapping past the end to the beginning.
 void mixCircular(std::vector<float>& loop, const std::vector<float>& source, std::size_t start, float gain) {
-    const std::size_t length = loop.size();
-    for (std::size_t i = 0; i < source.size(); ++i) loop[(start + i) % length] += source[i] * gain;
+    std::size_t at = start % loop.size();
+    for (float s : source) {
+        loop[at] += s * gain;
+        if (++at == loop.size()) at = 0;
+    }
 }
 
 std::size_t frameAt(const Song& song, double beat) {

@@ -82,8 +82,9 @@ Wave speakRaw(const std::string& text) {
 Wave speakAnnouncerLine(const std::string& text) {
     Wave voice = speakRaw(text);
     trimSilence(voice, 0.02f, 0.01);
-    if (voice.samples.empty())
+    if (voice.samples.empty()) {
         throw std::runtime_error(std::string(speechProgram) + " said nothing for \"" + text + "\"");
+    }
     giveWeight(voice);
     finishSample(voice, 0.12);
     return voice;
