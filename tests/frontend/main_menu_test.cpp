@@ -14,13 +14,6 @@ namespace {
 
 class MainMenuScreen : public MenuTest {};
 
-Image shownFrame() {
-    Image frame(640, 400);
-    const std::vector<std::uint8_t> bytes = platform::console().readBack();
-    std::copy(bytes.begin(), bytes.end(), frame.bytes.get());
-    return frame;
-}
-
 void expectCredits(const Image& frame) {
     EXPECT_EQ(textAt(frame, 10, 50), "kelvo");
     EXPECT_EQ(textAt(frame, 200, 100), "code     vemrik");

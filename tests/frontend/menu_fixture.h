@@ -6,17 +6,21 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fighters/controls.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/sound_library.h"
@@ -115,6 +119,44 @@ inline void press(std::initializer_list<int> keys) {
     }
 }
 
+inline bool keyEventsQueued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0; }
+
+// Presses the keys one at a time as a player would, each once the game has taken the one before and a
+// while has passed, so that every press lands in a frame of its own and reaches the screen then running.
+// A run still going well after the last press is ended by a quit request and fails, instead of hanging.
+template <class Run>
+void playKeys(const std::vector<int>& keys, Run&& run) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> returned = false;
+    std::thread player([&] {
+        for (int key : keys) {
+            while (keyEventsQueued()) std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(40ms);
+            press({key});
+        }
+        for (int waited = 0; waited < 300 && !returned; ++waited) std::this_thread::sleep_for(10ms);
+        if (returned) return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    try {
+        run();
+    } catch (const platform::QuitRequested&) {
+        ADD_FAILURE() << "the screen still waited for keys after the last one";
+    }
+    returned = true;
+    player.join();
+}
+
+// The frame on the display.
+inline Image shownFrame() {
+    Image frame(640, 400);
+    const std::vector<std::uint8_t> bytes = platform::console().readBack();
+    std::copy(bytes.begin(), bytes.end(), frame.bytes.get());
+    return frame;
+}
+
 // Writes a list file with one 320 x 200 preview per name (entry i a solid red 10 + i) and reads it.
 inline std::unique_ptr<NameList> makeList(const std::string& name, const std::vector<std::string>& names,
                                           int cellWidth, int cellHeight) {
@@ -160,7 +202,7 @@ protected:
     }
 
     void TearDown() override {
-        platform::pumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         platform::clearKeys();
         platform::freeSample(game.menuSound);
         game.menuSound = nullptr;

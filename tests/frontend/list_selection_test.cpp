@@ -1,0 +1,88 @@
+#include "frontend/list_selection.h"
+
+#include <gtest/gtest.h>
+
+#include "menu_fixture.h"
+
+using namespace menu_test;
+
+namespace {
+
+class ListSelectionScreen : public MenuTest {};
+
+int redAt(const Image& canvas, int x, int y) { return canvas.bytes[3 * (640 * y + x) + 2]; }
+
+}  // namespace
+
+TEST_F(ListSelectionScreen, ShowsTheNameAndTheTopLeftCellOfThePreview) {
+    struct Case {
+        int cellWidth, cellHeight;
+    };
+    for (const Case& c : {Case{50, 80}, Case{100, 100}}) {
+        SCOPED_TRACE(c.cellWidth);
+        const auto list = makeList("list", {"rook", "vexa"}, c.cellWidth, c.cellHeight);
+        ListSelection screen(*list, 1);
+        runScreenFrame(screen);
+        const Image& canvas = screen.frame.canvas;
+        EXPECT_EQ(textAt(canvas, 250, 100), "vexa");
+        const int right = 250 + c.cellWidth - 1;
+        const int top = 250 - c.cellHeight;
+        EXPECT_EQ(redAt(canvas, 250, 249), 11);
+        EXPECT_EQ(redAt(canvas, right, top), 11);
+        EXPECT_EQ(redAt(canvas, right + 1, 200), 0);
+        EXPECT_EQ(redAt(canvas, 250, top - 1), 0);
+        EXPECT_EQ(redAt(canvas, 249, 200), 0);
+        EXPECT_EQ(redAt(canvas, 250, 250), 0);
+    }
+}
+
+TEST_F(ListSelectionScreen, LeftStepsOnAndRightBackWrappingRoundWithTheSample) {
+    struct Case {
+        int count, start, key, after;
+    };
+    const Case cases[] = {
+        {3, 0, vk::left, 1},  {3, 2, vk::left, 0},  {3, 0, vk::right, 2},
+        {3, 1, vk::right, 0}, {1, 0, vk::left, 0},  {1, 0, vk::right, 0},
+    };
+    const auto three = makeList("three", {"rook", "vexa", "brann"}, 50, 80);
+    const auto one = makeList("one", {"rook"}, 50, 80);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " entries, from " + std::to_string(c.start));
+        silence();
+        ListSelection screen(c.count == 3 ? *three : *one, c.start);
+        press({c.key});
+        runScreenFrame(screen);
+        EXPECT_EQ(screen.index, c.after);
+        EXPECT_EQ(playingSounds(), 1);
+    }
+}
+
+TEST_F(ListSelectionScreen, UpAndDownDoNothing) {
+    const auto list = makeList("list", {"rook", "vexa", "brann"}, 50, 80);
+    ListSelection screen(*list, 1);
+    press({vk::up, vk::down});
+    runScreenFrame(screen);
+    EXPECT_EQ(screen.index, 1);
+    EXPECT_EQ(playingSounds(), 0);
+    EXPECT_FALSE(screen.frame.done);
+}
+
+TEST_F(ListSelectionScreen, SpaceAcceptsTheEntryOnShow) {
+    const auto list = makeList("list", {"rook", "vexa", "brann"}, 50, 80);
+    press({vk::left, vk::left, vk::space});
+    EXPECT_EQ(runListSelection(*list, 2), 1);
+}
+
+TEST_F(ListSelectionScreen, StartOutsideTheListShowsItsNearestEnd) {
+    const auto list = makeList("list", {"rook", "vexa", "brann"}, 50, 80);
+    struct Case {
+        int start, index;
+        const char* name;
+    };
+    for (const Case& c : {Case{7, 2, "brann"}, Case{-3, 0, "rook"}}) {
+        ListSelection screen(*list, c.start);
+        runScreenFrame(screen);
+        EXPECT_EQ(screen.index, c.index);
+        EXPECT_EQ(textAt(screen.frame.canvas, 250, 100), c.name);
+    }
+}
