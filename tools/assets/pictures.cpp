@@ -1,6 +1,7 @@
 #include "tools/assets/pictures.h"
 
 #include "tools/assets/fonts.h"
+#include "tools/assets/levels.h"
 #include "tools/assets/sheets.h"
 #include "tools/assets/skins.h"
 
@@ -11,4 +12,5 @@ void writePictures(const std::filesystem::path& base) {
     writeItemSheet(base / "effects/items.bmp");
     writeEffectSheet(base / "effects/effect.bmp");
     writeSkins(base);
+    writeLevels(base);
 }
