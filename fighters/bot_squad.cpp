@@ -81,8 +81,9 @@ void BotSquad::think(int index) {
     bot.sprite.x = static_cast<int>(bot.x);
     bot.sprite.y = static_cast<int>(bot.y);
 
-    watchTarget(index, *game.player1);
-    if (game.twoPlayers == 1) watchTarget(index, *game.player2);
+    // A simulated match may run with bots only.
+    if (game.player1) watchTarget(index, *game.player1);
+    if (game.twoPlayers == 1 && game.player2) watchTarget(index, *game.player2);
     for (int j = 0; j < count; ++j) {
         if (j != index) watchTarget(index, *entries[j].player);
     }

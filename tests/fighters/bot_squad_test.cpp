@@ -280,6 +280,18 @@ TEST(Think, WatchesTheSecondHumanAndTheOtherBots) {
     }
 }
 
+TEST(Think, BotsAloneWithoutAHumanWatchEachOther) {
+    CombatMatch match({.bots = 2});
+    Player& bot = loneBot(match, 800, 1);
+    standAt(match.bot(1), 900, 600);
+    game.player1.reset();  // a simulated match of bots only
+
+    seedDraws({noRandomJump, noRandomTurn});
+    game.bots->think(0);
+
+    EXPECT_EQ(bot.control.firing, 1);
+}
+
 // ---- Weapon choice ----
 
 struct WeaponCase {
