@@ -42,7 +42,8 @@ bool cellSolid(const LevelSource& level, int column, int row) {
 }
 
 bool roundsOff(const LevelMaterial& m) {
-    return m.style == "rock" || m.style == "earth" || m.style == "ice" || m.style == "moss" || m.style == "crystal";
+    return m.style == "rock" || m.style == "earth" || m.style == "ice" || m.style == "moss" || m.style == "crystal" ||
+           m.style == "leaves";
 }
 
 // Ground from the grid, then dressed: outer corners of natural ground rounded, and rock, ice and crystal
@@ -79,7 +80,7 @@ void shapeGround(const LevelSource& level, Surroundings& s) {
     for (int row = 1; row < LevelSource::rows - 3; ++row) {
         for (int column = 1; column < LevelSource::columns - 1; ++column) {
             const LevelMaterial& m = level.materialAt(column, row);
-            const bool hangs = m.style == "rock" || m.style == "ice" || m.style == "crystal";
+            const bool hangs = m.style == "rock" || m.style == "ice" || m.style == "crystal" || m.style == "leaves";
             if (!m.solid || !hangs || cellSolid(level, column, row + 1) || cellSolid(level, column, row + 2) ||
                 cellSolid(level, column, row + 3) || hasMarkerInColumn(level, column))
                 continue;
@@ -103,12 +104,13 @@ void shapeGround(const LevelSource& level, Surroundings& s) {
 
 void measure(const LevelSource& level, Surroundings& s) {
     for (int x = 0; x < W; ++x) {
-        int run = 0;
+        // Beyond the picture is ground, so the frame's outer edges are not lit as open faces.
+        int run = H;
         for (int y = 0; y < H; ++y) {
             run = s.ground[at(x, y)] ? run + 1 : 0;
             s.depthFromTop[at(x, y)] = run - 1;
         }
-        run = 0;
+        run = H;
         for (int y = H - 1; y >= 0; --y) {
             run = s.ground[at(x, y)] ? run + 1 : 0;
             s.depthFromBottom[at(x, y)] = run - 1;
@@ -272,6 +274,14 @@ Colour boulderTexture(const Colour& base, int x, int y) {
            (0.9 + 0.2 * fbm(x / 5.0, y / 5.0, 57u, 2));
 }
 
+// Overlapping leaves, each lit on its upper left, with dark gaps between them.
+Colour leavesTexture(const Colour& base, int x, int y) {
+    const Cells cells = cellsAround(x, y, 5.0, 4.0, 58u);
+    const double gap = smoothStep(0.0, 1.6, cells.second - cells.nearest);
+    const double shade = 0.6 + 0.55 * latticeValue(cells.id, 2, 59u);
+    return base * shade * (0.55 + 0.45 * gap) * (0.9 + 0.2 * fbm(x / 9.0, y / 9.0, 60u, 2));
+}
+
 Colour iceTexture(const Colour& base, int x, int y, int depthFromTop) {
     Colour c = base * (0.86 + 0.2 * fbm(x / 20.0, y / 8.0, 61u, 3));
     if (std::sin((x + y * 0.6) / 4.0 + 5.0 * fbm(x / 30.0, y / 30.0, 62u, 2)) > 0.93) c = mix(c, rgb(250, 254, 255), 0.4);
@@ -328,6 +338,7 @@ Colour groundTexture(const LevelMaterial& m, int x, int y, int depthFromTop) {
     if (m.style == "lava") return lavaTexture(x, y);
     if (m.style == "marble") return marbleTexture(base, x, y);
     if (m.style == "moss") return mossTexture(base, x, y, depthFromTop);
+    if (m.style == "leaves") return leavesTexture(base, x, y);
     return base;
 }
 

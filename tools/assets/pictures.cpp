@@ -1,5 +1,6 @@
 #include "tools/assets/pictures.h"
 
+#include "tools/assets/backdrop.h"
 #include "tools/assets/fonts.h"
 #include "tools/assets/levels.h"
 #include "tools/assets/sheets.h"
@@ -8,6 +9,7 @@
 void writePictures(const std::filesystem::path& base) {
     writeMenuFont(base / "gfx/menu/police.bmp");
     writeGameFont(base / "gfx/police.bmp");
+    writeMenuBackdrop(base / "gfx/menu/main.bmp");
     writeArsenalSheet(base / "effects/weaps.bmp");
     writeItemSheet(base / "effects/items.bmp");
     writeEffectSheet(base / "effects/effect.bmp");
