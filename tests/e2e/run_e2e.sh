@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The whole game in a real window on a virtual X screen, driven by key presses: main menu, new game, a bot,
+# The whole game in a real window on a virtual X screen, driven by key presses: main menu, options, new game, three bots,
 # the level, a match ended with Escape and Space, back through the menus and out through the credits.
 # Usage: run_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 # Screenshots go to e2e/ beside base/; with --docs they are also copied into DIR.
@@ -48,7 +48,7 @@ hold() {
 
 # The whole screen, which is the frame at twice its size, brought back to 640 x 400.
 shot() {
-    import -window root -sample 640x400 "$shots/$1.png"
+    import -window root -filter point -resize 640x400 "$shots/$1.png"
 }
 
 brightness() {
@@ -62,15 +62,28 @@ xdotool search --sync --onlyvisible --name '^Kelvo$' >/dev/null
 sleep 1.5
 window=$(xdotool search --onlyvisible --name '^Kelvo$' | head -1)
 xdotool windowfocus "$window" 2>/dev/null || true
+
+# A bare X server has no window manager to make a window full screen, so the run plays in a window,
+# which the options menu opens at twice the frame size: the whole screen.
+step "options: windowed mode, ok"
+tap Down space Down Down Down Right Down Down space
+tap Up
 shot main_menu
 
-step "new game, accept, a bot in slot one, accept, the first level"
-tap space up space
+step "new game, accept, bots in the first three slots, accept, the first level"
+tap space Up space
 tap space space
-tap up space
+tap Down space Left space
+tap Down space Left Left space
+tap Up Up Up space
 tap space
-sleep 4
+sleep 3
+# Player one runs right, firing (the default keys: numeric keypad 6 and Insert).
+xdotool keydown KP_6 Insert
+sleep 1.2
 shot match
+xdotool keyup KP_6 Insert
+sleep 0.5
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
 
 step "Escape ends the match, Space leaves the table"
@@ -81,9 +94,9 @@ hold space
 sleep 1
 
 step "back, back, exit"
-tap up space
-tap up space
-tap up space
+tap Up space
+tap Up space
+tap Up space
 sleep 0.5
 shot credits
 
