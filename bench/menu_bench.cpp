@@ -11,7 +11,8 @@ namespace {
 
 Image patternedPicture() {
     Image picture(640, 400);
-    for (std::size_t i = 0; i < picture.byteCount(); ++i) picture.bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    for (std::size_t i = 0; i < picture.byteCount(); ++i)
+        picture.bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
     return picture;
 }
 
@@ -32,13 +33,15 @@ BENCHMARK(BM_MenuBackdropBlend);
 void BM_MenuRosterText(benchmark::State& state) {
     ScratchDir dir;
     writeBmp(dir.file("glyphs.bmp"), 640, 400, [](int x, int y) {
-        return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x % 3)};
+        return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                   static_cast<std::uint8_t>(x % 3)};
     });
     MenuFont font(dir.file("glyphs.bmp"));
     Image canvas(640, 400);
     for (auto _ : state) {
         for (int slot = 0; slot < 18; ++slot) {
-            font.drawText("zyxwvutsrqponmlkjih", 40 + 205 * (slot / 6), 55 + 52 * (slot % 6), canvas, slot == 0);
+            font.drawText("zyxwvutsrqponmlkjih", 40 + 205 * (slot / 6), 55 + 52 * (slot % 6), canvas,
+                          slot == 0);
         }
         benchmark::DoNotOptimize(canvas.bytes.get());
     }

@@ -11,8 +11,8 @@ struct Prompt {
 
 // Fire is asked fourth, unlike the order of the slots.
 constexpr Prompt prompts[KeyConfig::promptCount] = {
-    {"press key jump", &Controls::jump},           {"press key left", &Controls::left},
-    {"press key right", &Controls::right},         {"press key fire", &Controls::fire},
+    {"press key jump", &Controls::jump},          {"press key left", &Controls::left},
+    {"press key right", &Controls::right},        {"press key fire", &Controls::fire},
     {"press key weapon up", &Controls::weaponUp}, {"press key weapon down", &Controls::weaponDown},
 };
 

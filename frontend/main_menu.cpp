@@ -31,15 +31,15 @@ void MainMenu::drawEntries() {
 void MainMenu::handleKey(int code) {
     if (frame.moveSelection(code) || code != vk::space) return;
     switch (frame.selection) {
-    case 0:
-        runNewGameMenu();
-        break;
-    case 1:
-        runOptionsMenu();
-        break;
-    case exitEntry:
-        frame.done = true;
-        break;
+        case 0:
+            runNewGameMenu();
+            break;
+        case 1:
+            runOptionsMenu();
+            break;
+        case exitEntry:
+            frame.done = true;
+            break;
     }
 }
 

@@ -20,7 +20,9 @@ void blendRun(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, i
 }  // namespace
 
 MenuScreen::MenuScreen(int entryCount)
-    : canvas(width, height), background(width, height, backdropPath), entryCount(entryCount),
+    : canvas(width, height),
+      background(width, height, backdropPath),
+      entryCount(entryCount),
       pacer(menuFrameRate) {}
 
 void blendBackdrop(const Image& background, int scroll, Image& canvas) {

@@ -21,7 +21,8 @@ void MenuSprite::draw(Image& canvas, int /*narrow*/) const {
         const std::uint8_t* source =
             picture.bytes.get() + 3 * (static_cast<std::size_t>(picture.width) * (sourceTop + r - top) +
                                        sourceLeft + firstColumn - x);
-        std::uint8_t* target = canvas.bytes.get() + 3 * (static_cast<std::size_t>(canvas.width) * r + firstColumn);
+        std::uint8_t* target =
+            canvas.bytes.get() + 3 * (static_cast<std::size_t>(canvas.width) * r + firstColumn);
         for (int c = firstColumn; c < endColumn; ++c, source += 3, target += 3) {
             if (source[0] | source[1] | source[2]) std::memcpy(target, source, 3);
         }

@@ -14,7 +14,8 @@ struct EntryPlace {
     int y;
 };
 
-constexpr EntryPlace places[NewGameMenu::entryCount] = {{200, 100}, {200, 200}, {200, 300}, {40, 370}, {300, 370}};
+constexpr EntryPlace places[NewGameMenu::entryCount] = {
+    {200, 100}, {200, 200}, {200, 300}, {40, 370}, {300, 370}};
 
 // Skin first, keys second; neither can be cancelled.
 void configurePlayer(int& skin, Controls& controls) {
@@ -24,16 +25,16 @@ void configurePlayer(int& skin, Controls& controls) {
 
 const char* entryText(int entry) {
     switch (entry) {
-    case NewGameMenu::playersEntry:
-        return game.twoPlayers == 0 ? "one player" : "two players";
-    case NewGameMenu::playerOneEntry:
-        return "configure player one";
-    case NewGameMenu::playerTwoEntry:
-        return "configure player two";
-    case NewGameMenu::backEntry:
-        return "back";
-    default:
-        return "accept";
+        case NewGameMenu::playersEntry:
+            return game.twoPlayers == 0 ? "one player" : "two players";
+        case NewGameMenu::playerOneEntry:
+            return "configure player one";
+        case NewGameMenu::playerTwoEntry:
+            return "configure player two";
+        case NewGameMenu::backEntry:
+            return "back";
+        default:
+            return "accept";
     }
 }
 
@@ -51,18 +52,18 @@ void NewGameMenu::handleKey(int code) {
     }
     if (code != vk::space) return;
     switch (frame.selection) {
-    case playerOneEntry:
-        configurePlayer(game.skin1, *game.controls1);
-        break;
-    case playerTwoEntry:
-        configurePlayer(game.skin2, *game.controls2);
-        break;
-    case backEntry:
-        frame.done = true;
-        break;
-    case acceptEntry:
-        runBotRoster();
-        break;
+        case playerOneEntry:
+            configurePlayer(game.skin1, *game.controls1);
+            break;
+        case playerTwoEntry:
+            configurePlayer(game.skin2, *game.controls2);
+            break;
+        case backEntry:
+            frame.done = true;
+            break;
+        case acceptEntry:
+            runBotRoster();
+            break;
     }
 }
 

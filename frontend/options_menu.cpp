@@ -18,18 +18,18 @@ const char* onOff(int value, const char* on, const char* off) { return value != 
 
 const char* entryText(int entry) {
     switch (entry) {
-    case OptionsMenu::skillEntry:
-        return game.skill >= 0 && game.skill <= highestSkill ? skillTexts[game.skill] : "skill";
-    case OptionsMenu::bloodEntry:
-        return onOff(game.bloodAmount, "blood enabled", "blood disabled");
-    case OptionsMenu::wormsEntry:
-        return onOff(game.wormsMode, "worms mode enabled", "worms mode disabled");
-    case OptionsMenu::displayEntry:
-        return onOff(game.windowed, "windowed mode", "fullscreen mode");
-    case OptionsMenu::musicEntry:
-        return onOff(game.musicEnabled, "music enabled", "music disabled");
-    default:
-        return "ok";
+        case OptionsMenu::skillEntry:
+            return game.skill >= 0 && game.skill <= highestSkill ? skillTexts[game.skill] : "skill";
+        case OptionsMenu::bloodEntry:
+            return onOff(game.bloodAmount, "blood enabled", "blood disabled");
+        case OptionsMenu::wormsEntry:
+            return onOff(game.wormsMode, "worms mode enabled", "worms mode disabled");
+        case OptionsMenu::displayEntry:
+            return onOff(game.windowed, "windowed mode", "fullscreen mode");
+        case OptionsMenu::musicEntry:
+            return onOff(game.musicEnabled, "music enabled", "music disabled");
+        default:
+            return "ok";
     }
 }
 
@@ -55,23 +55,23 @@ void OptionsMenu::handleKey(int code) {
 
 void OptionsMenu::change(int on) {
     switch (frame.selection) {
-    case skillEntry:
-        // Left climbs towards nightmare, Right falls towards bring it on; both wrap round.
-        if (on == 0) game.skill = game.skill >= highestSkill ? 0 : game.skill + 1;
-        if (on == 1) game.skill = game.skill <= 0 ? highestSkill : game.skill - 1;
-        break;
-    case bloodEntry:
-        game.bloodAmount = on;
-        break;
-    case wormsEntry:
-        game.wormsMode = on;
-        break;
-    case displayEntry:
-        reopenDisplay(on);
-        break;
-    case musicEntry:
-        game.musicEnabled = on;
-        break;
+        case skillEntry:
+            // Left climbs towards nightmare, Right falls towards bring it on; both wrap round.
+            if (on == 0) game.skill = game.skill >= highestSkill ? 0 : game.skill + 1;
+            if (on == 1) game.skill = game.skill <= 0 ? highestSkill : game.skill - 1;
+            break;
+        case bloodEntry:
+            game.bloodAmount = on;
+            break;
+        case wormsEntry:
+            game.wormsMode = on;
+            break;
+        case displayEntry:
+            reopenDisplay(on);
+            break;
+        case musicEntry:
+            game.musicEnabled = on;
+            break;
     }
 }
 

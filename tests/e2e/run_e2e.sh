@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole game in a real window on a virtual X screen, driven by key presses: main menu, options, new game, three bots,
-# the level, a match ended with Escape and Space, back through the menus and out through the credits.
+# The whole game in a real window on a virtual X screen, driven by key presses: main menu, options,
+# new game, three bots, the level, a match ended with Escape and Space, back through the menus and out
+# through the credits.
 # Usage: run_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 # Screenshots go to e2e/ beside base/; with --docs they are also copied into DIR.
 set -euo pipefail

@@ -53,8 +53,9 @@ TEST_F(BotRosterScreen, SpaceOnASlotChoosesItsSkinStartingFromItsOwnOrTheFirst) 
     game.botSkins[1] = 1;
     // Slot 0 is empty: the selection starts at the first skin, accepted at once.
     // Slot 1 holds skin 1: one step on gives skin 2. Then up to "back".
-    playKeys({vk::space, vk::space, vk::down, vk::space, vk::left, vk::space, vk::up, vk::up, vk::up, vk::space},
-             [] { runBotRoster(); });
+    playKeys(
+        {vk::space, vk::space, vk::down, vk::space, vk::left, vk::space, vk::up, vk::up, vk::up, vk::space},
+        [] { runBotRoster(); });
     EXPECT_EQ(game.botSkins[0], 0);
     EXPECT_EQ(game.botSkins[1], 2);
     const Image frame = shownFrame();

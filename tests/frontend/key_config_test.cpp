@@ -10,7 +10,9 @@ namespace {
 
 class KeyConfigScreen : public MenuTest {};
 
-std::vector<int> slots(const Controls& c) { return {c.jump, c.left, c.right, c.weaponUp, c.weaponDown, c.fire}; }
+std::vector<int> slots(const Controls& c) {
+    return {c.jump, c.left, c.right, c.weaponUp, c.weaponDown, c.fire};
+}
 
 }  // namespace
 

@@ -41,8 +41,8 @@ TEST_F(ListSelectionScreen, LeftStepsOnAndRightBackWrappingRoundWithTheSample) {
         int count, start, key, after;
     };
     const Case cases[] = {
-        {3, 0, vk::left, 1},  {3, 2, vk::left, 0},  {3, 0, vk::right, 2},
-        {3, 1, vk::right, 0}, {1, 0, vk::left, 0},  {1, 0, vk::right, 0},
+        {3, 0, vk::left, 1},  {3, 2, vk::left, 0}, {3, 0, vk::right, 2},
+        {3, 1, vk::right, 0}, {1, 0, vk::left, 0}, {1, 0, vk::right, 0},
     };
     const auto three = makeList("three", {"rook", "vexa", "brann"}, 50, 80);
     const auto one = makeList("one", {"rook"}, 50, 80);

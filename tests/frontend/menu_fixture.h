@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "fighters/controls.h"
@@ -52,7 +53,8 @@ inline std::string textAt(const Image& canvas, int x, int y, int length = 32) {
         if (p[0] != glyphMark) {
             text += ' ';
         } else {
-            text += p[1] == highlightedGreen ? static_cast<char>(std::toupper(p[2])) : static_cast<char>(p[2]);
+            text +=
+                p[1] == highlightedGreen ? static_cast<char>(std::toupper(p[2])) : static_cast<char>(p[2]);
         }
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -87,20 +89,15 @@ inline SDL_Scancode scancodeOf(int virtualKey) {
     if (virtualKey >= vk::letterA && virtualKey < vk::letterA + 26) {
         return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - vk::letterA));
     }
-    switch (virtualKey) {
-    case vk::space: return SDL_SCANCODE_SPACE;
-    case vk::left: return SDL_SCANCODE_LEFT;
-    case vk::right: return SDL_SCANCODE_RIGHT;
-    case vk::up: return SDL_SCANCODE_UP;
-    case vk::down: return SDL_SCANCODE_DOWN;
-    case vk::escape: return SDL_SCANCODE_ESCAPE;
-    case vk::enter: return SDL_SCANCODE_RETURN;
-    case vk::home: return SDL_SCANCODE_HOME;
-    case vk::end: return SDL_SCANCODE_END;
-    case vk::insert: return SDL_SCANCODE_INSERT;
-    case vk::digit0 + 1: return SDL_SCANCODE_1;
-    default: ADD_FAILURE() << "no scancode for key " << virtualKey; return SDL_SCANCODE_UNKNOWN;
-    }
+    const std::pair<int, SDL_Scancode> named[] = {
+        {vk::space, SDL_SCANCODE_SPACE}, {vk::left, SDL_SCANCODE_LEFT},     {vk::right, SDL_SCANCODE_RIGHT},
+        {vk::up, SDL_SCANCODE_UP},       {vk::down, SDL_SCANCODE_DOWN},     {vk::escape, SDL_SCANCODE_ESCAPE},
+        {vk::enter, SDL_SCANCODE_RETURN},
+    };
+    for (const auto& [key, scancode] : named)
+        if (key == virtualKey) return scancode;
+    ADD_FAILURE() << "no scancode for key " << virtualKey;
+    return SDL_SCANCODE_UNKNOWN;
 }
 
 inline void pushKeyEvent(int virtualKey, Uint32 type) {
@@ -119,7 +116,9 @@ inline void press(std::initializer_list<int> keys) {
     }
 }
 
-inline bool keyEventsQueued() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0; }
+inline bool keyEventsQueued() {
+    return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0;
+}
 
 // Presses the keys one at a time as a player would, each once the game has taken the one before and a
 // while has passed, so that every press lands in a frame of its own and reaches the screen then running.

@@ -30,7 +30,6 @@ Rgb pixelAt(const Image& image, int x, int y) {
     return {p[2], p[1], p[0]};
 }
 
-
 // A 640-wide canvas with 50 spare rows below it, so that anything drawn past its bottom would show.
 Image paddedCanvas() {
     Image canvas(640, 450);
@@ -87,7 +86,8 @@ TEST_F(MenuTextDrawing, CopiesEachLettersGlyphAtFixedPitchAndCutsAtTheCanvasEdge
         int wrong = 0;
         for (int r = 0; r < 450; ++r) {
             for (int col = 0; col < 640; ++col) {
-                wrong += !(pixelAt(canvas, col, r) == expectedTextPixel(c.text, c.x, c.y, c.highlighted, col, r));
+                wrong +=
+                    !(pixelAt(canvas, col, r) == expectedTextPixel(c.text, c.x, c.y, c.highlighted, col, r));
             }
         }
         EXPECT_EQ(wrong, 0);
@@ -119,10 +119,12 @@ TEST(MenuSpriteDrawing, NarrowPreviewCellLandsWithItsBottomLeftAtThePosition) {
         int wrong = 0;
         for (int r = 0; r < 400; ++r) {
             for (int col = 0; col < 640; ++col) {
-                const bool inside = col >= 250 && col < 250 + c.cellWidth && r >= 250 - c.cellHeight && r < 250;
+                const bool inside =
+                    col >= 250 && col < 250 + c.cellWidth && r >= 250 - c.cellHeight && r < 250;
                 Rgb want = canvasColour;
                 if (inside) {
-                    want = patternColour(c.column * c.cellWidth + col - 250, c.row * c.cellHeight + r - 250 + c.cellHeight);
+                    want = patternColour(c.column * c.cellWidth + col - 250,
+                                         c.row * c.cellHeight + r - 250 + c.cellHeight);
                     if (want == Rgb{}) want = canvasColour;
                 }
                 wrong += !(pixelAt(canvas, col, r) == want);

@@ -102,7 +102,8 @@ TEST_F(NameListFile, BadFilesStopWithAMessageNamingTheFileAndTheFault) {
         {"2\n" + ok + "\n" + record(std::string(20, 'n'), "one.bmp", "f"),
          "entry 1 has a name longer than 19 characters"},
         {"1 rook " + std::string(52, 'p') + " f", "entry 0 has a preview path longer than 51 characters"},
-        {"1 " + record("rook", "one.bmp", std::string(52, 'f')), "entry 0 has a file path longer than 51 characters"},
+        {"1 " + record("rook", "one.bmp", std::string(52, 'f')),
+         "entry 0 has a file path longer than 51 characters"},
     };
     const std::string path = dir.file("list.txt");
     for (const Case& c : cases) {

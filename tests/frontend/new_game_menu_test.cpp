@@ -79,7 +79,8 @@ TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenAllSixKeys) {
         keys.push_back(vk::space);
         playKeys(keys, [] { runNewGameMenu(); });
         EXPECT_EQ(game.*c.skin, c.skinAfter);
-        const Controls& configured = c.entry == NewGameMenu::playerOneEntry ? *game.controls1 : *game.controls2;
+        const Controls& configured =
+            c.entry == NewGameMenu::playerOneEntry ? *game.controls1 : *game.controls2;
         const Controls& other = c.entry == NewGameMenu::playerOneEntry ? *game.controls2 : *game.controls1;
         EXPECT_EQ(configured.jump, a);
         EXPECT_EQ(configured.fire, a + 3);
@@ -90,8 +91,9 @@ TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenAllSixKeys) {
 
 TEST_F(NewGameScreen, AcceptRunsTheBotRosterAndBackLeaves) {
     // Space on entry 0 does nothing; in the roster Space Space fills slot 0 and Up Up reaches "back".
-    playKeys({vk::space, vk::up, vk::space, vk::space, vk::space, vk::up, vk::up, vk::space, vk::up, vk::space},
-             [] { runNewGameMenu(); });
+    playKeys(
+        {vk::space, vk::up, vk::space, vk::space, vk::space, vk::up, vk::up, vk::space, vk::up, vk::space},
+        [] { runNewGameMenu(); });
     EXPECT_EQ(game.botSkins[0], 0);
     EXPECT_EQ(textAt(shownFrame(), 40, 370, 5), "BACK");
 }

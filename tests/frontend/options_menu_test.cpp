@@ -20,7 +20,8 @@ protected:
 
     static std::vector<std::string> shownEntries(const OptionsMenu& menu) {
         std::vector<std::string> texts;
-        for (int i = 0; i < OptionsMenu::entryCount; ++i) texts.push_back(textAt(menu.frame.canvas, 200, 60 + 60 * i));
+        for (int i = 0; i < OptionsMenu::entryCount; ++i)
+            texts.push_back(textAt(menu.frame.canvas, 200, 60 + 60 * i));
         return texts;
     }
 };
@@ -33,14 +34,34 @@ TEST_F(OptionsScreen, EachEntryShowsItsSettingAndSkillIsSelectedFirst) {
         std::vector<std::string> shown;
     };
     const Case cases[] = {
-        {2, 1, 1, 0, 1,
-         {"SKILL  HARDCORE", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled", "ok"}},
-        {0, 0, 0, 1, 0,
-         {"SKILL  BRING IT ON", "blood disabled", "worms mode disabled", "windowed mode", "music disabled", "ok"}},
-        {1, 1, 1, 0, 1,
-         {"SKILL  HURT ME PLENTY", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled", "ok"}},
-        {3, 1, 1, 0, 1,
-         {"SKILL  NIGHTMARE", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled", "ok"}},
+        {2,
+         1,
+         1,
+         0,
+         1,
+         {"SKILL  HARDCORE", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled",
+          "ok"}},
+        {0,
+         0,
+         0,
+         1,
+         0,
+         {"SKILL  BRING IT ON", "blood disabled", "worms mode disabled", "windowed mode", "music disabled",
+          "ok"}},
+        {1,
+         1,
+         1,
+         0,
+         1,
+         {"SKILL  HURT ME PLENTY", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled",
+          "ok"}},
+        {3,
+         1,
+         1,
+         0,
+         1,
+         {"SKILL  NIGHTMARE", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled",
+          "ok"}},
     };
     for (const Case& c : cases) {
         game.skill = c.skill;
@@ -105,8 +126,9 @@ TEST_F(OptionsScreen, DisplayEntryReopensTheDisplayOnEveryLeftOrRight) {
         bool fullscreen;
         const char* shown;
     };
-    for (const Case& c : {Case{vk::right, 0, false, "WINDOWED MODE"}, Case{vk::left, 1, true, "FULLSCREEN MODE"},
-                          Case{vk::left, 0, true, "FULLSCREEN MODE"}}) {
+    for (const Case& c :
+         {Case{vk::right, 0, false, "WINDOWED MODE"}, Case{vk::left, 1, true, "FULLSCREEN MODE"},
+          Case{vk::left, 0, true, "FULLSCREEN MODE"}}) {
         SCOPED_TRACE(c.shown);
         game.windowed = c.before;
         OptionsMenu menu;
