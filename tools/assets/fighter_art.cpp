@@ -195,7 +195,7 @@ struct Skeleton {
 Skeleton pose(const FighterLook& look, int step, bool armed) {
     const double s = look.stature;
     const double phase = 2.0 * std::numbers::pi * step / walkSteps;
-    const double thigh = 7.6 * s, shin = 7.6 * s;
+    const double thigh = 7.4 * s, shin = 7.4 * s;
     Skeleton k;
     k.phase = phase;
     k.hip = {11.0, 39.0 - thigh - shin - 1.6};
@@ -293,12 +293,12 @@ void drawHead(Figure& f, const Skeleton& k, const FighterLook& look) {
             f.recolour(Head, look.hair, look.visor, [&](Point p) { return p.x > c.x + 0.3 && p.y > c.y - 1.6 && p.y < c.y + 0.9; });
             f.recolour(Head, look.hair, look.trim, [&](Point p) { return p.y < c.y - 3.0 + 0.0 * p.x; });
             if (look.head == Headgear::Antenna) {
-                f.capsule(c + Point{-1.0, -3.5}, c + Point{-2.6, -8.0}, 0.45, 0.45, look.trim, HeadGear);
-                f.ellipse(c + Point{-2.7, -8.2}, 0.9, 0.9, look.visor, HeadGear);
+                f.capsule(c + Point{-1.0, -3.5}, c + Point{-2.8, -6.4}, 0.45, 0.45, look.trim, HeadGear);
+                f.ellipse(c + Point{-2.9, -6.6}, 0.9, 0.9, look.visor, HeadGear);
             }
             if (look.head == Headgear::Horns) {
-                f.capsule(c + Point{-0.5, -2.8}, c + Point{1.8, -6.6}, 1.2, 0.45, look.trim, HeadGear);
-                f.capsule(c + Point{-2.5, -2.4}, c + Point{-3.5, -6.8}, 1.1, 0.4, look.trim * 0.8, HeadGear);
+                f.capsule(c + Point{-0.5, -2.8}, c + Point{2.2, -4.9}, 1.2, 0.45, look.trim, HeadGear);
+                f.capsule(c + Point{-2.5, -2.4}, c + Point{-3.8, -5.0}, 1.1, 0.4, look.trim * 0.8, HeadGear);
             }
             break;
         case Headgear::Bubble:
@@ -338,7 +338,7 @@ void drawHead(Figure& f, const Skeleton& k, const FighterLook& look) {
         case Headgear::Mohawk:
             f.ellipse(c, 3.5, 3.8, look.skin, Head);
             for (int i = 0; i < 4; ++i)
-                f.capsule(c + Point{1.5 - i * 1.6, -3.0}, c + Point{1.9 - i * 2.1, -6.6 + i * 0.5}, 0.9, 0.35, look.hair, HeadGear);
+                f.capsule(c + Point{1.5 - i * 1.6, -3.0}, c + Point{1.9 - i * 2.1, -5.6 + i * 0.4}, 0.9, 0.35, look.hair, HeadGear);
             f.pixel(static_cast<int>(c.x + 1.8), static_cast<int>(c.y - 0.6), look.visor, Head);
             break;
     }

@@ -139,7 +139,7 @@ int distanceToInk(const Coverage& glyph, int x, int y, int reach) {
     int best = reach + 1;
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
-            if (glyph.at(x + dx, y + dy) < 0.5) continue;
+            if (glyph.at(x + dx, y + dy) < 0.2) continue;
             const int d = static_cast<int>(std::ceil(std::sqrt(dx * dx + dy * dy) - 0.35));
             best = std::min(best, d);
         }

@@ -15,7 +15,8 @@ void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) 
 }
 
 std::ofstream openForWriting(const std::filesystem::path& path, std::ios::openmode mode) {
-    std::filesystem::create_directories(path.parent_path());
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
     std::ofstream file(path, mode);
     if (!file) throw platform::DynamicError("could not write " + path.string());
     return file;

@@ -27,7 +27,7 @@ const std::array<FighterLook, skinRoster.size()> looks{{
      rgb(150, 150, 160), rgb(200, 200, 210), 1.1, 0.95, Bubble, Pack, false},
     // kestrel: a lean flyer with a crested helmet and a red scarf
     {rgb(40, 156, 156), rgb(236, 236, 244), rgb(230, 190, 160), rgb(30, 96, 110), rgb(255, 222, 80), rgb(40, 50, 70),
-     rgb(224, 52, 42), 0.9, 1.05, Crest, Scarf, false},
+     rgb(224, 52, 42), 0.9, 1.0, Crest, Scarf, false},
     // ozzie: a stocky mechanic in an orange suit and a cap
     {rgb(234, 124, 32), rgb(44, 56, 100), rgb(226, 170, 128), rgb(44, 56, 100), rgb(120, 224, 255), rgb(70, 50, 36),
      rgb(0, 0, 0), 1.15, 0.9, Cap, None, false},
@@ -45,7 +45,7 @@ const std::array<FighterLook, skinRoster.size()> looks{{
      rgb(0, 0, 0), 0.95, 0.98, Mohawk, None, false},
     // grendel: a hulking horned brute with a red glare
     {rgb(96, 114, 92), rgb(226, 214, 184), rgb(150, 170, 130), rgb(70, 62, 62), rgb(255, 64, 40), rgb(60, 56, 50),
-     rgb(0, 0, 0), 1.35, 1.1, Horns, None, true},
+     rgb(0, 0, 0), 1.35, 1.0, Horns, None, true},
     // nyx: a small violet scout with an antenna and a pink visor
     {rgb(114, 62, 196), rgb(255, 104, 206), rgb(230, 190, 170), rgb(64, 40, 110), rgb(255, 124, 224), rgb(40, 30, 60),
      rgb(0, 0, 0), 0.85, 0.9, Antenna, None, false},

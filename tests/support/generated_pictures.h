@@ -1,0 +1,77 @@
+#pragma once
+
+// The picture side of the content tool, written once per test process into a scratch folder, and reading
+// helpers for the pictures it writes.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "shell/image.h"
+#include "support/fixtures.h"
+#include "tools/assets/pictures.h"
+
+// The folder that holds the generated base/; paths inside the files are relative to it.
+inline std::filesystem::path generatedPictureRoot() {
+    static ScratchDir folder;
+    static const std::filesystem::path root = [] {
+        const std::filesystem::path r = std::filesystem::path(folder.file("base")).parent_path();
+        writePictures(r / "base");
+        return r;
+    }();
+    return root;
+}
+
+// Runs a scope with the working folder changed, as the game runs from the folder that holds base/.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
+inline const std::uint8_t* pixelAt(const Image& image, int x, int y) {
+    return image.bytes.get() + (static_cast<std::size_t>(y) * image.width + x) * 3;
+}
+
+inline bool isInk(const Image& image, int x, int y) {
+    const std::uint8_t* p = pixelAt(image, x, y);
+    return p[0] != 0 || p[1] != 0 || p[2] != 0;
+}
+
+// Pixels that are not the transparent black inside a block of a picture.
+inline int inkIn(const Image& image, int left, int top, int width, int height) {
+    int count = 0;
+    for (int y = top; y < top + height; ++y)
+        for (int x = left; x < left + width; ++x) count += isInk(image, x, y) ? 1 : 0;
+    return count;
+}
+
+// Pixels that differ between two equally sized blocks of pictures.
+inline int differenceBetween(const Image& a, int ax, int ay, const Image& b, int bx, int by, int width,
+                             int height) {
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixelAt(a, ax + x, ay + y);
+            const std::uint8_t* q = pixelAt(b, bx + x, by + y);
+            count += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
+        }
+    return count;
+}
+
+// Is the block the left-right mirror of the other one?
+inline bool mirrorsEachOther(const Image& image, int ax, int ay, int bx, int by, int width, int height) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixelAt(image, ax + x, ay + y);
+            const std::uint8_t* q = pixelAt(image, bx + width - 1 - x, by + y);
+            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) return false;
+        }
+    return true;
+}
