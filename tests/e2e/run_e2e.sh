@@ -19,8 +19,13 @@ display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 game_pid=""
+# The game goes before its X server, and for good: a game that loses its display may never end.
 cleanup() {
-    [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null || true
+    if [[ -n $game_pid ]]; then
+        kill "$game_pid" 2>/dev/null || true
+        for _ in $(seq 20); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$game_pid" 2>/dev/null || true
+    fi
     kill "$xvfb_pid" 2>/dev/null || true
     rm -f "$display_file"
 }
