@@ -39,7 +39,8 @@ Tint tintOfRow(int row) {
 TEST(MenuFontPicture, EveryLetterHasAGlyphInBothStyles) {
     for (int row = 0; row < 2; ++row)
         for (int letter = 0; letter < 26; ++letter) {
-            SCOPED_TRACE(std::string(1, static_cast<char>('a' + letter)) + (row ? " highlighted" : " normal"));
+            SCOPED_TRACE(std::string(1, static_cast<char>('a' + letter)) +
+                         (row ? " highlighted" : " normal"));
             EXPECT_GT(inkIn(menuFont(), 20 * letter, 50 * row, 20, 50), 60);
         }
 }

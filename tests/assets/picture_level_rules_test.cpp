@@ -73,7 +73,8 @@ TEST(LevelRules, AGoodLevelHasNoProblems) {
 TEST(LevelRules, ALedgeTwoCellsUpIsReachedAndOneThreeCellsUpIsNot) {
     TestLevel reachable;
     reachable.fill(58, 38, 61, 39, '#');
-    EXPECT_TRUE(reachable.problems(reachable.standardItems()).empty()) << allOf(reachable.problems(reachable.standardItems()));
+    EXPECT_TRUE(reachable.problems(reachable.standardItems()).empty())
+        << allOf(reachable.problems(reachable.standardItems()));
 
     TestLevel tooHigh;
     tooHigh.fill(58, 37, 61, 39, '#');
@@ -86,11 +87,13 @@ TEST(LevelRules, AFloatingShelfNeedsRoomAboveTheStepBelowIt) {
     TestLevel stairs;
     stairs.fill(59, 38, 61, 38, '#');
     stairs.fill(54, 36, 55, 36, '#');
-    EXPECT_TRUE(stairs.problems(stairs.standardItems()).empty()) << allOf(stairs.problems(stairs.standardItems()));
+    EXPECT_TRUE(stairs.problems(stairs.standardItems()).empty())
+        << allOf(stairs.problems(stairs.standardItems()));
 
     TestLevel lowRoof = stairs;
     lowRoof.fill(57, 35, 61, 35, '#');
-    EXPECT_TRUE(mentions(lowRoof.problems(lowRoof.standardItems()), "ledge at x 424..447, y 288 cannot be reached"))
+    EXPECT_TRUE(
+        mentions(lowRoof.problems(lowRoof.standardItems()), "ledge at x 424..447, y 288 cannot be reached"))
         << allOf(lowRoof.problems(lowRoof.standardItems()));
 }
 
@@ -110,8 +113,10 @@ TEST(LevelRules, EachBrokenRuleIsReported) {
         {"spawn point listed late",
          [](TestLevel&, std::vector<LevelItem>& i) { i.push_back(TestLevel::itemAt(0, 60, 39)); },
          "is listed after other items"},
-        {"a weapon missing", [](TestLevel&, std::vector<LevelItem>& i) { i.erase(i.begin() + 4 + 6); }, "no railgun"},
-        {"an ammunition kind missing", [](TestLevel&, std::vector<LevelItem>& i) { i.pop_back(); }, "no rails"},
+        {"a weapon missing", [](TestLevel&, std::vector<LevelItem>& i) { i.erase(i.begin() + 4 + 6); },
+         "no railgun"},
+        {"an ammunition kind missing", [](TestLevel&, std::vector<LevelItem>& i) { i.pop_back(); },
+         "no rails"},
         {"teleporter to itself",
          [](TestLevel&, std::vector<LevelItem>& i) { i.push_back(TestLevel::itemAt(1, 58, 39, 19)); },
          "not paired with a teleporter that leads back"},
@@ -127,8 +132,8 @@ TEST(LevelRules, EachBrokenRuleIsReported) {
          "lies partly inside the ground"},
         {"item at the side margin", [](TestLevel&, std::vector<LevelItem>& i) { i[6].x = 0; },
          "does not start in the open and fall onto ground"},
-        {"spawn point under open sky", [](TestLevel& l, std::vector<LevelItem>&) { l.fill(3, 1, 4, 24, '.'); },
-         "is not under a ceiling"},
+        {"spawn point under open sky",
+         [](TestLevel& l, std::vector<LevelItem>&) { l.fill(3, 1, 4, 24, '.'); }, "is not under a ceiling"},
         {"spawn point shut in",
          [](TestLevel& l, std::vector<LevelItem>&) {
              l.fill(7, 25, 7, 39, '#');
@@ -158,10 +163,12 @@ TEST(LevelSources, AreReadIntoItemsWithSpawnPointsFirstAndTeleportersLinked) {
         if (row == 10) line = "#.T..a..S..U" + std::string(51, '.') + "#";
         grid += line + "\n";
     }
-    const std::string file = scratch.write("tiny.txt",
-                                           "name tiny\ntheme cave\nground # rock 200 200 200\nair . open 0 0 0\n"
-                                           "item S spawn 3\nitem T teleporter U\nitem U teleporter T\nitem a gun\n"
-                                           "grid\n" + grid);
+    const std::string file =
+        scratch.write("tiny.txt",
+                      "name tiny\ntheme cave\nground # rock 200 200 200\nair . open 0 0 0\n"
+                      "item S spawn 3\nitem T teleporter U\nitem U teleporter T\nitem a gun\n"
+                      "grid\n" +
+                          grid);
     const LevelSource level = readLevelSource(file);
     const std::vector<LevelItem> items = placeItems(level);
     ASSERT_EQ(items.size(), 4u);

@@ -64,7 +64,9 @@ private:
     std::unique_ptr<ItemSet> items_;
 };
 
-Image pictureOf(const LevelFile& level) { return Image(512, 384, (generatedPictureRoot() / level.picture).string()); }
+Image pictureOf(const LevelFile& level) {
+    return Image(512, 384, (generatedPictureRoot() / level.picture).string());
+}
 
 }  // namespace
 
@@ -88,7 +90,8 @@ TEST(LevelPictures, SmoothingKeepsEveryPixelOnItsSideOfTheGroundThreshold) {
         int crossed = 0;
         for (int y = 0; y < LevelMap::height; ++y)
             for (int x = 0; x < LevelMap::width; ++x)
-                crossed += isSolid(pixelAt(game.levelMap->picture, x, y)) != isSolid(pixelAt(source, x / 3, y / 3));
+                crossed +=
+                    isSolid(pixelAt(game.levelMap->picture, x, y)) != isSolid(pixelAt(source, x / 3, y / 3));
         EXPECT_EQ(crossed, 0);
     }
 }
@@ -175,7 +178,8 @@ TEST(LevelItems, EveryItemFallsOntoGroundInsideTheFrameAndSpawnPointsHaveACeilin
             for (int x = item.x + 1; x < item.x + 20; ++x) ground |= solidAt(*game.levelMap, x, item.y);
             EXPECT_TRUE(ground);
             for (int y = item.y - 40; y < item.y; ++y)
-                for (int x = item.x; x < item.x + 20; ++x) EXPECT_FALSE(solidAt(*game.levelMap, x, y)) << "buried";
+                for (int x = item.x; x < item.x + 20; ++x)
+                    EXPECT_FALSE(solidAt(*game.levelMap, x, y)) << "buried";
             if (item.kind == 0) {
                 EXPECT_GE(item.link, 0);
                 EXPECT_LE(item.y - item.link, 3 * maxBeamLength) << "the beam comes from too far up";

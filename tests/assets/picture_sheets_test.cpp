@@ -13,7 +13,9 @@ const Image& sheet(const char* name) {
     static std::map<std::string, Image> loaded;
     auto found = loaded.find(name);
     if (found == loaded.end())
-        found = loaded.emplace(name, Image(320, 200, (generatedPictureRoot() / "base/effects" / name).string())).first;
+        found =
+            loaded.emplace(name, Image(320, 200, (generatedPictureRoot() / "base/effects" / name).string()))
+                .first;
     return found->second;
 }
 
@@ -74,20 +76,23 @@ TEST(ArsenalSheet, EveryWeaponLooksDifferentFromEveryOther) {
     const Image& arsenal = sheet("weaps.bmp");
     for (int a = 0; a < 10; ++a)
         for (int b = a + 1; b < 10; ++b)
-            EXPECT_GT(differenceBetween(arsenal, 20 * a, 30, arsenal, 20 * b, 30, 20, 10), 40) << a << " and " << b;
+            EXPECT_GT(differenceBetween(arsenal, 20 * a, 30, arsenal, 20 * b, 30, 20, 10), 40)
+                << a << " and " << b;
 }
 
 TEST(ArsenalSheet, AWeaponFacingRightHasItsGripWhereTheHandIs) {
     // Drawn at the fighter's x + 20, the first columns of the weapon overlap the outstretched hand.
     const Image& arsenal = sheet("weaps.bmp");
-    for (int weapon = 0; weapon < 10; ++weapon) EXPECT_GT(inkIn(arsenal, 20 * weapon, 30, 6, 10), 5) << weapon;
+    for (int weapon = 0; weapon < 10; ++weapon)
+        EXPECT_GT(inkIn(arsenal, 20 * weapon, 30, 6, 10), 5) << weapon;
 }
 
 TEST(EffectSheet, EveryExplosionHasEightFramesThatFadeOut) {
     const Image& effects = sheet("effect.bmp");
     for (int kind = 0; kind < 5; ++kind) {
         for (int frame = 0; frame < 8; ++frame) EXPECT_GT(inkIn(effects, 40 * frame, 40 * kind, 40, 40), 10);
-        EXPECT_LT(brightnessOfFrame(effects, 280, 40 * kind), brightnessOfFrame(effects, 80, 40 * kind) / 3) << kind;
+        EXPECT_LT(brightnessOfFrame(effects, 280, 40 * kind), brightnessOfFrame(effects, 80, 40 * kind) / 3)
+            << kind;
     }
 }
 
@@ -96,7 +101,8 @@ TEST(EffectSheet, StrongerKindsMakeBiggerExplosions) {
     double previous = 0.0;
     for (int kind = 0; kind < 5; ++kind) {
         double widest = 0.0;
-        for (int frame = 0; frame < 8; ++frame) widest = std::max(widest, reachOfFrame(effects, 40 * frame, 40 * kind));
+        for (int frame = 0; frame < 8; ++frame)
+            widest = std::max(widest, reachOfFrame(effects, 40 * frame, 40 * kind));
         EXPECT_GT(widest, previous + 1.0) << kind;
         previous = widest;
     }
@@ -118,7 +124,8 @@ TEST(MenuBackdrop, ItsRightEdgeRunsOnIntoItsLeftEdge) {
     auto step = [&](int x0, int x1) {
         double sum = 0;
         for (int y = 0; y < 400; ++y)
-            for (int c = 0; c < 3; ++c) sum += std::abs(pixelAt(backdrop, x0, y)[c] - pixelAt(backdrop, x1, y)[c]);
+            for (int c = 0; c < 3; ++c)
+                sum += std::abs(pixelAt(backdrop, x0, y)[c] - pixelAt(backdrop, x1, y)[c]);
         return sum / 400;
     };
     double typical = 0;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,7 +25,10 @@ const Image& sheetOf(const SkinDesign& skin) {
     static std::map<std::string, Image> loaded;
     auto found = loaded.find(skin.name);
     if (found == loaded.end())
-        found = loaded.emplace(skin.name, Image(320, 200, (generatedPictureRoot() / skinSheetPath(skin)).string())).first;
+        found =
+            loaded
+                .emplace(skin.name, Image(320, 200, (generatedPictureRoot() / skinSheetPath(skin)).string()))
+                .first;
     return found->second;
 }
 
@@ -33,7 +36,8 @@ const Image& sheetOf(const SkinDesign& skin) {
 std::vector<bool> silhouetteOf(const Image& sheet, int column, int row) {
     std::vector<bool> shape;
     for (int y = 0; y < frameHeight; ++y)
-        for (int x = 0; x < frameWidth; ++x) shape.push_back(isInk(sheet, column * frameWidth + x, row * frameHeight + y));
+        for (int x = 0; x < frameWidth; ++x)
+            shape.push_back(isInk(sheet, column * frameWidth + x, row * frameHeight + y));
     return shape;
 }
 
@@ -47,7 +51,8 @@ TEST(SkinList, TheGameReadsEverySkinWithItsPreview) {
     for (int i = 0; i < list.count; ++i) {
         EXPECT_STREQ(list.entries[i].name.data(), skinRoster[i].name);
         EXPECT_EQ(std::string(list.entries[i].file.data()), skinFilePath(skinRoster[i]));
-        EXPECT_GT(inkIn(list.entries[i].preview->picture, 0, 0, 50, 80), 50 * 80 - 10) << "preview card " << i;
+        EXPECT_GT(inkIn(list.entries[i].preview->picture, 0, 0, 50, 80), 50 * 80 - 10)
+            << "preview card " << i;
     }
 }
 
@@ -77,12 +82,16 @@ TEST(SkinSheets, EveryFrameStandsOnTheBottomRowAndFacesBothWays) {
         for (int row = 0; row < 4; ++row)
             for (int step = 0; step < 10; ++step) {
                 EXPECT_GT(inkIn(sheet, step * frameWidth, row * frameHeight, frameWidth, frameHeight), 150);
-                EXPECT_GT(inkIn(sheet, step * frameWidth, row * frameHeight + frameHeight - 1, frameWidth, 1), 2);
-                EXPECT_EQ(inkIn(sheet, step * frameWidth, row * frameHeight, frameWidth, 1), 0) << "cut off at the top";
+                EXPECT_GT(inkIn(sheet, step * frameWidth, row * frameHeight + frameHeight - 1, frameWidth, 1),
+                          2);
+                EXPECT_EQ(inkIn(sheet, step * frameWidth, row * frameHeight, frameWidth, 1), 0)
+                    << "cut off at the top";
             }
         for (int step = 0; step < 10; ++step) {
-            EXPECT_TRUE(mirrorsEachOther(sheet, step * frameWidth, 0, step * frameWidth, 40, frameWidth, frameHeight));
-            EXPECT_TRUE(mirrorsEachOther(sheet, step * frameWidth, 80, step * frameWidth, 120, frameWidth, frameHeight));
+            EXPECT_TRUE(mirrorsEachOther(sheet, step * frameWidth, 0, step * frameWidth, 40, frameWidth,
+                                         frameHeight));
+            EXPECT_TRUE(mirrorsEachOther(sheet, step * frameWidth, 80, step * frameWidth, 120, frameWidth,
+                                         frameHeight));
         }
         EXPECT_EQ(inkIn(sheet, 250, 0, 70, 200), 0);
         EXPECT_EQ(inkIn(sheet, 0, 160, 320, 40), 0);
@@ -94,7 +103,9 @@ TEST(SkinSheets, TheTenStepsOfTheWalkAreAllDifferent) {
         const Image& sheet = sheetOf(skin);
         for (int a = 0; a < 10; ++a)
             for (int b = a + 1; b < 10; ++b)
-                EXPECT_GT(differenceBetween(sheet, a * frameWidth, 40, sheet, b * frameWidth, 40, frameWidth, frameHeight), 6)
+                EXPECT_GT(differenceBetween(sheet, a * frameWidth, 40, sheet, b * frameWidth, 40, frameWidth,
+                                            frameHeight),
+                          6)
                     << skin.name << " steps " << a << " and " << b;
     }
 }

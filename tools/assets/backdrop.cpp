@@ -18,7 +18,8 @@ double acrossNoise(int x, double y, int cells, unsigned seed, int octaves) {
 
 Colour sky(int x, int y) {
     const double t = y / horizon;
-    Colour c = t < 0.55 ? mix(rgb(8, 6, 26), rgb(36, 14, 58), t / 0.55) : mix(rgb(36, 14, 58), rgb(150, 52, 50), (t - 0.55) / 0.45);
+    Colour c = t < 0.55 ? mix(rgb(8, 6, 26), rgb(36, 14, 58), t / 0.55)
+                        : mix(rgb(36, 14, 58), rgb(150, 52, 50), (t - 0.55) / 0.45);
     // Drifting nebula, violet and teal.
     const double cloud = acrossNoise(x, y / 70.0, 8, 401u, 5);
     const double wisps = acrossNoise(x, y / 30.0, 16, 402u, 4);
@@ -26,8 +27,10 @@ Colour sky(int x, int y) {
     c = c + rgb(10, 60, 70) * smoothStep(0.6, 0.9, wisps) * (1.0 - t);
     // A soft glow where the sun has set.
     c = c + rgb(120, 50, 20) * std::exp(-std::pow((y - horizon) / 50.0, 2.0));
-    if (latticeValue(x, y, 403u) > 0.9975 && y < horizon - 40) c = mix(c, rgb(255, 250, 235), 0.8);
-    else if (latticeValue(x, y, 404u) > 0.994 && y < horizon - 30) c = mix(c, rgb(200, 200, 255), 0.35);
+    if (latticeValue(x, y, 403u) > 0.9975 && y < horizon - 40)
+        c = mix(c, rgb(255, 250, 235), 0.8);
+    else if (latticeValue(x, y, 404u) > 0.994 && y < horizon - 30)
+        c = mix(c, rgb(200, 200, 255), 0.35);
     return c;
 }
 
@@ -46,11 +49,11 @@ Colour withMountains(Colour c, int x, int y) {
 Colour withGround(Colour c, int y) {
     if (y <= horizon) return c;
     const double depth = (y - horizon) / (H - horizon);
-    // Lines evenly spaced on the ground crowd together towards the horizon.
-    const double distance = 160.0 / (y - horizon + 3.0);
-    const double phase = distance - std::floor(distance);
-    const double width = 0.9 / (1.0 + distance);
-    if (phase < width) c = c + rgb(110, 36, 70) * (0.3 + 0.6 * depth);
+    // Lines evenly spaced on the ground crowd together towards the horizon: one pixel wherever a row passes
+    // a whole step of distance.
+    auto distance = [](double row) { return 160.0 / (row - horizon + 3.0); };
+    const double crossed = std::floor(distance(y)) - std::floor(distance(y + 1.0));
+    if (crossed > 0) c = c + rgb(120, 40, 76) * (0.25 + 0.55 * depth) * std::min(1.0, crossed);
     const double mist = std::exp(-std::pow((y - horizon - 8.0) / 14.0, 2.0));
     return mix(c, rgb(120, 60, 80), mist * 0.45);
 }

@@ -59,7 +59,8 @@ public:
             for (int y = 0; y < p.exhibit.shownHeight * s; ++y) {
                 for (int x = 0; x < p.exhibit.shownWidth * s; ++x) {
                     const std::uint8_t* from = image.bytes.get() + 3 * ((y / s) * image.width + x / s);
-                    std::uint8_t* to = pixels.data() + 3 * (static_cast<std::size_t>(p.y + y) * width_ + p.x + x);
+                    std::uint8_t* to =
+                        pixels.data() + 3 * (static_cast<std::size_t>(p.y + y) * width_ + p.x + x);
                     std::copy(from, from + 3, to);
                 }
             }
@@ -114,9 +115,11 @@ bool writeContactSheet(const std::filesystem::path& base, const std::filesystem:
         sheet.add({"base/effects/weaps.bmp", 320, 200, 200, 40, 4}, root);
         sheet.add({"base/effects/effect.bmp", 320, 200, 320, 200, 2}, root);
         sheet.newSection();
-        for (const SkinDesign& skin : skinRoster) sheet.add({skinSheetPath(skin), 320, 200, 250, 160, 2}, root);
+        for (const SkinDesign& skin : skinRoster)
+            sheet.add({skinSheetPath(skin), 320, 200, 250, 160, 2}, root);
         sheet.newSection();
-        for (const SkinDesign& skin : skinRoster) sheet.add({skinPreviewPath(skin), 320, 200, 50, 80, 2}, root);
+        for (const SkinDesign& skin : skinRoster)
+            sheet.add({skinPreviewPath(skin), 320, 200, 50, 80, 2}, root);
         sheet.newSection();
         for (const Exhibit& exhibit : levelExhibits(root)) sheet.add(exhibit, root);
     } catch (const std::exception&) {

@@ -17,11 +17,11 @@ constexpr int kinds = 5;
 using Ramp = std::array<Colour, 5>;
 
 const std::array<Ramp, kinds> ramps{{
-    {rgb(0, 0, 0), rgb(110, 40, 0), rgb(255, 160, 30), rgb(255, 238, 160), rgb(255, 255, 255)},   // shells
-    {rgb(0, 0, 0), rgb(0, 40, 130), rgb(40, 160, 255), rgb(180, 250, 255), rgb(255, 255, 255)},   // digis
-    {rgb(0, 0, 0), rgb(20, 80, 0), rgb(120, 230, 30), rgb(220, 255, 140), rgb(255, 255, 255)},    // nails
-    {rgb(0, 0, 0), rgb(130, 24, 0), rgb(255, 110, 10), rgb(255, 214, 90), rgb(255, 255, 240)},    // rockets
-    {rgb(0, 0, 0), rgb(60, 0, 120), rgb(190, 80, 255), rgb(250, 200, 255), rgb(255, 255, 255)},   // rails
+    {rgb(0, 0, 0), rgb(110, 40, 0), rgb(255, 160, 30), rgb(255, 238, 160), rgb(255, 255, 255)},  // shells
+    {rgb(0, 0, 0), rgb(0, 40, 130), rgb(40, 160, 255), rgb(180, 250, 255), rgb(255, 255, 255)},  // digis
+    {rgb(0, 0, 0), rgb(20, 80, 0), rgb(120, 230, 30), rgb(220, 255, 140), rgb(255, 255, 255)},   // nails
+    {rgb(0, 0, 0), rgb(130, 24, 0), rgb(255, 110, 10), rgb(255, 214, 90), rgb(255, 255, 240)},   // rockets
+    {rgb(0, 0, 0), rgb(60, 0, 120), rgb(190, 80, 255), rgb(250, 200, 255), rgb(255, 255, 255)},  // rails
 }};
 
 constexpr std::array<double, kinds> reach{7.0, 10.0, 13.0, 16.5, 19.0};
@@ -46,12 +46,13 @@ void drawExplosion(Picture& sheet, int kind, int frame) {
             const double angle = std::atan2(dy, dx);
             const std::uint32_t seed = 31u + static_cast<std::uint32_t>(kind);
             // A ragged edge: the cloud reaches further in some directions than in others.
-            const double edge = radius * (0.75 + 0.45 * periodicNoise(angle / (2.0 * std::numbers::pi) * 7.0, t * 2.0, 7, seed));
+            const double edge = radius * (0.75 + 0.45 * periodicNoise(angle / (2.0 * std::numbers::pi) * 7.0,
+                                                                      t * 2.0, 7, seed));
             const double turbulence = fractalNoise(x * 0.3 + kind * 17.0, y * 0.3 - t * 3.0, seed, 3);
             const double core = std::exp(-std::pow(d / (radius * 0.5), 2.0)) * 1.5 * std::pow(1.0 - t, 1.6);
             const double ring = std::exp(-std::pow((d - edge) / 1.3, 2.0)) * 0.8 * std::pow(1.0 - t, 2.0);
-            const double cloud = 0.55 * std::pow(1.0 - t, 0.8) * smoothStep(edge, edge * 0.55, d) *
-                                 (0.35 + 0.9 * turbulence);
+            const double cloud =
+                0.55 * std::pow(1.0 - t, 0.8) * smoothStep(edge, edge * 0.55, d) * (0.35 + 0.9 * turbulence);
             heat[y * cell + x] = core + ring + cloud;
         }
     }

@@ -39,7 +39,9 @@ enum Part : int {
 // body behind them.
 class Figure {
 public:
-    Figure() : picture_(fighterFrameWidth, fighterFrameHeight), parts_(fighterFrameWidth * fighterFrameHeight, Empty) {}
+    Figure()
+        : picture_(fighterFrameWidth, fighterFrameHeight),
+          parts_(fighterFrameWidth * fighterFrameHeight, Empty) {}
 
     // A rounded limb from a to b with radii ra and rb, shaded as a lit cylinder.
     void capsule(Point a, Point b, double ra, double rb, const Colour& colour, Part part) {
@@ -94,7 +96,8 @@ public:
                 if (parts_[index(x, y)] != Empty) continue;
                 Colour darkest{};
                 bool near = false;
-                for (const auto& [dx, dy] : std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
+                for (const auto& [dx, dy] :
+                     std::array<std::pair<int, int>, 4>{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}}) {
                     const int nx = x + dx, ny = y + dy;
                     if (!picture_.inside(nx, ny) || parts_[index(nx, ny)] == Empty) continue;
                     near = true;
@@ -181,7 +184,8 @@ Limb reachingArm(Point shoulder, Point hand, double upper, double fore) {
     const Point toHand = hand - shoulder;
     const double distance = std::min(toHand.length(), upper + fore - 0.01);
     const double direction = std::atan2(toHand.x, toHand.y);
-    const double cosine = std::clamp((upper * upper + distance * distance - fore * fore) / (2 * upper * distance), -1.0, 1.0);
+    const double cosine =
+        std::clamp((upper * upper + distance * distance - fore * fore) / (2 * upper * distance), -1.0, 1.0);
     const Point elbow = shoulder + polar(upper, direction + std::acos(cosine) * 0.6);
     return {shoulder, elbow, shoulder + polar(distance, direction)};
 }
@@ -231,8 +235,8 @@ void drawLeg(Figure& f, const Limb& l, const FighterLook& look, bool back) {
     const double b = look.build;
     f.capsule(l.root, l.middle, 2.1 * b, 1.8 * b, darker(look.suit, shade * 0.92), back ? BackLeg : FrontLeg);
     f.capsule(l.middle, l.end, 1.8 * b, 1.55 * b, darker(look.suit, shade * 0.85), back ? BackLeg : FrontLeg);
-    f.capsule(l.end + Point{-0.4, 0.2}, l.end + Point{2.4, 0.5}, 1.55 * std::max(b, 1.0), 1.35, darker(look.boots, shade),
-              back ? BackLeg : FrontLeg);
+    f.capsule(l.end + Point{-0.4, 0.2}, l.end + Point{2.4, 0.5}, 1.55 * std::max(b, 1.0), 1.35,
+              darker(look.boots, shade), back ? BackLeg : FrontLeg);
 }
 
 void drawArm(Figure& f, const Limb& l, const FighterLook& look, bool back) {
@@ -248,8 +252,8 @@ void drawBackGear(Figure& f, const Skeleton& k, const FighterLook& look) {
     const double sway = std::sin(k.phase * 2.0);
     switch (look.back) {
         case BackGear::Pack:
-            f.capsule(k.neck + Point{-3.2 * look.build, 2.0}, k.neck + Point{-3.4 * look.build, 7.5}, 2.4, 2.4, look.gear,
-                      BackGearPart);
+            f.capsule(k.neck + Point{-3.2 * look.build, 2.0}, k.neck + Point{-3.4 * look.build, 7.5}, 2.4,
+                      2.4, look.gear, BackGearPart);
             break;
         case BackGear::Cape:
             for (int i = 0; i < 4; ++i) {
@@ -290,7 +294,8 @@ void drawHead(Figure& f, const Skeleton& k, const FighterLook& look) {
         case Headgear::Antenna:
         case Headgear::Horns:
             f.ellipse(c, 3.7, 3.9, look.hair, Head);
-            f.recolour(Head, look.hair, look.visor, [&](Point p) { return p.x > c.x + 0.3 && p.y > c.y - 1.6 && p.y < c.y + 0.9; });
+            f.recolour(Head, look.hair, look.visor,
+                       [&](Point p) { return p.x > c.x + 0.3 && p.y > c.y - 1.6 && p.y < c.y + 0.9; });
             f.recolour(Head, look.hair, look.trim, [&](Point p) { return p.y < c.y - 3.0 + 0.0 * p.x; });
             if (look.head == Headgear::Antenna) {
                 f.capsule(c + Point{-1.0, -3.5}, c + Point{-2.8, -6.4}, 0.45, 0.45, look.trim, HeadGear);
@@ -303,42 +308,51 @@ void drawHead(Figure& f, const Skeleton& k, const FighterLook& look) {
             break;
         case Headgear::Bubble:
             f.ellipse(c, 4.3, 4.3, look.hair, Head);
-            f.recolour(Head, look.hair, look.visor, [&](Point p) { return p.x > c.x - 1.0 && p.y > c.y - 2.5 && p.y < c.y + 1.5; });
+            f.recolour(Head, look.hair, look.visor,
+                       [&](Point p) { return p.x > c.x - 1.0 && p.y > c.y - 2.5 && p.y < c.y + 1.5; });
             f.pixel(static_cast<int>(c.x + 1.5), static_cast<int>(c.y - 2.0), rgb(255, 255, 255), Head);
             break;
         case Headgear::Bald:
             f.ellipse(c, 3.5, 3.8, look.skin, Head);
-            f.recolour(Head, look.skin, look.hair, [&](Point p) { return p.y > c.y + 1.0 && p.x > c.x - 2.0; });
+            f.recolour(Head, look.skin, look.hair,
+                       [&](Point p) { return p.y > c.y + 1.0 && p.x > c.x - 2.0; });
             f.pixel(static_cast<int>(c.x + 1.8), static_cast<int>(c.y - 0.6), look.visor, Head);
             break;
         case Headgear::Ponytail:
-            f.capsule(c + Point{-2.5, -1.5}, c + Point{-6.0 - sway * 0.6, 4.5}, 1.6, 0.8, look.hair, BackGearPart);
+            f.capsule(c + Point{-2.5, -1.5}, c + Point{-6.0 - sway * 0.6, 4.5}, 1.6, 0.8, look.hair,
+                      BackGearPart);
             f.ellipse(c, 3.5, 3.8, look.skin, Head);
-            f.recolour(Head, look.skin, look.hair, [&](Point p) { return p.y < c.y - 1.5 || p.x < c.x - 0.6; });
+            f.recolour(Head, look.skin, look.hair,
+                       [&](Point p) { return p.y < c.y - 1.5 || p.x < c.x - 0.6; });
             f.pixel(static_cast<int>(c.x + 1.8), static_cast<int>(c.y - 0.6), look.visor, Head);
             break;
         case Headgear::Crest:
             f.ellipse(c, 3.6, 3.8, look.hair, Head);
-            f.recolour(Head, look.hair, look.visor, [&](Point p) { return p.x > c.x + 0.6 && p.y > c.y - 1.5 && p.y < c.y + 0.6; });
+            f.recolour(Head, look.hair, look.visor,
+                       [&](Point p) { return p.x > c.x + 0.6 && p.y > c.y - 1.5 && p.y < c.y + 0.6; });
             f.capsule(c + Point{1.0, -3.6}, c + Point{-5.0, -3.0}, 1.3, 0.5, look.trim, HeadGear);
             f.capsule(c + Point{3.0, 0.3}, c + Point{5.0, 1.2}, 1.0, 0.4, look.trim, HeadGear);
             break;
         case Headgear::Cap:
             f.ellipse(c, 3.5, 3.8, look.skin, Head);
-            f.recolour(Head, look.skin, look.hair, [&](Point p) { return p.y < c.y - 1.0 || (p.x < c.x - 1.5 && p.y < c.y + 1.0); });
+            f.recolour(Head, look.skin, look.hair,
+                       [&](Point p) { return p.y < c.y - 1.0 || (p.x < c.x - 1.5 && p.y < c.y + 1.0); });
             f.capsule(c + Point{0.5, -1.7}, c + Point{5.0, -1.3}, 0.8, 0.6, look.hair, HeadGear);
-            f.recolour(Head, look.skin, look.visor, [&](Point p) { return p.x > c.x + 0.5 && p.y > c.y - 1.0 && p.y < c.y + 0.2; });
+            f.recolour(Head, look.skin, look.visor,
+                       [&](Point p) { return p.x > c.x + 0.5 && p.y > c.y - 1.0 && p.y < c.y + 0.2; });
             break;
         case Headgear::Hood:
             f.capsule(c + Point{-1.5, 0.0}, c + Point{-3.8, 4.2}, 3.0, 2.2, look.hair * 0.85, BackGearPart);
             f.ellipse(c, 3.8, 4.0, look.hair, Head);
-            f.recolour(Head, look.hair, look.skin, [&](Point p) { return p.x > c.x + 0.4 && p.y > c.y - 2.0 && p.y < c.y + 2.6; });
+            f.recolour(Head, look.hair, look.skin,
+                       [&](Point p) { return p.x > c.x + 0.4 && p.y > c.y - 2.0 && p.y < c.y + 2.6; });
             f.pixel(static_cast<int>(c.x + 2.0), static_cast<int>(c.y - 0.6), look.visor, Head);
             break;
         case Headgear::Mohawk:
             f.ellipse(c, 3.5, 3.8, look.skin, Head);
             for (int i = 0; i < 4; ++i)
-                f.capsule(c + Point{1.5 - i * 1.6, -3.0}, c + Point{1.9 - i * 2.1, -5.6 + i * 0.4}, 0.9, 0.35, look.hair, HeadGear);
+                f.capsule(c + Point{1.5 - i * 1.6, -3.0}, c + Point{1.9 - i * 2.1, -5.6 + i * 0.4}, 0.9, 0.35,
+                          look.hair, HeadGear);
             f.pixel(static_cast<int>(c.x + 1.8), static_cast<int>(c.y - 0.6), look.visor, Head);
             break;
     }

@@ -13,7 +13,7 @@ struct FighterLook {
     Colour hair;   // hair, helmet or hood
     Colour visor;  // visor, goggles or eyes
     Colour boots;
-    Colour gear;   // pack, cape or scarf
+    Colour gear;     // pack, cape or scarf
     double build;    // 0.85 slim .. 1.35 heavy
     double stature;  // 0.9 short .. 1.1 tall
     Headgear head;

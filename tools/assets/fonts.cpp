@@ -44,16 +44,20 @@ public:
 
     // The glyph in a box of its advance by the font height, baseline at ascent().
     Coverage render(char character) const {
-        SDL_Surface* drawn = TTF_RenderGlyph_Blended(font_, static_cast<Uint16>(character), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* drawn =
+            TTF_RenderGlyph_Blended(font_, static_cast<Uint16>(character), SDL_Color{255, 255, 255, 255});
         if (!drawn) throw platform::DynamicError(std::string("could not draw glyph ") + character);
         SDL_Surface* surface = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(drawn);
         if (!surface) throw platform::DynamicError("could not convert a glyph");
-        Coverage result{surface->w, surface->h, std::vector<double>(static_cast<std::size_t>(surface->w) * surface->h)};
+        Coverage result{surface->w, surface->h,
+                        std::vector<double>(static_cast<std::size_t>(surface->w) * surface->h)};
         SDL_LockSurface(surface);
         for (int y = 0; y < surface->h; ++y) {
-            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
-            for (int x = 0; x < surface->w; ++x) result.alpha[static_cast<std::size_t>(y) * surface->w + x] = (row[x] >> 24) / 255.0;
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                              y * surface->pitch);
+            for (int x = 0; x < surface->w; ++x)
+                result.alpha[static_cast<std::size_t>(y) * surface->w + x] = (row[x] >> 24) / 255.0;
         }
         SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
@@ -64,7 +68,8 @@ private:
     TTF_Font* font_ = nullptr;
 };
 
-// Where glyphs sit in their cells: the top of the reference glyph lands on topRow, the baseline on baselineRow.
+// Where glyphs sit in their cells: the top of the reference glyph lands on topRow, the baseline on
+// baselineRow.
 struct CellLayout {
     int cellWidth;
     int cellHeight;
@@ -101,7 +106,8 @@ Coverage fitIntoCell(const FontFace& face, char character, const CellLayout& lay
                   std::vector<double>(static_cast<std::size_t>(layout.cellWidth) * layout.cellHeight, 0.0)};
     if (ink.right <= ink.left) return cell;
     const double inkWidth = ink.right - ink.left;
-    const double horizontalScale = std::min(verticalScale * layout.widthFactor, layout.maxInkWidth / inkWidth);
+    const double horizontalScale =
+        std::min(verticalScale * layout.widthFactor, layout.maxInkWidth / inkWidth);
     const double originX = (layout.cellWidth - inkWidth * horizontalScale) / 2.0;
     constexpr int samples = 8;
     for (int ty = 0; ty < layout.cellHeight; ++ty) {
@@ -112,7 +118,8 @@ Coverage fitIntoCell(const FontFace& face, char character, const CellLayout& lay
                     const double px = tx + (sx + 0.5) / samples;
                     const double py = ty + (sy + 0.5) / samples;
                     const int hx = static_cast<int>(std::floor(ink.left + (px - originX) / horizontalScale));
-                    const int hy = static_cast<int>(std::floor(face.ascent() + (py - layout.baselineRow) / verticalScale));
+                    const int hy = static_cast<int>(
+                        std::floor(face.ascent() + (py - layout.baselineRow) / verticalScale));
                     total += big.at(hx, hy);
                 }
             }
@@ -147,8 +154,8 @@ int distanceToInk(const Coverage& glyph, int x, int y, int reach) {
     return best;
 }
 
-void drawGlyph(Picture& sheet, const Coverage& glyph, int left, int top, const GlyphStyle& style, double fillTop,
-               double fillBottom) {
+void drawGlyph(Picture& sheet, const Coverage& glyph, int left, int top, const GlyphStyle& style,
+               double fillTop, double fillBottom) {
     const int reach = static_cast<int>(style.rings.size());
     for (int y = 0; y < glyph.height; ++y) {
         for (int x = 0; x < glyph.width; ++x) {
@@ -184,9 +191,11 @@ void writeMenuFont(const std::filesystem::path& file) {
     const CellLayout layout{20, 50, 9.0, 39.0, 0.62, 16.0};
     const double scale = verticalScaleFor(face, 'l', layout);
     // Pale steel for the entries, glowing amber for the one selected.
-    const GlyphStyle normal{rgb(236, 242, 252), rgb(128, 146, 178), rgb(255, 255, 255),
-                            {rgb(44, 52, 74), rgb(14, 16, 26)}};
-    const GlyphStyle highlighted{rgb(255, 246, 170), rgb(236, 104, 14), rgb(255, 255, 230),
+    const GlyphStyle normal{
+        rgb(236, 242, 252), rgb(128, 146, 178), rgb(255, 255, 255), {rgb(44, 52, 74), rgb(14, 16, 26)}};
+    const GlyphStyle highlighted{rgb(255, 246, 170),
+                                 rgb(236, 104, 14),
+                                 rgb(255, 255, 230),
                                  {rgb(255, 150, 30), rgb(150, 42, 6), rgb(52, 10, 2)}};
     Picture sheet(640, 400);
     drawRow(sheet, face, letters, layout, scale, normal, 0, 14.0, 40.0);
@@ -201,7 +210,9 @@ void writeGameFont(const std::filesystem::path& file) {
     const GlyphStyle digits{rgb(255, 244, 190), rgb(238, 164, 52), rgb(255, 255, 240), {rgb(30, 18, 8)}};
     const GlyphStyle words{rgb(246, 248, 255), rgb(172, 188, 214), rgb(255, 255, 255), {rgb(16, 20, 32)}};
     Picture sheet(320, 200);
-    drawRow(sheet, face, "0123456789-", digitLayout, verticalScaleFor(face, '0', digitLayout), digits, 0, 3.0, 18.0);
-    drawRow(sheet, face, letters, letterLayout, verticalScaleFor(face, 'l', letterLayout), words, 21, 6.0, 15.0);
+    drawRow(sheet, face, "0123456789-", digitLayout, verticalScaleFor(face, '0', digitLayout), digits, 0, 3.0,
+            18.0);
+    drawRow(sheet, face, letters, letterLayout, verticalScaleFor(face, 'l', letterLayout), words, 21, 6.0,
+            15.0);
     sheet.writeBmp(file);
 }

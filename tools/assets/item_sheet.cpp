@@ -18,7 +18,8 @@ constexpr std::array<double, frames> phaseOfFrame{0.0, 0.25, 0.5, 0.75, 0.875};
 // A cell being drawn, addressed in its own coordinates.
 class Cell {
 public:
-    Cell(Picture& sheet, int column, int row) : sheet_(sheet), left_(column * cellWidth), top_(row * cellHeight) {}
+    Cell(Picture& sheet, int column, int row)
+        : sheet_(sheet), left_(column * cellWidth), top_(row * cellHeight) {}
     void set(int x, int y, const Colour& c) {
         if (x >= 0 && y >= 0 && x < cellWidth && y < cellHeight) sheet_.set(left_ + x, top_ + y, c);
     }
@@ -94,12 +95,14 @@ void drawWeaponPickUp(Cell& cell, int weapon, double phase) {
     // A hologram of light rises from the plinth; the weapon floats in it.
     for (int y = 14; y < 36; ++y) {
         for (int x = 4; x <= 15; x += 3) {
-            if (((y + static_cast<int>(phase * 8.0)) % 4) == 0) cell.set(x + (y % 2), y, rgb(40, 110, 120) * ((y - 10) / 26.0));
+            if (((y + static_cast<int>(phase * 8.0)) % 4) == 0)
+                cell.set(x + (y % 2), y, rgb(40, 110, 120) * ((y - 10) / 26.0));
         }
     }
     const int bob = -static_cast<int>(std::lround(1.0 + std::sin(tau * phase - std::numbers::pi / 2.0)));
     cell.paste(weaponPicture(weapon), 0, 22 + bob);
-    drawSparkle(cell, 3 + (weapon * 5 + static_cast<int>(phase * 12.0)) % 14, 21 + bob + (weapon % 3), 0.5 + 0.5 * std::cos(tau * phase));
+    drawSparkle(cell, 3 + (weapon * 5 + static_cast<int>(phase * 12.0)) % 14, 21 + bob + (weapon % 3),
+                0.5 + 0.5 * std::cos(tau * phase));
     drawPad(cell, 4, 15, rgb(120, 255, 170), phase);
 }
 
@@ -165,11 +168,15 @@ void drawAmmoBox(Cell& cell, int kind, double phase) {
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
             Colour c = look.crate;
-            if (y <= top + 1) c = mix(c, rgb(255, 255, 255), 0.35);                   // lid, lit from above
-            else if (x == left || x == right || y == bottom) c = c * 0.55;           // frame
-            else if (x == left + 1 || y == top + 2) c = mix(c, rgb(255, 255, 255), 0.15);
-            else c = c * (0.78 + 0.06 * ((x + y) % 2));                              // front, faintly ribbed
-            if (y == top + 1 && (x == left + 3 || x == right - 3)) c = c * 0.6;       // latches
+            if (y <= top + 1)
+                c = mix(c, rgb(255, 255, 255), 0.35);  // lid, lit from above
+            else if (x == left || x == right || y == bottom)
+                c = c * 0.55;  // frame
+            else if (x == left + 1 || y == top + 2)
+                c = mix(c, rgb(255, 255, 255), 0.15);
+            else
+                c = c * (0.78 + 0.06 * ((x + y) % 2));                           // front, faintly ribbed
+            if (y == top + 1 && (x == left + 3 || x == right - 3)) c = c * 0.6;  // latches
             cell.set(x, y, c);
         }
     }

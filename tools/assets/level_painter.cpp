@@ -18,7 +18,7 @@ std::size_t at(int x, int y) { return static_cast<std::size_t>(y) * W + x; }
 
 // What surrounds one pixel, measured once for the whole picture.
 struct Surroundings {
-    std::vector<int> material;    // index into the level's materials
+    std::vector<int> material;  // index into the level's materials
     std::vector<unsigned char> ground;
     std::vector<int> depthFromTop;     // ground: pixels of ground above it up to the open; air: 0
     std::vector<int> depthFromBottom;  // ground: pixels of ground below it down to the open
@@ -42,8 +42,8 @@ bool cellSolid(const LevelSource& level, int column, int row) {
 }
 
 bool roundsOff(const LevelMaterial& m) {
-    return m.style == "rock" || m.style == "earth" || m.style == "ice" || m.style == "moss" || m.style == "crystal" ||
-           m.style == "leaves";
+    return m.style == "rock" || m.style == "earth" || m.style == "ice" || m.style == "moss" ||
+           m.style == "crystal" || m.style == "leaves";
 }
 
 // Ground from the grid, then dressed: outer corners of natural ground rounded, and rock, ice and crystal
@@ -56,8 +56,9 @@ void shapeGround(const LevelSource& level, Surroundings& s) {
             const auto found = std::find_if(level.materials.begin(), level.materials.end(),
                                             [symbol](const LevelMaterial& m) { return m.symbol == symbol; });
             const LevelMaterial& m = level.materialAt(column, row);
-            s.material[at(x, y)] = found != level.materials.end() ? static_cast<int>(found - level.materials.begin())
-                                                                  : static_cast<int>(&m - level.materials.data());
+            s.material[at(x, y)] = found != level.materials.end()
+                                       ? static_cast<int>(found - level.materials.begin())
+                                       : static_cast<int>(&m - level.materials.data());
             s.ground[at(x, y)] = m.solid ? 1 : 0;
         }
     for (int row = 1; row < LevelSource::rows - 1; ++row) {
@@ -80,16 +81,19 @@ void shapeGround(const LevelSource& level, Surroundings& s) {
     for (int row = 1; row < LevelSource::rows - 3; ++row) {
         for (int column = 1; column < LevelSource::columns - 1; ++column) {
             const LevelMaterial& m = level.materialAt(column, row);
-            const bool hangs = m.style == "rock" || m.style == "ice" || m.style == "crystal" || m.style == "leaves";
-            if (!m.solid || !hangs || cellSolid(level, column, row + 1) || cellSolid(level, column, row + 2) ||
-                cellSolid(level, column, row + 3) || hasMarkerInColumn(level, column))
+            const bool hangs =
+                m.style == "rock" || m.style == "ice" || m.style == "crystal" || m.style == "leaves";
+            if (!m.solid || !hangs || cellSolid(level, column, row + 1) ||
+                cellSolid(level, column, row + 2) || cellSolid(level, column, row + 3) ||
+                hasMarkerInColumn(level, column))
                 continue;
             const int x0 = column * cell;
             const int y0 = row * cell + cell;
             const double chance = latticeValue(column, row, 71u);
             if (chance < 0.45) continue;
             const int centre = x0 + 2 + static_cast<int>(latticeValue(column, row, 72u) * 4.0);
-            const int length = 3 + static_cast<int>(latticeValue(column, row, 73u) * (m.style == "ice" ? 6.0 : 4.0));
+            const int length =
+                3 + static_cast<int>(latticeValue(column, row, 73u) * (m.style == "ice" ? 6.0 : 4.0));
             for (int d = 0; d < length; ++d) {
                 const int half = (length - d) / 3;
                 for (int x = centre - half; x <= centre + half; ++x) s.ground[at(x, y0 + d)] = 1;
@@ -99,7 +103,8 @@ void shapeGround(const LevelSource& level, Surroundings& s) {
     // Dressing keeps each pixel's material: air that became ground takes the ground above it.
     for (int x = 0; x < W; ++x)
         for (int y = 1; y < H; ++y)
-            if (s.ground[at(x, y)] && !level.materials[s.material[at(x, y)]].solid) s.material[at(x, y)] = s.material[at(x, y - 1)];
+            if (s.ground[at(x, y)] && !level.materials[s.material[at(x, y)]].solid)
+                s.material[at(x, y)] = s.material[at(x, y - 1)];
 }
 
 void measure(const LevelSource& level, Surroundings& s) {
@@ -166,7 +171,9 @@ void measure(const LevelSource& level, Surroundings& s) {
         if (d >= 40) continue;
         for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
             const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= W || ny >= H || s.ground[at(nx, ny)] || s.glowDistance[at(nx, ny)] <= d + 1) continue;
+            if (nx < 0 || ny < 0 || nx >= W || ny >= H || s.ground[at(nx, ny)] ||
+                s.glowDistance[at(nx, ny)] <= d + 1)
+                continue;
             s.glowDistance[at(nx, ny)] = d + 1;
             s.glowSource[at(nx, ny)] = s.glowSource[at(x, y)];
             queue.push_back({nx, ny});
@@ -190,7 +197,8 @@ Colour rockTexture(const Colour& base, int x, int y) {
 
 Colour earthTexture(const Colour& base, int x, int y, int depthFromTop) {
     Colour c = base * (0.8 + 0.32 * fbm(x / 6.0, y / 6.0, 21u, 3));
-    if (latticeValue(x / 3, y / 3, 22u) > 0.9) c = mix(c, rgb(176, 164, 150), 0.55 * (1.0 - latticeValue(x, y, 23u) * 0.5));
+    if (latticeValue(x / 3, y / 3, 22u) > 0.9)
+        c = mix(c, rgb(176, 164, 150), 0.55 * (1.0 - latticeValue(x, y, 23u) * 0.5));
     const double grassDepth = 2.5 + 2.0 * valueNoise(x / 3.0, 0.5, 24u);
     if (depthFromTop < grassDepth) {
         const Colour grass = mix(rgb(88, 150, 44), rgb(150, 200, 70), valueNoise(x / 2.0, y / 2.0, 25u));
@@ -205,7 +213,8 @@ Colour brickTexture(const Colour& base, int x, int y, int brickWidth, int brickH
     const int brick = shifted / brickWidth;
     const int u = shifted % brickWidth, v = y % brickHeight;
     if (u == 0 || v == 0) return base * 0.58;
-    Colour c = base * (0.82 + 0.3 * latticeValue(brick, course, 31u)) * (0.93 + 0.1 * latticeValue(x, y, 32u));
+    Colour c =
+        base * (0.82 + 0.3 * latticeValue(brick, course, 31u)) * (0.93 + 0.1 * latticeValue(x, y, 32u));
     if (v == 1) c = c * 1.12;
     if (v == brickHeight - 1) c = c * 0.9;
     return c;
@@ -240,7 +249,8 @@ struct Cells {
 
 Cells cellsAround(double x, double y, double blockWidth, double blockHeight, unsigned seed) {
     Cells c{1e9, 1e9, 0};
-    const int bx0 = static_cast<int>(std::floor(x / blockWidth)), by0 = static_cast<int>(std::floor(y / blockHeight));
+    const int bx0 = static_cast<int>(std::floor(x / blockWidth)),
+              by0 = static_cast<int>(std::floor(y / blockHeight));
     for (int by = by0 - 1; by <= by0 + 1; ++by)
         for (int bx = bx0 - 1; bx <= bx0 + 1; ++bx) {
             const double px = (bx + latticeValue(bx, by, seed)) * blockWidth;
@@ -282,12 +292,16 @@ Colour leavesTexture(const Colour& base, int x, int y) {
     return base * shade * (0.55 + 0.45 * gap) * (0.9 + 0.2 * fbm(x / 9.0, y / 9.0, 60u, 2));
 }
 
+// Packed ice: large faint facets with brighter seams and glints, under a cap of snow.
 Colour iceTexture(const Colour& base, int x, int y, int depthFromTop) {
-    Colour c = base * (0.86 + 0.2 * fbm(x / 20.0, y / 8.0, 61u, 3));
-    if (std::sin((x + y * 0.6) / 4.0 + 5.0 * fbm(x / 30.0, y / 30.0, 62u, 2)) > 0.93) c = mix(c, rgb(250, 254, 255), 0.4);
-    if (std::abs(fbm(x / 11.0, y / 11.0, 63u, 3) - 0.5) < 0.015) c = c * 0.8;
-    const double snowDepth = 2.0 + 2.5 * valueNoise(x / 4.0, 0.5, 64u);
-    if (depthFromTop < snowDepth) c = mix(rgb(214, 226, 246), rgb(250, 252, 255), valueNoise(x / 2.0, y, 65u));
+    const Cells cells = cellsAround(x, y * 1.4, 16.0, 14.0, 61u);
+    Colour c =
+        base * (0.88 + 0.16 * latticeValue(cells.id, 3, 62u)) * (0.94 + 0.1 * fbm(x / 7.0, y / 7.0, 63u, 2));
+    if (cells.second - cells.nearest < 1.1) c = mix(c, rgb(240, 250, 255), 0.35);
+    if (latticeValue(x, y, 64u) > 0.992) c = rgb(255, 255, 255);
+    const double snowDepth = 2.0 + 2.5 * valueNoise(x / 4.0, 0.5, 65u);
+    if (depthFromTop < snowDepth)
+        c = mix(rgb(214, 226, 246), rgb(250, 252, 255), valueNoise(x / 2.0, y, 66u));
     return c;
 }
 
@@ -313,14 +327,16 @@ Colour lavaTexture(int x, int y) {
 
 Colour marbleTexture(const Colour& base, int x, int y) {
     Colour c = brickTexture(base, x, y, 16, 8);
-    const double vein = std::abs(std::sin((x * 0.25 + y * 0.18 + 9.0 * fbm(x / 28.0, y / 28.0, 91u, 3)) * 0.7));
+    const double vein =
+        std::abs(std::sin((x * 0.25 + y * 0.18 + 9.0 * fbm(x / 28.0, y / 28.0, 91u, 3)) * 0.7));
     if (vein < 0.07) c = c * 0.78;
     return c;
 }
 
 Colour mossTexture(const Colour& base, int x, int y, int depthFromTop) {
     Colour c = brickTexture(base, x, y, 16, 8);
-    const double moss = fbm(x / 9.0, y / 7.0, 101u, 3) + (depthFromTop < 3 ? 0.35 : 0.0) - depthFromTop * 0.01;
+    const double moss =
+        fbm(x / 9.0, y / 7.0, 101u, 3) + (depthFromTop < 3 ? 0.35 : 0.0) - depthFromTop * 0.01;
     if (moss > 0.72) c = mix(c, rgb(96, 150, 60) * (0.85 + 0.3 * latticeValue(x, y, 102u)), 0.8);
     return c;
 }
@@ -347,12 +363,17 @@ Colour lightGround(const Colour& c, const Surroundings& s, int x, int y) {
     const std::size_t i = at(x, y);
     double light = 1.0;
     const int top = s.depthFromTop[i];
-    if (top == 0) light *= 1.38;
-    else if (top == 1) light *= 1.2;
-    else if (top == 2) light *= 1.07;
+    if (top == 0)
+        light *= 1.38;
+    else if (top == 1)
+        light *= 1.2;
+    else if (top == 2)
+        light *= 1.07;
     const int bottom = s.depthFromBottom[i];
-    if (bottom == 0) light *= 0.66;
-    else if (bottom == 1) light *= 0.82;
+    if (bottom == 0)
+        light *= 0.66;
+    else if (bottom == 1)
+        light *= 0.82;
     if (x > 0 && !s.ground[at(x - 1, y)]) light *= 1.14;
     if (x + 1 < W && !s.ground[at(x + 1, y)]) light *= 0.86;
     light *= 1.0 - 0.4 * std::min(s.toOther[i], 12) / 12.0;
@@ -364,7 +385,8 @@ Colour themeSky(const std::string& theme, int x, int y) {
     const double fy = y / static_cast<double>(H);
     if (theme == "dusk") {
         const double sky = std::min(1.0, y / 120.0);
-        Colour c = sky < 0.6 ? mix(rgb(10, 8, 34), rgb(52, 22, 46), sky / 0.6) : mix(rgb(52, 22, 46), rgb(74, 30, 8), (sky - 0.6) / 0.4);
+        Colour c = sky < 0.6 ? mix(rgb(10, 8, 34), rgb(52, 22, 46), sky / 0.6)
+                             : mix(rgb(52, 22, 46), rgb(74, 30, 8), (sky - 0.6) / 0.4);
         const double far = 96.0 - 40.0 * fbm(x / 60.0, 0.5, 201u, 4);
         const double near = 112.0 - 26.0 * fbm(x / 34.0, 3.5, 203u, 3);
         if (y > far) c = mix(rgb(40, 20, 34), rgb(30, 16, 28), std::min(1.0, (y - far) / 60.0));
@@ -374,9 +396,11 @@ Colour themeSky(const std::string& theme, int x, int y) {
     }
     if (theme == "night") {
         Colour c = mix(rgb(4, 8, 26), rgb(14, 30, 50), fy);
-        const double band = std::exp(-std::pow((y - 90.0 - 30.0 * std::sin(x / 70.0) - 20.0 * fbm(x / 50.0, 0.5, 211u, 2)) / 22.0, 2.0));
+        const double band = std::exp(-std::pow(
+            (y - 90.0 - 30.0 * std::sin(x / 70.0) - 20.0 * fbm(x / 50.0, 0.5, 211u, 2)) / 22.0, 2.0));
         c = c + rgb(0, 40, 24) * band * (0.6 + 0.5 * fbm(x / 12.0, y / 40.0, 212u, 2));
-        const double peaks = 230.0 - 90.0 * std::abs(std::sin(x / 47.0 + 1.0)) * (0.6 + 0.4 * fbm(x / 30.0, 0.2, 213u, 3));
+        const double peaks =
+            230.0 - 90.0 * std::abs(std::sin(x / 47.0 + 1.0)) * (0.6 + 0.4 * fbm(x / 30.0, 0.2, 213u, 3));
         if (y > peaks) c = y < peaks + 6 ? rgb(28, 32, 36) : rgb(12, 20, 34);
         if (y < peaks && latticeValue(x, y, 214u) > 0.992) c = rgb(34, 34, 28);
         return c;
@@ -384,7 +408,8 @@ Colour themeSky(const std::string& theme, int x, int y) {
     if (theme == "factory") {
         Colour c = mix(rgb(18, 18, 24), rgb(40, 20, 12), fy * fy);
         const int gx = x % 48, gy = y % 48;
-        if (gx < 3 || gy < 2 || std::abs(gx - gy) < 2 || std::abs(gx - (47 - gy)) < 2) c = c + rgb(10, 10, 12);
+        if (gx < 3 || gy < 2 || std::abs(gx - gy) < 2 || std::abs(gx - (47 - gy)) < 2)
+            c = c + rgb(10, 10, 12);
         if (y % 96 > 60 && y % 96 < 66) c = rgb(30, 28, 32) * (1.0 + 0.25 * ((y % 96) == 61));
         return c;
     }
@@ -398,10 +423,24 @@ Colour themeSky(const std::string& theme, int x, int y) {
         return c;
     }
     if (theme == "tech") {
-        Colour c = mix(rgb(8, 12, 30), rgb(14, 16, 36), fy);
-        if (x % 32 == 0 || y % 32 == 0) c = rgb(16, 24, 48);
-        if (y % 64 == 16 && (x / 8) % 3 != 0) c = rgb(14, 40, 42);
-        if (x % 32 == 16 && y % 32 == 16) c = latticeValue(x, y, 231u) > 0.5 ? rgb(60, 20, 14) : rgb(10, 50, 30);
+        // Bulkhead panels with bevelled edges, pipes running up between them and strips of light.
+        Colour c = mix(rgb(10, 14, 32), rgb(16, 18, 38), fy);
+        const int u = x % 64, v = y % 48;
+        if (u == 0 || v == 0)
+            c = rgb(26, 32, 56);
+        else if (u == 1 || v == 1)
+            c = c + rgb(6, 8, 12);
+        else if (u == 63 || v == 47)
+            c = c * 0.6;
+        const int pipe = (x + 40) % 96;
+        if (pipe < 6) {
+            const double round = std::sin((pipe + 0.5) / 6.0 * std::numbers::pi);
+            c = rgb(20, 24, 34) + rgb(22, 26, 30) * round;
+            if (y % 40 < 3) c = c * 0.7;
+        }
+        if (v >= 20 && v <= 21 && (x / 4) % 4 != 0) c = rgb(12, 44, 40);
+        if (u == 32 && v == 10)
+            c = latticeValue(x / 64, y / 48, 231u) > 0.5 ? rgb(64, 18, 12) : rgb(10, 56, 28);
         return c;
     }
     if (theme == "crypt") {
@@ -432,15 +471,18 @@ Colour airDressing(const LevelSource& level, const Surroundings& s, Colour c, in
         if ((roof.style == "earth" || roof.style == "moss") && latticeValue(x, 0, 301u + y / 64) > 0.8 &&
             above <= 3 + static_cast<int>(latticeValue(x, y / 64, 302u) * 12.0))
             return rgb(26, 56, 18);
-        if (roof.style == "metal" && x % 37 == 5 && above <= 10) return (y % 2) ? rgb(40, 40, 46) : rgb(22, 22, 26);
+        if (roof.style == "metal" && x % 37 == 5 && above <= 10)
+            return (y % 2) ? rgb(40, 40, 46) : rgb(22, 22, 26);
     }
     if (y + 1 < H && s.ground[at(x, y + 1)]) {
         const LevelMaterial& floor = level.materials[s.material[at(x, y + 1)]];
-        if ((floor.style == "earth" || floor.style == "moss") && latticeValue(x, y, 303u) > 0.45) return rgb(30, 62, 20);
+        if ((floor.style == "earth" || floor.style == "moss") && latticeValue(x, y, 303u) > 0.45)
+            return rgb(30, 62, 20);
     }
     if (y + 2 < H && s.ground[at(x, y + 2)] && !s.ground[at(x, y + 1)]) {
         const LevelMaterial& floor = level.materials[s.material[at(x, y + 2)]];
-        if ((floor.style == "earth" || floor.style == "moss") && latticeValue(x, y, 304u) > 0.75) return rgb(24, 50, 16);
+        if ((floor.style == "earth" || floor.style == "moss") && latticeValue(x, y, 304u) > 0.75)
+            return rgb(24, 50, 16);
     }
     return c;
 }
@@ -475,8 +517,8 @@ PaintedLevel paintLevel(const LevelSource& level) {
     shapeGround(level, s);
     measure(level, s);
     PaintedLevel result{Picture(W, H), s.ground};
-    const LevelMaterial& openAir =
-        *std::find_if(level.materials.begin(), level.materials.end(), [](const LevelMaterial& m) { return !m.solid; });
+    const LevelMaterial& openAir = *std::find_if(level.materials.begin(), level.materials.end(),
+                                                 [](const LevelMaterial& m) { return !m.solid; });
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const LevelMaterial& m = level.materials[s.material[at(x, y)]];

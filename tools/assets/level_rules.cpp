@@ -44,11 +44,14 @@ public:
 
     // All places where a fighter starting at start can stand.
     std::vector<unsigned char> standingReached(Spot start) {
-        std::vector<unsigned char> seen(static_cast<std::size_t>(TerrainMask::width) * TerrainMask::height * phases, 0);
-        std::vector<unsigned char> stood(static_cast<std::size_t>(TerrainMask::width) * TerrainMask::height, 0);
+        std::vector<unsigned char> seen(
+            static_cast<std::size_t>(TerrainMask::width) * TerrainMask::height * phases, 0);
+        std::vector<unsigned char> stood(static_cast<std::size_t>(TerrainMask::width) * TerrainMask::height,
+                                         0);
         std::deque<State> queue;
         auto visit = [&](int x, int y, int phase) {
-            if (x < 0 || y < FighterReach::height || x + FighterReach::width > TerrainMask::width || y >= TerrainMask::height)
+            if (x < 0 || y < FighterReach::height || x + FighterReach::width > TerrainMask::width ||
+                y >= TerrainMask::height)
                 return;
             const std::size_t key = (static_cast<std::size_t>(y) * TerrainMask::width + x) * phases + phase;
             if (seen[key]) return;
@@ -101,10 +104,12 @@ private:
 void checkFrame(const TerrainMask& terrain, std::vector<std::string>& problems) {
     for (int y = 0; y < TerrainMask::height; ++y) {
         for (int x = 0; x < TerrainMask::width; ++x) {
-            const bool inFrame = x < frameThickness || y < frameThickness || x >= TerrainMask::width - frameThickness ||
+            const bool inFrame = x < frameThickness || y < frameThickness ||
+                                 x >= TerrainMask::width - frameThickness ||
                                  y >= TerrainMask::height - frameThickness;
             if (inFrame && !terrain.solid(x, y)) {
-                problems.push_back("the frame has a hole at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+                problems.push_back("the frame has a hole at (" + std::to_string(x) + ", " +
+                                   std::to_string(y) + ")");
                 return;
             }
         }
@@ -128,7 +133,8 @@ void checkList(const std::vector<LevelItem>& items, std::vector<std::string>& pr
         if (item.kind < 0 || item.kind >= itemKindCount) problems.push_back(at(item) + " has no known kind");
     }
     if (spawns < minSpawnPoints)
-        problems.push_back(std::to_string(spawns) + " spawn points, fewer than " + std::to_string(minSpawnPoints));
+        problems.push_back(std::to_string(spawns) + " spawn points, fewer than " +
+                           std::to_string(minSpawnPoints));
     for (int kind = 2; kind < itemKindCount; ++kind)
         if (!kinds.count(kind)) problems.push_back(std::string("no ") + itemKindNames[kind]);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -150,15 +156,16 @@ int ceilingRow(const TerrainMask& terrain, const ItemDrop& drop) {
 Spot spotOf(const ItemDrop& drop) { return {drop.mapX / mapScale, drop.mapY / mapScale}; }
 
 std::vector<unsigned char> standingPlaces(const Explorer& explorer) {
-    std::vector<unsigned char> standing(static_cast<std::size_t>(TerrainMask::width) * TerrainMask::height, 0);
+    std::vector<unsigned char> standing(static_cast<std::size_t>(TerrainMask::width) * TerrainMask::height,
+                                        0);
     for (int y = 0; y < TerrainMask::height; ++y)
         for (int x = 0; x < TerrainMask::width; ++x)
             standing[static_cast<std::size_t>(y) * TerrainMask::width + x] = explorer.standing(x, y) ? 1 : 0;
     return standing;
 }
 
-LevelReach checkReach(const TerrainMask& terrain, const std::vector<LevelItem>& items, const std::vector<ItemDrop>& drops,
-                      std::vector<std::string>& problems) {
+LevelReach checkReach(const TerrainMask& terrain, const std::vector<LevelItem>& items,
+                      const std::vector<ItemDrop>& drops, std::vector<std::string>& problems) {
     Explorer explorer(terrain);
     std::vector<unsigned char> fromFirst;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -181,13 +188,14 @@ LevelReach checkReach(const TerrainMask& terrain, const std::vector<LevelItem>& 
     // Every ledge: report each unreachable run of standing places once.
     for (int y = 0; y < TerrainMask::height; ++y) {
         for (int x = 0; x < TerrainMask::width; ++x) {
-            if (!explorer.standing(x, y) || fromFirst[static_cast<std::size_t>(y) * TerrainMask::width + x]) continue;
+            if (!explorer.standing(x, y) || fromFirst[static_cast<std::size_t>(y) * TerrainMask::width + x])
+                continue;
             int end = x;
             while (end + 1 < TerrainMask::width && explorer.standing(end + 1, y) &&
                    !fromFirst[static_cast<std::size_t>(y) * TerrainMask::width + end + 1])
                 ++end;
-            problems.push_back("the ledge at x " + std::to_string(x) + ".." + std::to_string(end) + ", y " + std::to_string(y) +
-                               " cannot be reached");
+            problems.push_back("the ledge at x " + std::to_string(x) + ".." + std::to_string(end) + ", y " +
+                               std::to_string(y) + " cannot be reached");
             x = end;
         }
     }
@@ -195,7 +203,8 @@ LevelReach checkReach(const TerrainMask& terrain, const std::vector<LevelItem>& 
         const Spot spot = spotOf(drops[i]);
         bool reachable = false;
         for (int y = spot.y - FighterReach::pickUpY; y <= spot.y + FighterReach::pickUpY && !reachable; ++y)
-            for (int x = spot.x - FighterReach::pickUpX; x <= spot.x + FighterReach::pickUpX && !reachable; ++x)
+            for (int x = spot.x - FighterReach::pickUpX; x <= spot.x + FighterReach::pickUpX && !reachable;
+                 ++x)
                 reachable = x >= 0 && y >= 0 && x < TerrainMask::width && y < TerrainMask::height &&
                             fromFirst[static_cast<std::size_t>(y) * TerrainMask::width + x];
         if (!reachable) problems.push_back(at(items[i]) + " cannot be reached");
@@ -206,7 +215,8 @@ LevelReach checkReach(const TerrainMask& terrain, const std::vector<LevelItem>& 
 }  // namespace
 
 TerrainMask::TerrainMask(const unsigned char* bgr)
-    : solid_(static_cast<std::size_t>(width) * height), sums_(static_cast<std::size_t>(width + 1) * (height + 1), 0) {
+    : solid_(static_cast<std::size_t>(width) * height),
+      sums_(static_cast<std::size_t>(width + 1) * (height + 1), 0) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned char* p = bgr + (static_cast<std::size_t>(y) * width + x) * 3;
@@ -215,8 +225,9 @@ TerrainMask::TerrainMask(const unsigned char* bgr)
     }
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            sums_[(y + 1) * (width + 1) + x + 1] = solid_[static_cast<std::size_t>(y) * width + x] + sums_[y * (width + 1) + x + 1] +
-                                                    sums_[(y + 1) * (width + 1) + x] - sums_[y * (width + 1) + x];
+            sums_[(y + 1) * (width + 1) + x + 1] =
+                solid_[static_cast<std::size_t>(y) * width + x] + sums_[y * (width + 1) + x + 1] +
+                sums_[(y + 1) * (width + 1) + x] - sums_[y * (width + 1) + x];
 }
 
 int TerrainMask::groundIn(int x0, int y0, int x1, int y1) const {
@@ -261,7 +272,8 @@ std::vector<std::string> levelProblems(const TerrainMask& terrain, const std::ve
             problems.push_back(at(item) + " falls onto the frame");
         for (int row = drop.mapY - itemMapHeight; row < drop.mapY; ++row) {
             bool buried = false;
-            for (int column = drop.mapX; column < drop.mapX + itemMapWidth; ++column) buried |= mapSolid(terrain, column, row);
+            for (int column = drop.mapX; column < drop.mapX + itemMapWidth; ++column)
+                buried |= mapSolid(terrain, column, row);
             if (buried) {
                 problems.push_back(at(item) + " lies partly inside the ground");
                 break;
@@ -284,4 +296,3 @@ LevelReach reachOfLevel(const TerrainMask& terrain, const std::vector<LevelItem>
     std::vector<std::string> ignored;
     return checkReach(terrain, items, drops, ignored);
 }
-

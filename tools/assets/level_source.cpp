@@ -8,9 +8,9 @@
 #include "platform/dynamic_error.h"
 
 const char* const itemKindNames[itemKindCount] = {
-    "spawn",  "teleporter", "gun",           "shotgun",  "digigun",        "plasmagun",
-    "minilauncher", "acidgun", "railgun", "bomblauncher", "rocketlauncher", "lazergun",
-    "shells", "digis",      "nails",         "rockets",  "rails",
+    "spawn",        "teleporter", "gun",     "shotgun",      "digigun",        "plasmagun",
+    "minilauncher", "acidgun",    "railgun", "bomblauncher", "rocketlauncher", "lazergun",
+    "shells",       "digis",      "nails",   "rockets",      "rails",
 };
 
 namespace {
@@ -41,12 +41,18 @@ public:
             std::istringstream words(line.substr(0, hash));
             std::string keyword;
             if (!(words >> keyword)) continue;
-            if (keyword == "name") words >> level.name;
-            else if (keyword == "theme") words >> level.theme;
-            else if (keyword == "ground" || keyword == "air") level.materials.push_back(material(words, keyword == "ground", number));
-            else if (keyword == "item") level.markers.push_back(marker(words, number));
-            else if (keyword == "grid") inGrid = true;
-            else fail(number, "unknown keyword '" + keyword + "'");
+            if (keyword == "name")
+                words >> level.name;
+            else if (keyword == "theme")
+                words >> level.theme;
+            else if (keyword == "ground" || keyword == "air")
+                level.materials.push_back(material(words, keyword == "ground", number));
+            else if (keyword == "item")
+                level.markers.push_back(marker(words, number));
+            else if (keyword == "grid")
+                inGrid = true;
+            else
+                fail(number, "unknown keyword '" + keyword + "'");
         }
         checkHeader(level);
         checkGrid(level, number);
@@ -66,14 +72,16 @@ private:
 
     LevelMarker marker(std::istringstream& words, int line) const {
         std::string symbol, kindName;
-        if (!(words >> symbol >> kindName) || symbol.size() != 1) fail(line, "an item is: item SYMBOL KIND [EXTRA]");
+        if (!(words >> symbol >> kindName) || symbol.size() != 1)
+            fail(line, "an item is: item SYMBOL KIND [EXTRA]");
         const auto* found = std::find(std::begin(itemKindNames), std::end(itemKindNames), kindName);
         if (found == std::end(itemKindNames)) fail(line, "unknown item kind '" + kindName + "'");
         LevelMarker m{symbol[0], static_cast<int>(found - std::begin(itemKindNames))};
         if (m.kind == 0 && !(words >> m.jitter)) fail(line, "a spawn point needs the jitter of its beam");
         if (m.kind == 1) {
             std::string other;
-            if (!(words >> other) || other.size() != 1) fail(line, "a teleporter names the marker of its other end");
+            if (!(words >> other) || other.size() != 1)
+                fail(line, "a teleporter names the marker of its other end");
             m.destination = other[0];
         }
         return m;
@@ -89,7 +97,8 @@ private:
         for (const LevelMarker& m : level.markers) ++seen[m.symbol];
         for (const auto& [symbol, count] : seen)
             if (count > 1) fail(0, std::string("symbol '") + symbol + "' is defined twice");
-        if (std::none_of(level.materials.begin(), level.materials.end(), [](const LevelMaterial& m) { return !m.solid; }))
+        if (std::none_of(level.materials.begin(), level.materials.end(),
+                         [](const LevelMaterial& m) { return !m.solid; }))
             fail(0, "no air material (markers stand in the first one)");
     }
 
@@ -100,12 +109,16 @@ private:
         for (int row = 0; row < LevelSource::rows; ++row) {
             const std::string& text = level.grid[row];
             if (static_cast<int>(text.size()) != LevelSource::columns)
-                fail(lastLine, "grid row " + std::to_string(row) + " has " + std::to_string(text.size()) + " cells");
+                fail(lastLine,
+                     "grid row " + std::to_string(row) + " has " + std::to_string(text.size()) + " cells");
             for (char c : text) {
-                const bool known =
-                    std::any_of(level.materials.begin(), level.materials.end(), [c](const LevelMaterial& m) { return m.symbol == c; }) ||
-                    std::any_of(level.markers.begin(), level.markers.end(), [c](const LevelMarker& m) { return m.symbol == c; });
-                if (!known) fail(lastLine, std::string("grid row ") + std::to_string(row) + " uses unknown symbol '" + c + "'");
+                const bool known = std::any_of(level.materials.begin(), level.materials.end(),
+                                               [c](const LevelMaterial& m) { return m.symbol == c; }) ||
+                                   std::any_of(level.markers.begin(), level.markers.end(),
+                                               [c](const LevelMarker& m) { return m.symbol == c; });
+                if (!known)
+                    fail(lastLine,
+                         std::string("grid row ") + std::to_string(row) + " uses unknown symbol '" + c + "'");
             }
         }
     }
@@ -161,7 +174,9 @@ std::vector<LevelItem> placeItems(const LevelSource& level) {
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].marker->kind != 1) continue;
-        const auto other = std::find_if(all.begin(), all.end(), [&](const Placed& p) { return p.marker->symbol == all[i].marker->destination; });
+        const auto other = std::find_if(all.begin(), all.end(), [&](const Placed& p) {
+            return p.marker->symbol == all[i].marker->destination;
+        });
         if (other == all.end())
             throw platform::DynamicError(level.file.string() + ": teleporter '" + all[i].marker->symbol +
                                          "' leads to a marker that is not in the grid");

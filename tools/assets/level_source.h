@@ -17,8 +17,8 @@ struct LevelMaterial {
 
 struct LevelMarker {
     char symbol;
-    int kind;        // item kind 0..16
-    int jitter = 0;  // spawn points: the sideways wander of the beam
+    int kind;              // item kind 0..16
+    int jitter = 0;        // spawn points: the sideways wander of the beam
     char destination = 0;  // teleporters: the marker of the other end
 };
 

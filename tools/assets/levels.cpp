@@ -20,7 +20,9 @@ std::string levelFolder(const std::string& name) { return "base/maps/" + name; }
 Picture previewOf(const Picture& level) {
     Picture preview(320, 200);
     for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 100; ++x) preview.set(x, y, (x == 0 || y == 0 || x == 99 || y == 99) ? rgb(150, 156, 170) : rgb(16, 16, 22));
+        for (int x = 0; x < 100; ++x)
+            preview.set(x, y,
+                        (x == 0 || y == 0 || x == 99 || y == 99) ? rgb(150, 156, 170) : rgb(16, 16, 22));
     constexpr int top = 12, shownHeight = 75;
     for (int y = 0; y < shownHeight; ++y) {
         for (int x = 0; x < 98; ++x) {
@@ -56,7 +58,8 @@ std::vector<std::string> paintingProblems(const PaintedLevel& painted) {
             const std::uint8_t* p = painted.picture.bytes(x, y);
             const bool ground = p[0] + p[1] + p[2] > 100;
             if (ground != (painted.ground[static_cast<std::size_t>(y) * 512 + x] != 0))
-                problems.push_back("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is painted on the wrong side of the ground threshold");
+                problems.push_back("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                   ") is painted on the wrong side of the ground threshold");
         }
     return problems;
 }
@@ -83,10 +86,12 @@ std::vector<std::string> smoothingProblems(const unsigned char* bgr) {
     enlargeAndSmooth(source, map);
     for (int y = 0; y < LevelMap::height; ++y)
         for (int x = 0; x < LevelMap::width; ++x) {
-            const std::uint8_t* smoothed = map.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3;
+            const std::uint8_t* smoothed =
+                map.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3;
             const std::uint8_t* original = bgr + (static_cast<std::size_t>(y / 3) * 512 + x / 3) * 3;
             if (isSolid(smoothed) != isSolid(original))
-                return {"map pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") crosses the ground threshold when smoothed"};
+                return {"map pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                        ") crosses the ground threshold when smoothed"};
         }
     return {};
 }
@@ -106,7 +111,8 @@ void writeLevels(const std::filesystem::path& base) {
         for (const std::string& p : levelProblems(TerrainMask(bgr.data()), items)) problems.push_back(p);
         for (const std::string& p : smoothingProblems(bgr.data())) problems.push_back(p);
         if (!problems.empty()) refuse(level, problems);
-        if (std::any_of(items.begin(), items.end(), [](const LevelItem& i) { return i.kind == 1; })) ++withTeleporters;
+        if (std::any_of(items.begin(), items.end(), [](const LevelItem& i) { return i.kind == 1; }))
+            ++withTeleporters;
 
         const std::string folder = levelFolder(level.name);
         painted.picture.writeBmp(root / (folder + "/level.bmp"));

@@ -25,9 +25,10 @@ double interpolated(double x, double y, std::uint32_t seed, int period) {
     const double fy = fade(y - y0);
     const int xa = period > 0 ? wrap(x0, period) : x0;
     const int xb = period > 0 ? wrap(x0 + 1, period) : x0 + 1;
-    const double top = latticeValue(xa, y0, seed) + (latticeValue(xb, y0, seed) - latticeValue(xa, y0, seed)) * fx;
-    const double bottom =
-        latticeValue(xa, y0 + 1, seed) + (latticeValue(xb, y0 + 1, seed) - latticeValue(xa, y0 + 1, seed)) * fx;
+    const double top =
+        latticeValue(xa, y0, seed) + (latticeValue(xb, y0, seed) - latticeValue(xa, y0, seed)) * fx;
+    const double bottom = latticeValue(xa, y0 + 1, seed) +
+                          (latticeValue(xb, y0 + 1, seed) - latticeValue(xa, y0 + 1, seed)) * fx;
     return top + (bottom - top) * fy;
 }
 
@@ -42,8 +43,6 @@ std::uint64_t Rng::next() {
 }
 
 double Rng::unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-
-int Rng::below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
 double latticeValue(int x, int y, std::uint32_t seed) {
     const std::uint32_t h = mixBits(static_cast<std::uint32_t>(x) * 0x9e3779b1u ^
@@ -71,7 +70,8 @@ double periodicNoise(double x, double y, int period, std::uint32_t seed) {
 double periodicFractalNoise(double x, double y, int period, std::uint32_t seed, int octaves) {
     double total = 0.0, weight = 1.0, norm = 0.0, scale = 1.0;
     for (int i = 0; i < octaves; ++i) {
-        total += weight * interpolated(x * scale, y * scale, seed + 101u * i, period * static_cast<int>(scale));
+        total +=
+            weight * interpolated(x * scale, y * scale, seed + 101u * i, period * static_cast<int>(scale));
         norm += weight;
         weight *= 0.5;
         scale *= 2.0;

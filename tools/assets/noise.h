@@ -11,8 +11,6 @@ public:
     // Uniform in [0, 1).
     double unit();
     double between(double low, double high) { return low + (high - low) * unit(); }
-    // Uniform in 0 .. n - 1.
-    int below(int n);
 
 private:
     std::uint64_t state_;

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::uint8_t toByte(double value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+std::uint8_t toByte(double value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
 
 void put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -26,11 +28,6 @@ std::ofstream openForWriting(const std::filesystem::path& path, std::ios::openmo
 
 Colour mix(const Colour& a, const Colour& b, double t) { return a + (b - a) * t; }
 
-Colour tint(const Colour& colour, const Colour& filter) {
-    return {colour.red * filter.red / 255.0, colour.green * filter.green / 255.0,
-            colour.blue * filter.blue / 255.0};
-}
-
 Colour withSumBetween(const Colour& colour, double low, double high) {
     const double sum = colour.sum();
     if (sum > high) return colour * (high / sum);
@@ -38,7 +35,8 @@ Colour withSumBetween(const Colour& colour, double low, double high) {
     if (sum <= 0.0) return Colour{low / 3, low / 3, low / 3};
     Colour lifted = colour * (low / sum);
     // A strong hue cannot always be scaled up inside 255; the missing light goes to every channel.
-    const Colour capped{std::min(lifted.red, 255.0), std::min(lifted.green, 255.0), std::min(lifted.blue, 255.0)};
+    const Colour capped{std::min(lifted.red, 255.0), std::min(lifted.green, 255.0),
+                        std::min(lifted.blue, 255.0)};
     const double missing = (low - capped.sum()) / 3.0;
     return missing > 0.0 ? capped + Colour{missing, missing, missing} : capped;
 }
@@ -65,34 +63,14 @@ void Picture::set(int x, int y, const Colour& colour) {
     if (p[0] == 0 && p[1] == 0 && p[2] == 0) p[2] = 1;
 }
 
-void Picture::erase(int x, int y) {
-    if (!inside(x, y)) return;
-    std::uint8_t* p = &rgb_[index(x, y)];
-    p[0] = p[1] = p[2] = 0;
-}
-
-void Picture::blend(int x, int y, const Colour& colour, double opacity) {
-    if (!inside(x, y)) return;
-    set(x, y, mix(at(x, y), colour, std::clamp(opacity, 0.0, 1.0)));
-}
-
-void Picture::addLight(int x, int y, const Colour& colour) {
-    if (!inside(x, y)) return;
-    set(x, y, at(x, y) + colour);
-}
-
-void Picture::fill(const Colour& colour) {
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x) set(x, y, colour);
-}
-
 void Picture::paste(const Picture& source, int x, int y) {
     for (int sy = 0; sy < source.height(); ++sy)
         for (int sx = 0; sx < source.width(); ++sx)
             if (source.painted(sx, sy)) set(x + sx, y + sy, source.at(sx, sy));
 }
 
-void Picture::copyBlock(const Picture& source, int sourceX, int sourceY, int width, int height, int x, int y) {
+void Picture::copyBlock(const Picture& source, int sourceX, int sourceY, int width, int height, int x,
+                        int y) {
     for (int dy = 0; dy < height; ++dy) {
         for (int dx = 0; dx < width; ++dx) {
             if (!source.inside(sourceX + dx, sourceY + dy) || !inside(x + dx, y + dy)) continue;

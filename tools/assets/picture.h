@@ -26,8 +26,6 @@ constexpr Colour rgb(int red, int green, int blue) {
 }
 // t = 0 gives a, t = 1 gives b.
 Colour mix(const Colour& a, const Colour& b, double t);
-// Each channel times the other's channel / 255.
-Colour tint(const Colour& colour, const Colour& filter);
 // Scales a colour so that its channel sum lies within [low, high], keeping its hue.
 Colour withSumBetween(const Colour& colour, double low, double high);
 
@@ -46,12 +44,6 @@ public:
 
     // Pixels outside the picture are ignored by every drawing call.
     void set(int x, int y, const Colour& colour);
-    void erase(int x, int y);
-    // Lays colour over the pixel with the given opacity (0..1); over an unpainted pixel it mixes with black.
-    void blend(int x, int y, const Colour& colour, double opacity);
-    // Adds light, as the game draws its explosions.
-    void addLight(int x, int y, const Colour& colour);
-    void fill(const Colour& colour);
     // Copies the painted pixels of source with its top-left at (x, y).
     void paste(const Picture& source, int x, int y);
     // Copies a block of source, painted or not.
