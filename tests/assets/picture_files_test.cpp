@@ -110,3 +110,12 @@ TEST(GeneratedPictures, AFolderThatCannotBeWrittenIsReportedByName) {
         EXPECT_NE(std::string(error.what()).find(blocker), std::string::npos) << error.what();
     }
 }
+
+TEST(ContactSheet, ShowsEveryPictureInOnePngAndRefusesAMissingFolder) {
+    const ScratchDir scratch;
+    ASSERT_TRUE(writeContactSheet(generatedPictureRoot() / "base", scratch.file("sheet.png")));
+    const std::vector<char> png = bytesOf(scratch.file("sheet.png"));
+    ASSERT_GT(png.size(), 100000u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    EXPECT_FALSE(writeContactSheet(scratch.file("missing/base"), scratch.file("other.png")));
+}

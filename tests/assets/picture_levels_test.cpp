@@ -3,15 +3,18 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "frontend/name_list.h"
+#include "platform/dynamic_error.h"
 #include "shell/game_state.h"
 #include "support/generated_pictures.h"
 #include "tools/assets/level_rules.h"
+#include "tools/assets/levels.h"
 #include "world/item_set.h"
 #include "world/level_map.h"
 
@@ -194,4 +197,36 @@ TEST(LevelItems, EveryLedgeAndEveryItemCanBeReachedFromEverySpawnPoint) {
         const std::vector<std::string> problems = levelProblems(TerrainMask(source.bytes.get()), level.items);
         EXPECT_TRUE(problems.empty()) << level.name << ": " << (problems.empty() ? "" : problems.front());
     }
+}
+
+TEST(LevelWriter, ALevelThatBreaksARuleStopsTheRunNamingItsSourceAndTheRule) {
+    const ScratchDir scratch;
+    const std::filesystem::path sources = scratch.file("levels");
+    std::filesystem::create_directories(sources);
+    std::ifstream shipped(levelSourceFolder() / "6_crypt.txt");
+    std::string text((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+    const std::size_t railgun = text.find("item g railgun\n");
+    ASSERT_NE(railgun, std::string::npos);
+    text.replace(railgun, 15, "item g gun\n");
+    const std::string file = (sources / "1_broken.txt").string();
+    std::ofstream(file) << text;
+    try {
+        writeLevels(scratch.file("base"), sources);
+        FAIL() << "the broken level was written";
+    } catch (const platform::DynamicError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        EXPECT_NE(message.find("no railgun"), std::string::npos) << message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("base/maps/maps.txt")));
+}
+
+TEST(LevelWriter, RefusesASetOfLevelsWithFewerThanTwoTeleporterPairs) {
+    const ScratchDir scratch;
+    const std::filesystem::path sources = scratch.file("levels");
+    std::filesystem::create_directories(sources);
+    std::filesystem::copy_file(levelSourceFolder() / "3_glacier.txt", sources / "1_glacier.txt");
+    std::filesystem::copy_file(levelSourceFolder() / "6_crypt.txt", sources / "2_crypt.txt");
+    EXPECT_THROW(writeLevels(scratch.file("base"), sources), platform::DynamicError);
+    EXPECT_THROW(writeLevels(scratch.file("base"), scratch.file("nowhere")), platform::DynamicError);
 }

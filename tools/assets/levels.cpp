@@ -71,10 +71,12 @@ std::filesystem::path levelSourceFolder() {
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets/levels";
 }
 
-std::vector<std::filesystem::path> levelSourceFiles() {
+std::vector<std::filesystem::path> levelSourceFiles(const std::filesystem::path& folder) {
+    std::error_code error;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(levelSourceFolder()))
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    if (files.empty()) throw platform::DynamicError("no level sources in " + folder.string());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -96,9 +98,9 @@ std::vector<std::string> smoothingProblems(const unsigned char* bgr) {
     return {};
 }
 
-void writeLevels(const std::filesystem::path& base) {
+void writeLevels(const std::filesystem::path& base, const std::filesystem::path& sources) {
     const std::filesystem::path root = base.parent_path();
-    const std::vector<std::filesystem::path> files = levelSourceFiles();
+    const std::vector<std::filesystem::path> files = levelSourceFiles(sources);
     std::ostringstream list;
     list << files.size() << "\n";
     int withTeleporters = 0;

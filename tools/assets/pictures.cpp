@@ -14,5 +14,5 @@ void writePictures(const std::filesystem::path& base) {
     writeItemSheet(base / "effects/items.bmp");
     writeEffectSheet(base / "effects/effect.bmp");
     writeSkins(base);
-    writeLevels(base);
+    writeLevels(base, levelSourceFolder());
 }
