@@ -84,7 +84,8 @@ tap Down space Left Left space
 tap Up Up Up space
 tap space
 sleep 3
-# Player one runs right, firing (the default keys: numeric keypad 6 and Insert).
+# Player one draws the gun (Home), then runs right, firing (numeric keypad 6 and Insert).
+tap Home
 xdotool keydown KP_6 Insert
 sleep 1.2
 shot match
