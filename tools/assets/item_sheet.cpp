@@ -92,12 +92,13 @@ void drawTeleporter(Cell& cell, double phase) {
 }
 
 void drawWeaponPickUp(Cell& cell, int weapon, double phase) {
-    // A hologram of light rises from the plinth; the weapon floats in it.
-    for (int y = 14; y < 36; ++y) {
-        for (int x = 4; x <= 15; x += 3) {
-            if (((y + static_cast<int>(phase * 8.0)) % 4) == 0)
-                cell.set(x + (y % 2), y, rgb(40, 110, 120) * ((y - 10) / 26.0));
-        }
+    // Rings of light rise from the plinth and fade, drifting up through the animation.
+    for (int ring = 0; ring < 3; ++ring) {
+        const double rise = std::fmod(phase + ring / 3.0, 1.0);
+        const int y = 35 - static_cast<int>(rise * 15.0);
+        const int halfWidth = 5 - static_cast<int>(rise * 3.0);
+        for (int x = 10 - halfWidth; x < 10 + halfWidth; ++x)
+            cell.set(x, y, rgb(60, 230, 170) * (0.75 - 0.55 * rise));
     }
     const int bob = -static_cast<int>(std::lround(1.0 + std::sin(tau * phase - std::numbers::pi / 2.0)));
     cell.paste(weaponPicture(weapon), 0, 22 + bob);
