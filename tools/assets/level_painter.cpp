@@ -46,19 +46,13 @@ bool roundsOff(const LevelMaterial& m) {
            m.style == "crystal" || m.style == "leaves";
 }
 
-// Ground from the grid, then dressed: outer corners of natural ground rounded, and rock, ice and crystal
-// hanging from ceilings over open space (never over an item, which must fall freely).
+// Ground from the grid, then dressed: outer corners of natural ground rounded, and rock, ice, crystal and
+// leaves hanging from ceilings over open space (never over an item, which must fall freely).
 void shapeGround(const LevelSource& level, Surroundings& s) {
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            const int column = x / cell, row = y / cell;
-            const char symbol = level.grid[row][column];
-            const auto found = std::find_if(level.materials.begin(), level.materials.end(),
-                                            [symbol](const LevelMaterial& m) { return m.symbol == symbol; });
-            const LevelMaterial& m = level.materialAt(column, row);
-            s.material[at(x, y)] = found != level.materials.end()
-                                       ? static_cast<int>(found - level.materials.begin())
-                                       : static_cast<int>(&m - level.materials.data());
+            const LevelMaterial& m = level.materialAt(x / cell, y / cell);
+            s.material[at(x, y)] = static_cast<int>(&m - level.materials.data());
             s.ground[at(x, y)] = m.solid ? 1 : 0;
         }
     for (int row = 1; row < LevelSource::rows - 1; ++row) {
