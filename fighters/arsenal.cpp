@@ -5,6 +5,7 @@
 #include "fighters/bot_squad.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/pool.h"
 #include "shell/random.h"
 #include "world/effect_list.h"
 #include "world/level_map.h"
@@ -106,18 +107,8 @@ void Arsenal::drawBeam(const Player& fighter) {
     }
 }
 
-template <typename Stays>
-void Arsenal::sweep(Stays stays) {
-    int kept = 0;
-    for (int next = 0; next < projectileCount; ++next) {
-        projectiles[kept] = projectiles[next];
-        if (stays(kept)) ++kept;
-    }
-    projectileCount = kept;
-}
-
 void Arsenal::moveProjectiles() {
-    sweep([this](int i) { return flyOn(i); });
+    keepInPool(projectiles.get(), projectileCount, [this](int i) { return flyOn(i); });
 }
 
 bool Arsenal::flyOn(int index) {
@@ -138,7 +129,8 @@ bool Arsenal::flyOn(int index) {
 }
 
 void Arsenal::checkHits(Player& fighter) {
-    sweep([this, &fighter](int i) { return survivesHitTest(fighter, i); });
+    keepInPool(projectiles.get(), projectileCount,
+               [this, &fighter](int i) { return survivesHitTest(fighter, i); });
 }
 
 bool Arsenal::survivesHitTest(Player& p, int index) {
@@ -175,11 +167,7 @@ void Arsenal::explode(int index) {
     scorch(tx, ty, scorchSize[q.kind]);
 }
 
-void Arsenal::removeProjectile(int index) {
-    if (index < 0 || index >= projectileCount) return;
-    projectileCount -= 1;
-    for (int i = index; i < projectileCount; ++i) projectiles[i] = projectiles[i + 1];
-}
+void Arsenal::removeProjectile(int index) { removeFromPool(projectiles.get(), projectileCount, index); }
 
 void Arsenal::drawProjectiles() {
     const LevelMap& map = *game.levelMap;

@@ -54,10 +54,7 @@ public:
     std::array<AmmoInfo, ammoKindCount> ammoKinds;
 
 private:
-    // Runs stays(i) on every live projectile in order, each seen at the pool position it would have if the
-    // ones before it had been removed one by one, and keeps those for which it is true, in one pass.
-    template <typename Stays>
-    void sweep(Stays stays);
+    // One projectile's frame of flight, or its hit test on one fighter: false when it ends.
     bool flyOn(int index);
     bool survivesHitTest(Player& fighter, int index);
     void drawBeam(const Player& fighter);

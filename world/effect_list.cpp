@@ -1,8 +1,7 @@
 #include "world/effect_list.h"
 
-#include <cstring>
-
 #include "shell/game_state.h"
+#include "shell/pool.h"
 #include "world/level_map.h"
 
 namespace {
@@ -31,21 +30,11 @@ void EffectList::spawn(int x, int y, int kind) {
     ++count;
 }
 
-void EffectList::remove(int index) {
-    if (index < 0 || index >= count) return;
-    std::memmove(&records[index], &records[index + 1], sizeof(Effect) * (count - index - 1));
-    --count;
-}
+void EffectList::remove(int index) { removeFromPool(records.get(), count, index); }
 
 void EffectList::update() {
     const double f = game.speedFactor;
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!advance(records[i], f)) continue;
-        if (kept != i) records[kept] = records[i];
-        ++kept;
-    }
-    count = kept;
+    keepInPool(records.get(), count, [this, f](int i) { return advance(records[i], f); });
 }
 
 void EffectList::draw() {

@@ -1,10 +1,10 @@
 #include "world/particles.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/pool.h"
 #include "shell/random.h"
 #include "world/level_map.h"
 
@@ -70,21 +70,11 @@ void Particles::spawn(int x, int y, int spread, int n) {
     }
 }
 
-void Particles::remove(int index) {
-    if (index < 0 || index >= count) return;
-    std::memmove(&records[index], &records[index + 1], sizeof(BloodParticle) * (count - index - 1));
-    --count;
-}
+void Particles::remove(int index) { removeFromPool(records.get(), count, index); }
 
 void Particles::update() {
     const double f = game.speedFactor;
-    int kept = 0;
-    for (int i = 0; i < count; ++i) {
-        if (!advance(records[i], f)) continue;
-        if (kept != i) records[kept] = records[i];
-        ++kept;
-    }
-    count = kept;
+    keepInPool(records.get(), count, [this, f](int i) { return advance(records[i], f); });
 }
 
 void Particles::draw() {
