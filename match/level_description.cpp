@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr int pictureWidth = 512;
+constexpr int pictureHeight = 384;
+
 // Whitespace-separated words of one file, with errors that name it.
 class WordReader {
 public:
@@ -47,6 +50,17 @@ public:
         return static_cast<int>(value);
     }
 
+    // A position on the level picture: it is multiplied by 3 onto the terrain, and from outside the picture
+    // it would place the item off the level, or overflow.
+    int position(const std::string& what, const std::string& missing, int size) {
+        const int value = number(what, missing);
+        if (value < 0 || value >= size) {
+            fail(what + " (" + std::to_string(value) + ") lies outside the " + std::to_string(pictureWidth) +
+                 " x " + std::to_string(pictureHeight) + " level picture");
+        }
+        return value;
+    }
+
     [[noreturn]] void fail(const std::string& what) const {
         throw platform::DynamicError("level description " + path + ": " + what);
     }
@@ -69,8 +83,8 @@ LevelDescription::LevelDescription(const std::string& path) {
         reader.text("the name of " + record, missing);
         ItemRecord item;
         item.kind = reader.number("the kind of " + record, missing);
-        item.x = reader.number("the x of " + record, missing);
-        item.y = reader.number("the y of " + record, missing);
+        item.x = reader.position("the x of " + record, missing, pictureWidth);
+        item.y = reader.position("the y of " + record, missing, pictureHeight);
         item.extra = reader.number("the extra number of " + record, missing);
         if (recordCount < ItemSet::capacity) {
             records[recordCount++] = item;

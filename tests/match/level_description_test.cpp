@@ -73,6 +73,11 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
         {"p.bmp 1 spawn 0 1 1z 0", "the y of item record 1 \"1z\" is not a number"},
         {"p.bmp 1 spawn 0 08 1 0", "the x of item record 1 \"08\" is not a number"},
         {"p.bmp 1 spawn 0 99999999999 1 0", "is not a number"},
+        {"p.bmp 1 spawn 0 1000000000 1 0", "the x of item record 1 (1000000000) lies outside the 512 x 384"},
+        {"p.bmp 1 spawn 0 512 1 0", "the x of item record 1 (512) lies outside"},
+        {"p.bmp 1 spawn 0 -1 1 0", "the x of item record 1 (-1) lies outside"},
+        {"p.bmp 1 spawn 0 1 384 0", "the y of item record 1 (384) lies outside"},
+        {"p.bmp 1 spawn 0 1 -0x7fffffff 0", "the y of item record 1 (-2147483647) lies outside"},
         {longPicture.c_str(), "the level picture path is longer than 199 characters"},
         {longName.c_str(), "the name of item record 1 is longer than 199 characters"},
         {"p.bmp 0", "lists no spawn point"},
@@ -93,6 +98,7 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
     }
     ScratchDir dir;
     EXPECT_NO_THROW(LevelDescription(dir.write("level.txt", longestWord + " 1 " + longestWord + " 0 1 1 0")));
+    EXPECT_NO_THROW(LevelDescription(dir.write("corner.txt", "p.bmp 2 spawn 0 0 0 0 spawn 0 511 383 0")));
 }
 
 class LoadLevelDescription : public ::testing::Test {
