@@ -114,17 +114,20 @@ void enlargeAndSmooth(const Image& source, Image& dest) {
 
 void scorch(int x, int y, int size) {
     if (game.wormsMode != 1 || !game.levelMap) return;
-    // Wide arithmetic: any arguments must stay inside the frame, however large.
+    // Wide arithmetic: any arguments must stay inside the frame, however large. An empty square (a negative
+    // size, or one wholly outside) ends here, before its bounds are narrowed to int.
     const long long half = size / 2;
     const long long centreX = static_cast<long long>(x) + 10;
-    const int top = static_cast<int>(std::max<long long>(y - half, scorchFirstRow));
-    const int bottom = static_cast<int>(std::min<long long>(y + half - 1, scorchLastRow));
-    const int left = static_cast<int>(std::max<long long>(centreX - half, scorchFirstColumn));
-    const int right = static_cast<int>(std::min<long long>(centreX + half - 1, scorchLastColumn));
+    const long long top = std::max<long long>(y - half, scorchFirstRow);
+    const long long bottom = std::min<long long>(y + half - 1, scorchLastRow);
+    const long long left = std::max<long long>(centreX - half, scorchFirstColumn);
+    const long long right = std::min<long long>(centreX + half - 1, scorchLastColumn);
+    if (top > bottom || left > right) return;
+    const int columns = static_cast<int>(right - left + 1);
     std::uint8_t* bytes = game.levelMap->picture.bytes.get();
-    for (int row = top; row <= bottom; ++row) {
+    for (int row = static_cast<int>(top); row <= bottom; ++row) {
         std::uint8_t* pixel = bytes + static_cast<std::size_t>(row) * rowBytes + 3 * left;
-        for (int column = left; column <= right; ++column, pixel += 3) {
+        for (int column = 0; column < columns; ++column, pixel += 3) {
             if (!isSolid(pixel)) continue;
             for (int c = 0; c < 3; ++c) pixel[c] /= scorchDivisor;
         }

@@ -273,6 +273,7 @@ TEST_F(LevelMapTest, ScorchNeverTouchesTheOuterFrame) {
     const int calls[][3] = {
         {0, 0, 200}, {1530, 1150, 200}, {0, 1150, 200}, {1530, 0, 200},
         {far, far, far}, {-far, -far, far}, {600, 600, far}, {600, 600, -far},
+        {far, far, -far}, {-far, -far, -far}, {far, -far, INT_MIN}, {-far, far, INT_MIN},
     };
     for (const auto& call : calls) {
         LevelMap& map = load(white);
