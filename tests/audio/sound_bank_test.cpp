@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -12,34 +11,6 @@
 #include "support/fixtures.h"
 
 namespace {
-
-// A mono 8-bit WAV of a square wave, long enough to be still playing when a test looks.
-void writeWav(const std::string& path, int seconds) {
-    const int rate = 22050;
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(rate * seconds);
-    std::vector<std::uint8_t> file(44 + dataBytes);
-    auto put = [&](int at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    auto tag = [&](int at, const char* text) {
-        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(text[i]);
-    };
-    tag(0, "RIFF");
-    put(4, 36 + dataBytes, 4);
-    tag(8, "WAVE");
-    tag(12, "fmt ");
-    put(16, 16, 4);
-    put(20, 1, 2);  // PCM
-    put(22, 1, 2);  // mono
-    put(24, rate, 4);
-    put(28, rate, 4);
-    put(32, 1, 2);
-    put(34, 8, 2);
-    tag(36, "data");
-    put(40, dataBytes, 4);
-    for (std::uint32_t i = 0; i < dataBytes; ++i) file[44 + i] = (i / 50) % 2 ? 200 : 56;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-}
 
 constexpr int mixingChannels = 32;
 

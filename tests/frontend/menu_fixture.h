@@ -60,31 +60,6 @@ inline std::string textAt(const Image& canvas, int x, int y, int length = 32) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-// A mono 8-bit WAV, long enough to be still playing when a test counts the channels.
-inline void writeWav(const std::string& path, int seconds) {
-    const int rate = 11025;
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(rate * seconds);
-    std::vector<std::uint8_t> file(44 + dataBytes, 128);
-    auto put = [&](int at, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    auto tag = [&](int at, const char* text) { std::copy(text, text + 4, file.begin() + at); };
-    tag(0, "RIFF");
-    put(4, 36 + dataBytes, 4);
-    tag(8, "WAVE");
-    tag(12, "fmt ");
-    put(16, 16, 4);
-    put(20, 1, 2);
-    put(22, 1, 2);
-    put(24, rate, 4);
-    put(28, rate, 4);
-    put(32, 1, 2);
-    put(34, 8, 2);
-    tag(36, "data");
-    put(40, dataBytes, 4);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
-}
-
 inline SDL_Scancode scancodeOf(int virtualKey) {
     if (virtualKey >= vk::letterA && virtualKey < vk::letterA + 26) {
         return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - vk::letterA));
@@ -181,8 +156,6 @@ inline int playingSounds() {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousDir = std::filesystem::current_path();
-        std::filesystem::current_path(dir.file(""));
         std::filesystem::create_directories("base/gfx/menu");
         writeBmp("base/gfx/menu/main.bmp", 640, 400, Rgb{});
         writeBmp("police.bmp", 640, 400, codedGlyphColour);
@@ -210,7 +183,6 @@ protected:
         game.skinList.reset();
         game.levelList.reset();
         closeDisplay();
-        std::filesystem::current_path(previousDir);
     }
 
     static void resetSettings() {
@@ -231,7 +203,7 @@ protected:
     }
 
     ScratchDir dir;
-    std::filesystem::path previousDir;
+    WorkingFolder inScratch{dir.file("")};
 };
 
 }  // namespace menu_test

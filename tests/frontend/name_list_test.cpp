@@ -76,10 +76,11 @@ TEST_F(NameListFile, LongestNameAndPathsAreReadWhole) {
     const std::string picture = "p/" + std::string(45, 'x') + ".bmp";
     std::filesystem::create_directories(dir.file("p"));
     writeBmp(dir.file(picture), 320, 200, Rgb{1, 2, 3});
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.file(""));
-    NameList list(dir.write("list.txt", "1 " + name + " " + picture + " " + file), 50, 80);
-    std::filesystem::current_path(previous);
+    const std::string listFile = dir.write("list.txt", "1 " + name + " " + picture + " " + file);
+    const NameList list = [&] {
+        const WorkingFolder inScratch(dir.file(""));
+        return NameList(listFile, 50, 80);
+    }();
     EXPECT_EQ(list.entries[0].name.data(), name);
     EXPECT_EQ(list.entries[0].file.data(), file);
 }

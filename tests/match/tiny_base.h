@@ -32,9 +32,7 @@ inline const char* const arenaDescription =
 
 class TinyBase {
 public:
-    explicit TinyBase(const std::function<Rgb(int, int)>& level = splitArena)
-        : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir.file(""));
+    explicit TinyBase(const std::function<Rgb(int, int)>& level = splitArena) {
         for (const char* folder : {"base/maps", "base/skins", "base/effects", "base/gfx"}) {
             std::filesystem::create_directories(folder);
         }
@@ -56,7 +54,6 @@ public:
         writeBmp("base/effects/effect.bmp", 320, 200, Rgb{0, 140, 255});
         writeBmp("base/gfx/police.bmp", 320, 200, fontInk);
     }
-    ~TinyBase() { std::filesystem::current_path(previous); }
     TinyBase(const TinyBase&) = delete;
     TinyBase& operator=(const TinyBase&) = delete;
 
@@ -69,5 +66,5 @@ public:
     ScratchDir dir;
 
 private:
-    std::filesystem::path previous;
+    WorkingFolder inScratch{dir.file("")};
 };

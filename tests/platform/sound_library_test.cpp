@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <fstream>
 #include <vector>
 
 #include "platform/sound_library.h"
@@ -9,35 +7,12 @@
 
 namespace {
 
-// One second of a quiet 16-bit mono tone.
-void writeWav(const std::string& path) {
-    const int rate = 22050;
-    std::vector<std::int16_t> samples(rate);
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 50) * 100);
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::ofstream out(path, std::ios::binary);
-    auto put = [&](std::uint32_t value, int bytes) { out.write(reinterpret_cast<const char*>(&value), bytes); };
-    out.write("RIFF", 4);
-    put(36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    put(16, 4);
-    put(1, 2);
-    put(1, 2);
-    put(rate, 4);
-    put(rate * 2, 4);
-    put(2, 2);
-    put(16, 2);
-    out.write("data", 4);
-    put(dataBytes, 4);
-    out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
-}
-
 class SoundLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::soundInit(44100, 32);
         ASSERT_TRUE(platform::soundAvailable()) << "the dummy audio driver should open";
-        writeWav(dir.file("tone.wav"));
+        writeWav(dir.file("tone.wav"), 1);
         sample = platform::loadSample(dir.file("tone.wav"));
         ASSERT_NE(sample, nullptr);
     }

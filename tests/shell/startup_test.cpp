@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "platform/pixel_console.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -11,12 +9,12 @@
 
 TEST(Entry, MissingMenuFontIsReportedBeforeAnyWindowOpens) {
     ScratchDir empty;
-    const std::filesystem::path home = std::filesystem::current_path();
-    std::filesystem::current_path(empty.file(""));
     ::testing::internal::CaptureStderr();
-    const int status = runGame();
+    const int status = [&] {
+        const WorkingFolder inEmpty(empty.file(""));
+        return runGame();
+    }();
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    std::filesystem::current_path(home);
 
     EXPECT_EQ(status, 0);
     EXPECT_NE(printed.find("could not load image"), std::string::npos) << printed;

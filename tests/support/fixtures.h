@@ -1,6 +1,7 @@
 #pragma once
 
-// Small files made by tests: a scratch folder and 24-bit BMP pictures.
+// Small files made by tests: a scratch folder, the working folder moved into it, 24-bit BMP pictures and
+// 8-bit WAV sounds.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,21 @@ private:
     std::filesystem::path path_;
 };
 
+// Runs a scope with the working folder changed, as the game runs from the folder that holds base/; the old
+// one comes back however the scope ends.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
+
 // Writes a 24-bit bottom-up BMP whose pixel (x, y) is colourAt(x, y); rows padded to 4 bytes.
 inline void writeBmp(const std::string& path, int width, int height,
                      const std::function<Rgb(int, int)>& colourAt) {
@@ -74,4 +90,32 @@ inline void writeBmp(const std::string& path, int width, int height,
 
 inline void writeBmp(const std::string& path, int width, int height, Rgb colour) {
     writeBmp(path, width, height, [colour](int, int) { return colour; });
+}
+
+// A mono 8-bit WAV of a square wave at 22050 Hz, long enough to be still playing when a test looks.
+inline void writeWav(const std::string& path, int seconds) {
+    const int rate = 22050;
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(rate * seconds);
+    std::vector<std::uint8_t> file(44 + dataBytes);
+    auto put = [&](int at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    auto tag = [&](int at, const char* text) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(text[i]);
+    };
+    tag(0, "RIFF");
+    put(4, 36 + dataBytes, 4);
+    tag(8, "WAVE");
+    tag(12, "fmt ");
+    put(16, 16, 4);
+    put(20, 1, 2);  // PCM
+    put(22, 1, 2);  // mono
+    put(24, rate, 4);
+    put(28, rate, 4);
+    put(32, 1, 2);
+    put(34, 8, 2);
+    tag(36, "data");
+    put(40, dataBytes, 4);
+    for (std::uint32_t i = 0; i < dataBytes; ++i) file[44 + i] = (i / 50) % 2 ? 200 : 56;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
 }

@@ -21,20 +21,6 @@ inline std::filesystem::path generatedPictureRoot() {
     return root;
 }
 
-// Runs a scope with the working folder changed, as the game runs from the folder that holds base/.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(previous_); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous_;
-};
-
 inline const std::uint8_t* pixelAt(const Image& image, int x, int y) {
     return image.bytes.get() + (static_cast<std::size_t>(y) * image.width + x) * 3;
 }
