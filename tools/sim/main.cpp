@@ -95,7 +95,15 @@ int runSimulation(const SimOptions& options) {
                   << simUsage;
         return 2;
     }
-    if (!options.shotsFolder.empty()) std::filesystem::create_directories(options.shotsFolder);
+    if (!options.shotsFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.shotsFolder, error);
+        if (error) {
+            std::cerr << "kelvo-sim: could not make " << options.shotsFolder << ": " << error.message()
+                      << "\n";
+            return 1;
+        }
+    }
     std::srand(options.seed);
     HeadlessMatch match(options.match);
     FrameLoop& loop = *match.loop;

@@ -15,7 +15,7 @@ const char* const simUsage =
     "  --frames F        frames to run at most (1000; no limit with --until-over alone)\n"
     "  --until-over      run until a fighter reaches the frag limit\n"
     "  --seed S          start of the random sequence (1)\n"
-    "  --speed-factor X  speedFactor of every frame (1.0)\n"
+    "  --speed-factor X  speedFactor of every frame, above 0 and at most 10 (1.0)\n"
     "  --no-blood        no blood droplets\n"
     "  --no-worms        explosions leave the terrain alone\n"
     "  --shots DIR       write the presented frame as PNG into DIR every N frames, and the final table\n"
@@ -32,10 +32,14 @@ bool parseInt(const char* text, long low, long high, int& out) {
     return true;
 }
 
-bool parseFloat(const char* text, float& out) {
+// Fighters move a pixel at a time, so a frame costs as much as its speed factor: a huge one never ends.
+constexpr float largestSpeedFactor = 10.0f;
+
+bool parseSpeedFactor(const char* text, float& out) {
     char* end = nullptr;
     const float value = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f) return false;
+    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f || value > largestSpeedFactor)
+        return false;
     out = value;
     return true;
 }
@@ -94,7 +98,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             valid = parseInt(value, 0, 2147483647, seed);
             options.seed = static_cast<unsigned>(seed);
         } else if (name == "--speed-factor") {
-            valid = parseFloat(value, options.match.speedFactor);
+            valid = parseSpeedFactor(value, options.match.speedFactor);
         } else if (name == "--shots") {
             options.shotsFolder = value;
             valid = !options.shotsFolder.empty();

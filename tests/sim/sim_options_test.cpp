@@ -1,0 +1,72 @@
+#include "tools/sim/sim_options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<SimOptions> parse(std::vector<std::string> words, std::string& error) {
+    words.insert(words.begin(), "kelvo-sim");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    return parseSimOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+}  // namespace
+
+TEST(SimOptions, ReadsEveryValueGiven) {
+    std::string error;
+    const auto options = parse({"--level", "3", "--bots", "20", "--humans", "2", "--skill", "0", "--frames",
+                                "50", "--seed", "9", "--speed-factor", "2.5", "--no-blood", "--no-worms",
+                                "--shots", "out", "--shot-every", "7"},
+                               error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->match.level, 3);
+    EXPECT_EQ(options->match.bots, 20);
+    EXPECT_EQ(options->match.humans, 2);
+    EXPECT_EQ(options->match.skill, 0);
+    EXPECT_EQ(options->frames, 50);
+    EXPECT_EQ(options->seed, 9u);
+    EXPECT_EQ(options->match.speedFactor, 2.5f);
+    EXPECT_FALSE(options->match.blood);
+    EXPECT_FALSE(options->match.worms);
+    EXPECT_EQ(options->shotsFolder, "out");
+    EXPECT_EQ(options->shotEvery, 7);
+}
+
+TEST(SimOptions, UntilOverDropsTheFrameLimitUnlessOneIsGiven) {
+    std::string error;
+    EXPECT_EQ(parse({"--until-over"}, error)->frames, -1);
+    EXPECT_EQ(parse({"--until-over", "--frames", "40"}, error)->frames, 40);
+    EXPECT_EQ(parse({}, error)->frames, 1000);
+}
+
+TEST(SimOptions, BadCommandLinesAreRefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--colour"}, "unknown argument --colour"},
+        {{"--bots"}, "--bots needs a value"},
+        {{"--bots", "x"}, "bad value for --bots: x"},
+        {{"--bots", "4x"}, "bad value for --bots: 4x"},
+        {{"--bots", "21"}, "bad value for --bots: 21"},
+        {{"--humans", "3"}, "bad value for --humans: 3"},
+        {{"--skill", "-1"}, "bad value for --skill: -1"},
+        {{"--seed", "99999999999"}, "bad value for --seed: 99999999999"},
+        {{"--speed-factor", "0"}, "bad value for --speed-factor: 0"},
+        {{"--speed-factor", "nan"}, "bad value for --speed-factor: nan"},
+        {{"--speed-factor", "1e30"}, "bad value for --speed-factor: 1e30"},
+        {{"--shots", ""}, "bad value for --shots: "},
+        {{"--shots", "out", "--shot-every", "0"}, "bad value for --shot-every: 0"},
+        {{"--shot-every", "5"}, "--shot-every needs --shots"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.words, error)) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+}
