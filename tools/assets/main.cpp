@@ -16,6 +16,13 @@ int usage() {
     return 2;
 }
 
+// The reports read a base/ written before; without one they would only list what is missing.
+bool baseExists(const std::filesystem::path& base) {
+    if (std::filesystem::is_directory(base)) return true;
+    std::cerr << "kelvo-assets: there is no folder " << base.string() << "\n";
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -23,12 +30,15 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--sound-report") {
         if (argc > 3) return usage();
-        printSoundReport(std::filesystem::path(argc == 3 ? argv[2] : ".") / "base", std::cout);
+        const std::filesystem::path base = std::filesystem::path(argc == 3 ? argv[2] : ".") / "base";
+        if (!baseExists(base)) return 1;
+        printSoundReport(base, std::cout);
         return 0;
     }
     if (command == "--contact-sheet") {
         if (argc < 3 || argc > 4) return usage();
         const std::filesystem::path base = std::filesystem::path(argc == 4 ? argv[3] : ".") / "base";
+        if (!baseExists(base)) return 1;
         if (!writeContactSheet(base, argv[2])) {
             std::cerr << "kelvo-assets: could not write " << argv[2] << "\n";
             return 1;
