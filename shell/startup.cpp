@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <algorithm>
+
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
@@ -51,6 +53,12 @@ void releaseMatchInProgress() {
 
 }  // namespace
 
+void fitSkinChoicesToList() {
+    const int last = game.skinList->count - 1;
+    game.skin1 = std::min(game.skin1, last);
+    game.skin2 = std::min(game.skin2, last);
+}
+
 void startUp() {
     game.menuFont = std::make_unique<MenuFont>("base/gfx/menu/police.bmp");
     game.screen = std::make_unique<Image>(320, 200);
@@ -67,6 +75,7 @@ void startUp() {
     game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
+    fitSkinChoicesToList();
     game.levelIndex = 0;
     game.botSkins.fill(-1);
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);

@@ -5,3 +5,6 @@ int runGame();
 
 void startUp();
 void shutDown();
+
+// The default players' skins are 7 and 2; a hand-made list with fewer skins gives them its last one.
+void fitSkinChoicesToList();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "frontend/name_list.h"
 #include "platform/pixel_console.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -37,4 +38,27 @@ TEST(GameStateDefaults, MatchTheFirstRunOfTheGame) {
     EXPECT_EQ(fresh.nightmare, 0);
     EXPECT_EQ(fresh.displayWidth, 640);
     EXPECT_EQ(fresh.displayHeight, 400);
+}
+
+TEST(DefaultSkins, AShortSkinListGivesThePlayersItsLastSkin) {
+    ScratchDir dir;
+    writeBmp(dir.file("preview.bmp"), 320, 200, Rgb{90, 90, 90});
+    const std::string list = dir.write("skins.txt", "3\n"
+                                                    "ann " + dir.file("preview.bmp") + " a.txt\n"
+                                                    "bob " + dir.file("preview.bmp") + " b.txt\n"
+                                                    "cid " + dir.file("preview.bmp") + " c.txt\n");
+    struct Case {
+        int skin1, skin2, fitted1, fitted2;
+    };
+    for (const Case c : {Case{7, 2, 2, 2}, Case{1, 0, 1, 0}}) {
+        game.skinList = std::make_unique<NameList>(list, 50, 80);
+        game.skin1 = c.skin1;
+        game.skin2 = c.skin2;
+        fitSkinChoicesToList();
+        EXPECT_EQ(game.skin1, c.fitted1);
+        EXPECT_EQ(game.skin2, c.fitted2);
+    }
+    game.skinList.reset();
+    game.skin1 = 7;
+    game.skin2 = 2;
 }
