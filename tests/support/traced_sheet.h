@@ -16,13 +16,13 @@ struct SheetPoint {
     bool operator==(const SheetPoint&) const = default;
 };
 
-// Never black, so no pixel is see-through.
-inline void writeTracedSheet(const std::string& path) {
-    writeBmp(path, 320, 200, [](int x, int y) {
-        return Rgb{static_cast<std::uint8_t>(y + 1), static_cast<std::uint8_t>(x / 256 + 1),
-                   static_cast<std::uint8_t>(x % 256)};
-    });
+// The colour of sheet pixel (x, y): never black, so no pixel is see-through.
+inline Rgb tracedColour(int x, int y) {
+    return Rgb{static_cast<std::uint8_t>(y + 1), static_cast<std::uint8_t>(x / 256 + 1),
+               static_cast<std::uint8_t>(x % 256)};
 }
+
+inline void writeTracedSheet(const std::string& path) { writeBmp(path, 320, 200, tracedColour); }
 
 // The sheet pixel drawn at screen pixel (x, y) of a screen that was black before, if any.
 inline std::optional<SheetPoint> tracedAt(int x, int y) {

@@ -11,6 +11,7 @@
 #include "platform/dynamic_error.h"
 #include "support/fixtures.h"
 #include "support/terrain.h"
+#include "support/traced_sheet.h"
 #include "world/item_set.h"
 
 namespace {
@@ -19,18 +20,12 @@ constexpr Rgb background{7, 77, 177};
 constexpr Rgb beam{0, 100, 200};
 constexpr int groundTop = 540;
 
-// Every pixel of the item sheet tells where it lies; none is black.
-Rgb sheetColour(int x, int y) {
-    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-               static_cast<std::uint8_t>(1 + x / 256)};
-}
-
 class ItemSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         prepareScreen();
         loadLevel(dir, air);
-        writeBmp(dir.file("sheet.bmp"), 320, 200, sheetColour);
+        writeTracedSheet(dir.file("sheet.bmp"));
         game.items = std::make_unique<ItemSet>(dir.file("sheet.bmp"));
         game.speedFactor = 1.0f;
     }
@@ -178,7 +173,7 @@ TEST_F(ItemDrawTest, ItemsShowTheirSheetColumnAndTheSharedAnimationRow) {
         for (int j = 0; j < 40; ++j) {
             for (int i = 0; i < 20; ++i) {
                 ASSERT_EQ(pixelAt(*game.screen, c.screenX + i, 100 + j),
-                          sheetColour(c.sheetColumn * 20 + i, 80 + j))
+                          tracedColour(c.sheetColumn * 20 + i, 80 + j))
                     << "sheet column " << c.sheetColumn;
             }
         }
@@ -228,7 +223,7 @@ protected:
         ItemSetTest::SetUp();
         flatGround(groundTop);
         game.soundBank = std::make_unique<SoundBank>();
-        writeBmp(dir.file("weaps.bmp"), 320, 200, sheetColour);
+        writeTracedSheet(dir.file("weaps.bmp"));
         game.arsenal = std::make_unique<Arsenal>(dir.file("weaps.bmp"));
         const std::string skin = dir.write("fighter.txt", "tester " + dir.file("sheet.bmp") + " none.wav\n");
         fighter = std::make_unique<Player>(skin);

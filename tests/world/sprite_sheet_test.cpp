@@ -5,23 +5,18 @@
 #include "platform/dynamic_error.h"
 #include "support/fixtures.h"
 #include "support/terrain.h"
+#include "support/traced_sheet.h"
 #include "world/sprite_sheet.h"
 
 namespace {
 
 constexpr Rgb background{7, 77, 177};
 
-// Every sheet pixel tells where it lies; none is black.
-Rgb sheetColour(int x, int y) {
-    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-               static_cast<std::uint8_t>(1 + x / 256)};
-}
-
 class SpriteDrawTest : public ::testing::Test {
 protected:
     void SetUp() override {
         prepareScreen();
-        writeBmp(dir.file("sheet.bmp"), 320, 200, sheetColour);
+        writeTracedSheet(dir.file("sheet.bmp"));
         fillRect(*game.screen, 0, 0, 319, 199, background);
     }
     void TearDown() override { game.screen.reset(); }
@@ -45,7 +40,7 @@ void expectScreen(const Drawn& drawn, const std::string& what) {
         for (int i = 0; i < 320; ++i) {
             const bool inside = i >= drawn.x0 && i <= drawn.x1 && j >= drawn.y0 && j <= drawn.y1;
             const Rgb expected =
-                inside ? sheetColour(drawn.sourceX + i - drawn.x0, drawn.sourceY + j - drawn.y0) : background;
+                inside ? tracedColour(drawn.sourceX + i - drawn.x0, drawn.sourceY + j - drawn.y0) : background;
             ASSERT_EQ(pixelAt(*game.screen, i, j), expected) << what << " at screen " << i << ", " << j;
         }
     }
@@ -153,7 +148,7 @@ protected:
     void SetUp() override {
         prepareScreen();
         loadLevel(dir, air);
-        writeBmp(dir.file("sheet.bmp"), 320, 200, sheetColour);
+        writeTracedSheet(dir.file("sheet.bmp"));
     }
     void TearDown() override {
         game.levelMap.reset();
