@@ -72,12 +72,15 @@ void plot(int x, int y, int red, int green, int blue) {
 
 void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, int red, int green, int blue) {
     const int step = from < to ? 1 : -1;
+    // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
+    long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        across += jitter / 2 - std::rand() % (jitter + 1);
+        wandering += jitter / 2 - std::rand() % (jitter + 1LL);
+        const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
-            plot(n, across, red, green, blue);
+            plot(n, point, red, green, blue);
         } else {
-            plot(across, n, red, green, blue);
+            plot(point, n, red, green, blue);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,17 @@ TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
         previous = row;
     }
     EXPECT_EQ(steps, (std::set<int>{-2, -1, 0, 1}));
+}
+
+TEST_F(ScreenTest, WildJitterFromAHandMadeLevelStaysSafe) {
+    std::srand(11);
+    drawJaggedLine(100, 0, 200, INT_MAX, 0, 255, 255, 255);
+    drawJaggedLine(100, 0, 320, INT_MAX - 1, 1, 255, 255, 255);
+    int lit = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) lit += pixelOf(*game.screen, x, y).red == 255;
+    }
+    EXPECT_LT(lit, 20) << "the points leave the view at once";
 }
 
 TEST_F(ScreenTest, VerticalJaggedLineWandersInColumns) {
