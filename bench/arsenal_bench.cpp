@@ -78,33 +78,31 @@ void BM_CheckHitsFullPoolAllHit(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckHitsFullPoolAllHit)->Unit(benchmark::kMicrosecond);
 
-void BM_MoveProjectilesFullPoolInFlight(benchmark::State& state) {
-    CombatMatch match;
-    fillPool(false);
+// Times one pass over a pool put back to the same saved state before every iteration.
+template <class Pass>
+void timePassOverSavedPool(benchmark::State& state, Pass&& pass) {
     const SavedPool saved;
     for (auto _ : state) {
         state.PauseTiming();
         saved.restore();
         state.ResumeTiming();
-        game.arsenal->moveProjectiles();
+        pass();
         benchmark::DoNotOptimize(game.arsenal->projectileCount);
     }
     state.SetItemsProcessed(state.iterations() * fullPool);
+}
+
+void BM_MoveProjectilesFullPoolInFlight(benchmark::State& state) {
+    CombatMatch match;
+    fillPool(false);
+    timePassOverSavedPool(state, [] { game.arsenal->moveProjectiles(); });
 }
 BENCHMARK(BM_MoveProjectilesFullPoolInFlight)->Unit(benchmark::kMicrosecond);
 
 void BM_MoveProjectilesFullPoolAllImpact(benchmark::State& state) {
     CombatMatch match;
     fillPool(true);
-    const SavedPool saved;
-    for (auto _ : state) {
-        state.PauseTiming();
-        saved.restore();
-        state.ResumeTiming();
-        game.arsenal->moveProjectiles();
-        benchmark::DoNotOptimize(game.arsenal->projectileCount);
-    }
-    state.SetItemsProcessed(state.iterations() * fullPool);
+    timePassOverSavedPool(state, [] { game.arsenal->moveProjectiles(); });
 }
 BENCHMARK(BM_MoveProjectilesFullPoolAllImpact)->Unit(benchmark::kMicrosecond);
 
@@ -112,15 +110,9 @@ BENCHMARK(BM_MoveProjectilesFullPoolAllImpact)->Unit(benchmark::kMicrosecond);
 void BM_RemoveProjectileOneByOneFullPool(benchmark::State& state) {
     CombatMatch match;
     fillPool(false);
-    const SavedPool saved;
-    for (auto _ : state) {
-        state.PauseTiming();
-        saved.restore();
-        state.ResumeTiming();
+    timePassOverSavedPool(state, [] {
         while (game.arsenal->projectileCount > 0) game.arsenal->removeProjectile(0);
-        benchmark::DoNotOptimize(game.arsenal->projectileCount);
-    }
-    state.SetItemsProcessed(state.iterations() * fullPool);
+    });
 }
 BENCHMARK(BM_RemoveProjectileOneByOneFullPool)->Unit(benchmark::kMicrosecond);
 

@@ -42,6 +42,11 @@ void fillHalfDying(Particles& pool) {
     pool.count = Particles::capacity;
 }
 
+void copyPool(const Particles& from, Particles& to) {
+    std::memcpy(to.records.get(), from.records.get(), sizeof(BloodParticle) * from.count);
+    to.count = from.count;
+}
+
 void BM_ParticlesUpdateHalfDie(benchmark::State& state) {
     world();
     Particles fresh;
@@ -49,8 +54,7 @@ void BM_ParticlesUpdateHalfDie(benchmark::State& state) {
     Particles pool;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(pool.records.get(), fresh.records.get(), sizeof(BloodParticle) * fresh.count);
-        pool.count = fresh.count;
+        copyPool(fresh, pool);
         state.ResumeTiming();
         pool.update();
         benchmark::DoNotOptimize(pool.count);
@@ -67,8 +71,7 @@ void BM_ParticlesRemoveOneByOne(benchmark::State& state) {
     Particles pool;
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(pool.records.get(), fresh.records.get(), sizeof(BloodParticle) * fresh.count);
-        pool.count = fresh.count;
+        copyPool(fresh, pool);
         state.ResumeTiming();
         for (int i = 0; i < pool.count;) {
             if (pool.records[i].red == 1) {
