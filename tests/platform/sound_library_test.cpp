@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/sound_library.h"
+#include "platform/timer.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -52,6 +53,9 @@ TEST_F(SoundLibraryTest, SamplesPlayOnceWithoutLooping) {
     const int channel = platform::playSound(platform::anyFreeChannel, sample);
     ASSERT_GE(channel, 2);
     EXPECT_TRUE(platform::channelPlaying(channel));
+    // The one-second sample must end by itself; a looping one would still play when the wait gives up.
+    for (int wait = 0; wait < 200 && platform::channelPlaying(channel); ++wait) platform::sleepSeconds(0.05);
+    EXPECT_FALSE(platform::channelPlaying(channel));
 }
 
 TEST(SoundValues, VolumeMapsOntoTheMixerScale) {
