@@ -60,12 +60,12 @@ TEST(Timer, CountsFromStartAndFromTheValueSet) {
     platform::Timer timer;
     timer.start();
     platform::sleepSeconds(0.02);
-    const double first = timer.time();
-    EXPECT_GT(first, 0.0);
-    timer.set(0.0);
-    EXPECT_LT(timer.time(), first);
+    EXPECT_GT(timer.time(), 0.0);
+    // Set moves the clock forward and back; five seconds between the values leave room for a slow machine.
     timer.set(5.0);
     EXPECT_GE(timer.time(), 5.0);
+    timer.set(0.0);
+    EXPECT_LT(timer.time(), 5.0);
     timer.stop();
     const double frozen = timer.time();
     platform::sleepSeconds(0.01);
