@@ -6,9 +6,12 @@
 # Screenshots go to e2e/ beside base/; with --docs they are also copied into DIR.
 set -euo pipefail
 
+usage() { echo "usage: run_e2e.sh KELVO [--docs DIR]"; exit 2; }
+[[ $# -eq 1 || ($# -eq 3 && $2 == --docs) ]] || usage
+[[ -x $1 ]] || { echo "e2e: $1 is not a program"; exit 1; }
 kelvo=$(realpath "$1")
 docs=""
-if [[ ${2:-} == --docs ]]; then docs=$(realpath "$3"); fi
+if [[ $# -eq 3 ]]; then docs=$(realpath "$3"); fi
 [[ -d base ]] || { echo "e2e: no base/ in $(pwd)"; exit 1; }
 shots=$(pwd)/e2e
 mkdir -p "$shots"
@@ -31,6 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
+[[ -s $display_file ]] || { echo "e2e: FAILED: Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat "$display_file")
 
 step() { echo "e2e: $*"; }
@@ -64,9 +68,16 @@ brightness() {
 step "starting the game on display $DISPLAY"
 env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$kelvo" &
 game_pid=$!
-xdotool search --sync --onlyvisible --name '^Kelvo$' >/dev/null
+# Waits for the window a while, and not at all once the game has ended.
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Kelvo$' 2>/dev/null | head -1 || true)
+    [[ -n $window ]] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+    sleep 0.1
+done
+[[ -n $window ]] || fail "no Kelvo window after ten seconds"
 sleep 1.5
-window=$(xdotool search --onlyvisible --name '^Kelvo$' | head -1)
 xdotool windowfocus "$window" 2>/dev/null || true
 
 # A bare X server has no window manager to make a window full screen, so the run plays in a window,
