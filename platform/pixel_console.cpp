@@ -155,10 +155,10 @@ void PixelConsole::present(const std::uint8_t* bytes) {
     SDL_RenderPresent(renderer);
 }
 
-std::vector<std::uint8_t> PixelConsole::readBack() const {
+std::vector<std::uint8_t> PixelConsole::readBack() {
     std::vector<std::uint8_t> frame;
     if (!texture) return frame;
-    const_cast<PixelConsole*>(this)->placeFrame();
+    placeFrame();
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);

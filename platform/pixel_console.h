@@ -33,7 +33,7 @@ public:
     int readKey();
 
     // The frame as the renderer shows it, one logical pixel each, in the presented byte order.
-    std::vector<std::uint8_t> readBack() const;
+    std::vector<std::uint8_t> readBack();
 
     int width() const { return frameWidth; }
     int height() const { return frameHeight; }
