@@ -12,13 +12,26 @@ int weaponChangeEdge(int previous, bool upDown, bool downDown) {
 }
 }  // namespace
 
-void readControls(Player& player, const Controls& controls) {
-    ControlState& c = player.control;
-    c.vertical = platform::keyDown(controls.jump) ? 1 : 0;
-    c.direction = 0;
-    if (platform::keyDown(controls.left)) c.direction = -1;
-    if (platform::keyDown(controls.right)) c.direction = +1;
-    c.weaponChange = weaponChangeEdge(c.weaponChange, platform::keyDown(controls.weaponUp),
-                                      platform::keyDown(controls.weaponDown));
-    c.firing = platform::keyDown(controls.fire) ? 1 : 0;
+Actions readKeys(const Controls& controls) {
+    Actions actions;
+    actions.set(Actions::jump, platform::keyDown(controls.jump));
+    actions.set(Actions::left, platform::keyDown(controls.left));
+    actions.set(Actions::right, platform::keyDown(controls.right));
+    actions.set(Actions::weaponUp, platform::keyDown(controls.weaponUp));
+    actions.set(Actions::weaponDown, platform::keyDown(controls.weaponDown));
+    actions.set(Actions::fire, platform::keyDown(controls.fire));
+    return actions;
 }
+
+void applyActions(Player& player, Actions actions) {
+    ControlState& c = player.control;
+    c.vertical = actions.has(Actions::jump) ? 1 : 0;
+    c.direction = 0;
+    if (actions.has(Actions::left)) c.direction = -1;
+    if (actions.has(Actions::right)) c.direction = +1;
+    c.weaponChange = weaponChangeEdge(c.weaponChange, actions.has(Actions::weaponUp),
+                                      actions.has(Actions::weaponDown));
+    c.firing = actions.has(Actions::fire) ? 1 : 0;
+}
+
+void readControls(Player& player, const Controls& controls) { applyActions(player, readKeys(controls)); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/key_codes.h"
 
 class Player;
@@ -15,5 +17,31 @@ public:
     int fire = vk::insert;
 };
 
+// One human's six actions for one frame, one bit each, whatever filled them: the keyboard, a pad, a
+// replay or the network. A byte, so that a frame of every human's actions is small to store and send.
+struct Actions {
+    enum Bit : std::uint8_t {
+        jump = 1 << 0,
+        left = 1 << 1,
+        right = 1 << 2,
+        weaponUp = 1 << 3,
+        weaponDown = 1 << 4,
+        fire = 1 << 5,
+    };
+    static constexpr std::uint8_t allBits = 0x3f;
+
+    std::uint8_t bits = 0;
+
+    bool has(Bit bit) const { return (bits & bit) != 0; }
+    void set(Bit bit, bool down) {
+        if (down) bits = static_cast<std::uint8_t>(bits | bit);
+    }
+    bool operator==(const Actions&) const = default;
+};
+
+// The six bound keys as they are down now.
+Actions readKeys(const Controls& controls);
+// Turns a frame's actions into the player's ControlState: right beats left, a weapon change acts once per press.
+void applyActions(Player& player, Actions actions);
 // Samples the six keys into the player's ControlState.
 void readControls(Player& player, const Controls& controls);

@@ -8,6 +8,8 @@ packages=(
   libmp3lame-dev espeak-ng libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick
+  clang libclang-rt-14-dev
+  libenet-dev desktop-file-utils
 )
 
 missing=()

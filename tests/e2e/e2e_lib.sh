@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Shared by the end-to-end scripts: a virtual X screen, the game in a window on it, key presses and
+# screenshots. Source it from a script run in the folder that holds base/, after setting e2e_name.
+# The game's settings and replays go to a scratch folder, never to the user's own.
+set -euo pipefail
+
+e2e_usage() { echo "usage: $(basename "$0") KELVO [--docs DIR]"; exit 2; }
+[[ $# -eq 1 || ($# -eq 3 && $2 == --docs) ]] || e2e_usage
+[[ -x $1 ]] || { echo "e2e: $1 is not a program"; exit 1; }
+kelvo=$(realpath "$1")
+docs=""
+if [[ $# -eq 3 ]]; then docs=$(realpath "$3"); fi
+[[ -d base ]] || { echo "e2e: no base/ in $(pwd)"; exit 1; }
+shots=$(pwd)/e2e/${e2e_name:?}
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+scratch=$(mktemp -d)
+export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+
+step() { echo "e2e ${e2e_name}: $*"; }
+fail() { echo "e2e ${e2e_name}: FAILED: $*"; exit 1; }
+
+# Twice the menu size, so the full-screen frame fills the screen at a whole scale without borders.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+game_pids=()
+# The games go before their X server, and for good: a game that loses its display may never end.
+e2e_cleanup() {
+    for pid in "${game_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$display_file" "$scratch"
+}
+trap e2e_cleanup EXIT
+for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
+[[ -s $display_file ]] || fail "Xvfb did not start"
+export DISPLAY=:$(cat "$display_file")
+
+# start_game [ARGS...]: starts the game, waits for its window; sets game_pid and window.
+start_game() {
+    env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$kelvo" "$@" &
+    game_pid=$!
+    game_pids+=("$game_pid")
+    window=""
+    # Waits for the window a while, and not at all once the game has ended.
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$game_pid" --name '^Kelvo' 2>/dev/null | head -1 || true)
+        [[ -n $window ]] && break
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its window opened"
+        sleep 0.1
+    done
+    [[ -n $window ]] || fail "no Kelvo window after ten seconds"
+    sleep 1.5
+    xdotool windowfocus "$window" 2>/dev/null || true
+}
+
+# wait_game_end SECONDS: the game must have ended by then; sets game_status.
+wait_game_end() {
+    for _ in $(seq $(( $1 * 10 ))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$game_pid" 2>/dev/null; then fail "the game still runs after $1 s"; fi
+    game_status=0
+    wait "$game_pid" || game_status=$?
+}
+
+# One press per call, with room for the game to draw a few frames between presses.
+tap() {
+    for key in "$@"; do
+        xdotool key "$key"
+        sleep 0.25
+    done
+}
+
+# Keys that the game reads as held down (Escape in a match and on the credits, Space on the final table).
+hold() {
+    xdotool keydown "$1"
+    sleep 0.4
+    xdotool keyup "$1"
+    sleep 0.5
+}
+
+# The whole screen, which is the frame at twice its size, brought back to 640 x 400.
+shot() {
+    import -window root -filter point -resize 640x400 "$shots/$1.png"
+}
+
+brightness() {
+    identify -format '%[fx:mean]' "$shots/$1.png"
+}
+
+# pixels_differ A B: how many pixels of two screenshots differ.
+pixels_differ() {
+    local difference
+    difference=$(compare -metric AE "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true)
+    echo "${difference%%.*}"
+}
+
+# to_docs NAME...: copies the named screenshots into the docs folder when one was given.
+to_docs() {
+    [[ -n $docs ]] || return 0
+    mkdir -p "$docs"
+    for name in "$@"; do cp "$shots/$name.png" "$docs/$name.png"; done
+    step "screenshots copied to $docs"
+}
