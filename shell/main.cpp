@@ -1,3 +1,23 @@
+#include <cstdio>
+#include <string>
+
+#include "shell/command_line.h"
 #include "shell/startup.h"
 
-int main() { return runGame(); }
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<GameOptions> options = parseGameOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "kelvo: %s\n%s", error.c_str(), gameUsage);
+        return 2;
+    }
+    if (options->showHelp) {
+        std::fputs(gameUsage, stdout);
+        return 0;
+    }
+    if (options->showVersion) {
+        std::printf("kelvo %s\n", gameVersion);
+        return 0;
+    }
+    return runGame();
+}

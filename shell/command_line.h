@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The game's version, shown by --version and stored in the files it writes.
+inline constexpr const char* gameVersion = "1.1.0";
+
+// What the game's command line asks for. No arguments: the game as it always starts.
+struct GameOptions {
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+// The options of a command line, or nothing when it is not a valid one (the reason goes into error).
+std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error);
+
+extern const char* const gameUsage;

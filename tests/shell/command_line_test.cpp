@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+
+namespace {
+
+std::optional<GameOptions> parse(std::vector<std::string> words, std::string& error) {
+    words.insert(words.begin(), "kelvo");
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    return parseGameOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+}  // namespace
+
+TEST(GameCommandLine, NoArgumentsIsThePlainGame) {
+    std::string error;
+    const auto options = parse({}, error);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->showHelp);
+    EXPECT_FALSE(options->showVersion);
+}
+
+TEST(GameCommandLine, HelpAndVersionAreRecognised) {
+    std::string error;
+    EXPECT_TRUE(parse({"--help"}, error)->showHelp);
+    EXPECT_TRUE(parse({"--version"}, error)->showVersion);
+}
+
+TEST(GameCommandLine, AnUnknownOptionIsRefusedByName) {
+    std::string error;
+    EXPECT_FALSE(parse({"--fly"}, error));
+    EXPECT_NE(error.find("--fly"), std::string::npos);
+}
