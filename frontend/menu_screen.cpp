@@ -1,6 +1,7 @@
 #include "frontend/menu_screen.h"
 
 #include "frontend/menu_font.h"
+#include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/sound_library.h"
@@ -47,11 +48,15 @@ void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
     game.menuFont->drawText(text, x, y, canvas, highlighted);
 }
 
-bool MenuScreen::nextKey(int& code) {
+bool MenuScreen::nextKey(int& code) { return nextKeyboardKey(code) || game.devices->menuPad.nextPress(code); }
+
+bool MenuScreen::nextKeyboardKey(int& code) {
     if (!platform::console().keyWaiting()) return false;
     code = platform::console().readKey();
     return true;
 }
+
+void followPads() { game.devices->follow(game.twoPlayers == 1 ? 2 : 1); }
 
 bool MenuScreen::moveSelection(int code) {
     if (code == vk::up) {

@@ -18,9 +18,9 @@ constexpr EntryPlace places[NewGameMenu::entryCount] = {
     {200, 100}, {200, 200}, {200, 300}, {40, 370}, {300, 370}};
 
 // Skin first, keys second; neither can be cancelled.
-void configurePlayer(int& skin, Controls& controls) {
+void configurePlayer(int& skin, Controls& controls, int human) {
     skin = runListSelection(*game.skinList, skin);
-    runKeyConfig(controls);
+    runKeyConfig(controls, human);
 }
 
 const char* entryText(int entry) {
@@ -53,10 +53,10 @@ void NewGameMenu::handleKey(int code) {
     if (code != vk::space) return;
     switch (frame.selection) {
         case playerOneEntry:
-            configurePlayer(game.skin1, *game.controls1);
+            configurePlayer(game.skin1, *game.controls1, 0);
             break;
         case playerTwoEntry:
-            configurePlayer(game.skin2, *game.controls2);
+            configurePlayer(game.skin2, *game.controls2, 1);
             break;
         case backEntry:
             frame.done = true;

@@ -7,6 +7,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/controls.h"
 #include "fighters/player.h"
+#include "input/input_devices.h"
 #include "match/autopilot.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
@@ -43,13 +44,19 @@ bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver ==
 
 void FrameLoop::runFrame() {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
+    game.devices->follow(humansInMatch());
+    if (const int human = humanWaitingForPad(); human >= 0) {
+        holdForPad(human);
+        return;
+    }
+    resumeAfterHold();
     game.bots->updateBots();
     // A headless run may have no human at all: then no view is drawn and nobody listens.
     if (game.player1) {
-        viewPass(*game.player1, *game.controls1, game.player2.get());
+        viewPass(*game.player1, 0, game.player2.get());
         if (game.twoPlayers == 1) {
             copyScreenInto(splitFrame, 320, 200);
-            viewPass(*game.player2, *game.controls2, game.player1.get());
+            viewPass(*game.player2, 1, game.player1.get());
             copyScreenInto(splitFrame, 0, 0);
         }
     }
@@ -62,11 +69,49 @@ void FrameLoop::runFrame() {
     pacer.waitForNextFrame();
 }
 
-void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* otherHuman) {
+int FrameLoop::humansInMatch() const {
+    if (!game.player1) return 0;
+    return game.twoPlayers == 1 ? 2 : 1;
+}
+
+int FrameLoop::humanWaitingForPad() const {
+    if (autopilot) return -1;
+    for (int human = 0; human < humansInMatch(); ++human) {
+        if (game.devices->padMissing(human)) return human;
+    }
+    return -1;
+}
+
+void FrameLoop::holdForPad(int human) {
+    if (!held) frameTimer.stop();
+    held = true;
+    drawPadGone(human);
+    present();
+    pacer.waitForNextFrame();
+}
+
+void FrameLoop::drawPadGone(int human) {
+    game.screen->clear();
+    game.gameFont->drawText(human == 0 ? "pad of player one is gone" : "pad of player two is gone", 35, 95, 10);
+    game.gameFont->drawText("plug it in or press escape", 30, 125, 10);
+    if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
+}
+
+// The clock goes on from where it stopped, so that the wait does not count as one long frame.
+void FrameLoop::resumeAfterHold() {
+    if (!held) return;
+    held = false;
+    const double measured = frameTimer.time();
+    frameTimer.start();
+    frameTimer.set(measured);
+}
+
+void FrameLoop::viewPass(Player& viewer, int human, Player* otherHuman) {
     if (autopilot) {
         autopilot->steer(viewer);
     } else {
-        readControls(viewer, controls);
+        const Controls& keys = human == 0 ? *game.controls1 : *game.controls2;
+        applyActions(viewer, game.devices->actions(human, keys));
     }
     viewer.placeCamera();
     viewer.update();
@@ -136,6 +181,7 @@ void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
 void FrameLoop::showEndScreen() {
     frameTimer.stop();
+    game.devices->menuPad.forget();
     game.screen->clear();
     splitFrame.clear();
     game.scoreboard->drawTopFive();
@@ -145,7 +191,7 @@ void FrameLoop::showEndScreen() {
 
 void FrameLoop::finish() {
     for (;;) {
-        if (platform::keyDown(vk::space)) break;
+        if (platform::keyDown(vk::space) || game.devices->menuPad.pressed(vk::space)) break;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();

@@ -5,7 +5,6 @@
 #include "shell/image.h"
 
 class Autopilot;
-class Controls;
 class Player;
 
 // One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
@@ -37,12 +36,20 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
 
 private:
-    void viewPass(Player& viewer, const Controls& controls, Player* otherHuman);
+    void viewPass(Player& viewer, int human, Player* otherHuman);
+    int humansInMatch() const;
+    // The first human in the match whose pad was pulled out, or -1.
+    int humanWaitingForPad() const;
+    // The frame holds, clock and all, over a note asking for the pad back.
+    void holdForPad(int human);
+    void drawPadGone(int human);
+    void resumeAfterHold();
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
 
     FramePacer pacer;
+    bool held = false;
 };
 
 // The whole loop of the game: begin, frames until Escape or the frag limit, the end screen until Space.

@@ -1,3 +1,4 @@
+#include "input/input_devices.h"
 #include "match/play_match.h"
 
 #include "audio/sound_bank.h"
@@ -110,4 +111,5 @@ void playMatch() {
     openDisplay();
     // The keys pressed during play, and the Space that left the final table, are not meant for the menu.
     platform::discardKeyPresses();
+    game.devices->menuPad.forget();
 }

@@ -8,6 +8,8 @@
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/key_map.h"
+#include "platform/pad_events.h"
+#include "platform/press_ring.h"
 
 namespace platform {
 
@@ -17,33 +19,8 @@ namespace {
 constexpr int preferredWindowWidth = 1280;
 constexpr int preferredWindowHeight = 800;
 
-// Presses waiting to be read, in a fixed ring: a long match fills it without allocating.
-class PressQueue {
-public:
-    static constexpr int capacity = 64;
-
-    bool empty() const { return size == 0; }
-    void push(int code) {
-        if (size == capacity) return;
-        codes[(first + size) % capacity] = code;
-        ++size;
-    }
-    int pop() {
-        const int code = codes[first];
-        first = (first + 1) % capacity;
-        --size;
-        return code;
-    }
-    void clear() { size = 0; }
-
-private:
-    std::array<int, capacity> codes{};
-    int first = 0;
-    int size = 0;
-};
-
 struct Keyboard {
-    PressQueue presses;
+    PressRing<int, 64> presses;
     std::array<int, vk::count> downCount{};  // two physical keys may share one virtual key
 };
 
@@ -60,6 +37,7 @@ void ensureVideo() {
 }
 
 void handleKey(const SDL_KeyboardEvent& event) {
+    if (testPadTakesKey(event)) return;
     const int code = virtualKeyFromScancode(event.keysym.scancode);
     if (code == 0) return;
     Keyboard& keys = keyboard();
@@ -196,6 +174,7 @@ PixelConsole& console() {
 
 void pumpEvents() {
     ensureVideo();
+    startPads();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -209,6 +188,7 @@ void pumpEvents() {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
                 break;
             default:
+                handlePadEvent(event);
                 break;
         }
     }

@@ -20,7 +20,7 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
     const char* prompts[] = {"PRESS KEY JUMP", "PRESS KEY LEFT",      "PRESS KEY RIGHT",
                              "PRESS KEY FIRE", "PRESS KEY WEAPON UP", "PRESS KEY WEAPON DOWN"};
     Controls controls;
-    KeyConfig screen(controls);
+    KeyConfig screen(controls, 0);
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(screen.frame.done);
@@ -39,14 +39,14 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
 TEST_F(KeyConfigScreen, TakesAnyKeyAndSeveralInOneFrame) {
     Controls controls;
     press({vk::space, vk::escape, vk::up, vk::enter, vk::space, vk::letterA});
-    runKeyConfig(controls);
+    runKeyConfig(controls, 0);
     EXPECT_EQ(slots(controls),
               (std::vector<int>{vk::space, vk::escape, vk::up, vk::space, vk::letterA, vk::enter}));
 }
 
 TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
     Controls controls;
-    KeyConfig screen(controls);
+    KeyConfig screen(controls, 0);
     press({vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA});
     runScreenFrame(screen);
     EXPECT_FALSE(screen.frame.done);
@@ -61,7 +61,7 @@ TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
 
 TEST_F(KeyConfigScreen, ConfiguringOnePlayerLeavesTheOthersKeys) {
     press({vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA});
-    runKeyConfig(*game.controls2);
+    runKeyConfig(*game.controls2, 1);
     EXPECT_EQ(slots(*game.controls2), std::vector<int>(6, vk::letterA));
     EXPECT_EQ(slots(*game.controls1), slots(Controls{}));
 }

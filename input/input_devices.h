@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "fighters/controls.h"
+#include "input/menu_pad.h"
+#include "input/pad_bindings.h"
+
+constexpr int humanCount = 2;
+
+// The device one human plays with: the keyboard, or one pad. A pad user whose pad was pulled out keeps
+// the pad's bindings and waits for a pad (padId -1) until one is plugged in.
+struct HumanDevice {
+    bool usesPad = false;
+    int padId = -1;
+    std::string padGuid;  // the last pad held, so that the same pad comes back to the same human
+    PadBindings padBindings;
+};
+
+// Which human holds which pad, as pads come and go.
+class InputDevices {
+public:
+    // Takes notice of the pads plugged in and pulled out since the last call. A new pad goes to a waiting
+    // human who held that pad before, else to a waiting human in play, else to player one when player one
+    // holds none, else to player two when player two holds none.
+    void follow(int humansPlaying);
+
+    // This frame's actions of the human, from the keyboard keys or the pad.
+    Actions actions(int human, const Controls& keys) const;
+    // A pad user without a pad: the match waits for one.
+    bool padMissing(int human) const;
+    // The human who holds the pad, or -1.
+    int holderOf(int padId) const;
+
+    // From now on the human plays with this pad; false, and nothing changes, when the other holds it.
+    bool takePad(int human, int padId);
+    void takeKeyboard(int human);
+
+    std::array<HumanDevice, humanCount> humans;
+    MenuPad menuPad;
+
+private:
+    void dropMissingPads();
+    void placeNewPad(int padId, int humansPlaying);
+    int newestPadSeen = -1;
+};
