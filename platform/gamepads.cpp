@@ -211,7 +211,7 @@ int padControlFromName(std::string_view name) {
     return pad::none;
 }
 
-int attachPad() {
+int attachPad(const char* name) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -219,7 +219,7 @@ int attachPad() {
     desc.nbuttons = SDL_CONTROLLER_BUTTON_DPAD_RIGHT + 1;
     desc.button_mask = (1u << desc.nbuttons) - 1;
     desc.axis_mask = (1u << desc.naxes) - 1;
-    desc.name = "Kelvo virtual pad";
+    desc.name = name;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) return -1;
     return SDL_JoystickGetDeviceInstanceID(index);
@@ -234,9 +234,9 @@ void detachPad(int id) {
     }
 }
 
-int attachVirtualPad() {
+int attachVirtualPad(const char* name) {
     startPads();
-    const int id = attachPad();
+    const int id = attachPad(name);
     pumpEvents();
     return id;
 }

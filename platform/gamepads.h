@@ -37,8 +37,9 @@ std::string padControlName(int control);
 // The control of such a name, or pad::none.
 int padControlFromName(std::string_view name);
 
-// Pads that exist only in the program, for tests and the end-to-end run: connected on return.
-int attachVirtualPad();
+// Pads that exist only in the program, for tests and the end-to-end run: connected on return. The name
+// is part of the GUID, so pads of different names stand for different models.
+int attachVirtualPad(const char* name = "Kelvo virtual pad");
 void detachVirtualPad(int id);
 // Presses or releases a control; a stick direction or trigger moves all the way.
 void setVirtualPad(int id, int control, bool down);

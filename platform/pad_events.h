@@ -11,7 +11,7 @@ void startPads();
 // True when the event was a pad's (plugged in, pulled out, a button or an axis).
 bool handlePadEvent(const SDL_Event& event);
 // A virtual pad, connected at the next event pump.
-int attachPad();
+int attachPad(const char* name);
 void detachPad(int id);
 // Attaches the end-to-end run's test pad when the environment asks for it.
 void startTestPad();

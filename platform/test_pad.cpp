@@ -47,7 +47,7 @@ bool testPadWanted() {
 void startTestPad() {
     TestPad& test = testPad();
     test.enabled = testPadWanted();
-    if (test.enabled) test.id = attachPad();
+    if (test.enabled) test.id = attachPad("Kelvo test pad");
 }
 
 bool testPadTakesKey(const SDL_KeyboardEvent& event) {
@@ -60,7 +60,7 @@ bool testPadTakesKey(const SDL_KeyboardEvent& event) {
                 detachPad(test.id);
                 test.id = -1;
             } else {
-                test.id = attachPad();
+                test.id = attachPad("Kelvo test pad");
             }
         }
         return true;
