@@ -1,0 +1,127 @@
+// A match whose player's pad is pulled out holds, clock and all, until a pad is plugged in.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/sound_bank.h"
+#include "fighters/bot_squad.h"
+#include "input/input_devices.h"
+#include "match/frame_loop.h"
+#include "match_fixture.h"
+#include "support/virtual_pad.h"
+
+namespace {
+
+class PadHold : public MatchTest {
+protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        resetDevices();
+    }
+    void TearDown() override {
+        MatchTest::TearDown();
+        resetDevices();
+    }
+
+    // Where every fighter stands, bots included.
+    std::vector<float> positions() const {
+        std::vector<const Player*> fighters = {game.player1.get(), game.player2.get()};
+        for (int i = 0; i < game.bots->count; ++i) fighters.push_back(game.bots->entries[i].player.get());
+        std::vector<float> at;
+        for (const Player* fighter : fighters) {
+            if (!fighter) continue;
+            at.push_back(fighter->x);
+            at.push_back(fighter->y);
+        }
+        return at;
+    }
+
+    void runFrames(FrameLoop& loop, int frames) {
+        for (int i = 0; i < frames; ++i) loop.runFrame();
+    }
+};
+
+// The note's two lines: a solid glyph block of the tiny font where each starts, black between them.
+void expectPadGoneNote(const Image& frame, int left, int top) {
+    EXPECT_EQ(pixelAt(frame, left + 37, top + 90), fontInk);
+    EXPECT_EQ(pixelAt(frame, left + 32, top + 120), fontInk);
+    EXPECT_EQ(pixelAt(frame, left + 2, top + 2), Rgb{});
+    EXPECT_EQ(pixelAt(frame, left + 317, top + 197), Rgb{});
+}
+
+}  // namespace
+
+TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
+    VirtualPad pad;
+    FrameLoop& loop = start(1, 2);
+    pad.hold(pad::dpadRight);
+    runFrames(loop, 5);
+    ASSERT_EQ(game.devices->holderOf(pad.id), 0);
+    const float before = player1().x;
+    runFrames(loop, 5);
+    ASSERT_GT(player1().x, before) << "the pad runs the fighter";
+
+    pad.unplug();
+    loop.runFrame();
+    const std::vector<float> held = positions();
+    const int frames = loop.frameCount;
+    const double clock = loop.frameTimer.time();
+    runFrames(loop, 10);
+    EXPECT_EQ(positions(), held) << "nobody moves, bots included";
+    EXPECT_EQ(loop.frameCount, frames);
+    EXPECT_EQ(loop.frameTimer.time(), clock) << "the frame clock is held";
+    EXPECT_EQ(loop.soundRequestsPlayed, 0);
+    EXPECT_TRUE(loop.running());
+    expectPadGoneNote(loop.presentedFrame(), 0, 0);
+
+    VirtualPad replacement;
+    replacement.hold(pad::dpadRight);
+    runFrames(loop, 5);
+    EXPECT_EQ(game.devices->holderOf(replacement.id), 0);
+    EXPECT_GT(player1().x, held[0]);
+    EXPECT_EQ(loop.frameCount, frames + 5);
+    EXPECT_GT(loop.frameTimer.time(), clock) << "the clock goes on from where it stopped";
+}
+
+TEST_F(PadHold, EscapeEndsAMatchThatWaitsForAPad) {
+    auto pad = std::make_unique<VirtualPad>();
+    FrameLoop& loop = start(1, 1);
+    loop.runFrame();
+    pad.reset();
+    loop.runFrame();
+    ASSERT_TRUE(loop.running());
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    loop.runFrame();
+    EXPECT_FALSE(loop.running());
+}
+
+TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteInTheMiddle) {
+    VirtualPad one;
+    auto two = std::make_unique<VirtualPad>();
+    FrameLoop& loop = start(2);
+    loop.runFrame();
+    ASSERT_EQ(game.devices->holderOf(two->id), 1);
+    two.reset();
+    one.hold(pad::dpadRight);
+    const float before = player1().x;
+    runFrames(loop, 5);
+    EXPECT_EQ(player1().x, before) << "player one waits too";
+    EXPECT_TRUE(game.devices->padMissing(1));
+    expectPadGoneNote(loop.presentedFrame(), 160, 100);
+}
+
+TEST_F(PadHold, OnlyThePlayersOfTheMatchWaitForTheirPads) {
+    auto pad = std::make_unique<VirtualPad>();
+    VirtualPad other;
+    FrameLoop& loop = start(1);
+    loop.runFrame();
+    game.devices->takeKeyboard(0);
+    ASSERT_EQ(game.devices->holderOf(other.id), 1);
+    pad.reset();
+    other.unplug();
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_6);
+    const float before = player1().x;
+    runFrames(loop, 5);
+    EXPECT_TRUE(game.devices->padMissing(1));
+    EXPECT_GT(player1().x, before) << "player two is not in a one-player match";
+}
