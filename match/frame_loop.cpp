@@ -97,10 +97,12 @@ void FrameLoop::drawPadGone(int human) {
     if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
 }
 
-// The clock goes on from where it stopped, so that the wait does not count as one long frame.
+// The clock goes on from where it stopped, so that the wait does not count as one long frame; the note
+// leaves the split frame's empty quarters, which the views never draw over.
 void FrameLoop::resumeAfterHold() {
     if (!held) return;
     held = false;
+    splitFrame.clear();
     const double measured = frameTimer.time();
     frameTimer.start();
     frameTimer.set(measured);

@@ -211,7 +211,7 @@ int padControlFromName(std::string_view name) {
     return pad::none;
 }
 
-int attachPad(const char* name) {
+int attachPad(const char* name, PadUpdate update, void* userdata) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -220,6 +220,8 @@ int attachPad(const char* name) {
     desc.button_mask = (1u << desc.nbuttons) - 1;
     desc.axis_mask = (1u << desc.naxes) - 1;
     desc.name = name;
+    desc.Update = update;
+    desc.userdata = userdata;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) return -1;
     return SDL_JoystickGetDeviceInstanceID(index);

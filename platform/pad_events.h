@@ -10,8 +10,9 @@ namespace platform {
 void startPads();
 // True when the event was a pad's (plugged in, pulled out, a button or an axis).
 bool handlePadEvent(const SDL_Event& event);
-// A virtual pad, connected at the next event pump.
-int attachPad(const char* name);
+// A virtual pad, connected at the next event pump; SDL calls update, if given, before it reads the pad.
+using PadUpdate = void (*)(void* userdata);
+int attachPad(const char* name, PadUpdate update = nullptr, void* userdata = nullptr);
 void detachPad(int id);
 // Attaches the end-to-end run's test pad when the environment asks for it.
 void startTestPad();

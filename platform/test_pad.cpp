@@ -9,6 +9,7 @@
 
 #include "platform/gamepads.h"
 #include "platform/pad_events.h"
+#include "platform/press_ring.h"
 
 namespace platform {
 
@@ -27,14 +28,34 @@ constexpr TestKey testKeys[] = {
     {SDL_SCANCODE_8, pad::rightShoulder},  {SDL_SCANCODE_9, pad::rightTrigger},
 };
 
+struct Change {
+    int control = pad::none;
+    bool down = false;
+};
+
+// A tap's press and release often arrive in one event pump, and a pad reports only its state when
+// read, so the changes wait in a queue and the pad takes one each time SDL reads it.
 struct TestPad {
     bool enabled = false;
     int id = -1;
+    PressRing<Change, 32> changes;
 };
 
 TestPad& testPad() {
     static TestPad instance;
     return instance;
+}
+
+void applyNextChange(void*) {
+    TestPad& test = testPad();
+    if (test.changes.empty()) return;
+    const Change change = test.changes.pop();
+    setVirtualPad(test.id, change.control, change.down);
+}
+
+void plugIn(TestPad& test) {
+    test.changes.clear();
+    test.id = attachPad("Kelvo test pad", applyNextChange);
 }
 
 bool testPadWanted() {
@@ -47,7 +68,7 @@ bool testPadWanted() {
 void startTestPad() {
     TestPad& test = testPad();
     test.enabled = testPadWanted();
-    if (test.enabled) test.id = attachPad("Kelvo test pad");
+    if (test.enabled) plugIn(test);
 }
 
 bool testPadTakesKey(const SDL_KeyboardEvent& event) {
@@ -60,14 +81,14 @@ bool testPadTakesKey(const SDL_KeyboardEvent& event) {
                 detachPad(test.id);
                 test.id = -1;
             } else {
-                test.id = attachPad("Kelvo test pad");
+                plugIn(test);
             }
         }
         return true;
     }
     for (const TestKey& key : testKeys) {
         if (key.scancode != event.keysym.scancode) continue;
-        if (test.id >= 0) setVirtualPad(test.id, key.control, down);
+        if (test.id >= 0 && !event.repeat) test.changes.push(Change{key.control, down});
         return true;
     }
     return false;

@@ -108,6 +108,16 @@ TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteInTheMiddle) {
     EXPECT_EQ(player1().x, before) << "player one waits too";
     EXPECT_TRUE(game.devices->padMissing(1));
     expectPadGoneNote(loop.presentedFrame(), 160, 100);
+
+    VirtualPad back;
+    loop.runFrame();
+    EXPECT_GT(player1().x, before);
+    // Nothing of the note is left in the two quarters that no view covers.
+    for (const auto& [left, top] : {std::pair{320, 0}, std::pair{0, 200}}) {
+        for (int y = top; y < top + 200; ++y) {
+            for (int x = left; x < left + 320; ++x) ASSERT_EQ(pixelAt(loop.presentedFrame(), x, y), Rgb{}) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(PadHold, OnlyThePlayersOfTheMatchWaitForTheirPads) {
