@@ -1,6 +1,5 @@
 #include "input/input_devices.h"
 
-#include "platform/gamepads.h"
 
 void InputDevices::follow(int humansPlaying) {
     dropMissingPads();
@@ -21,7 +20,7 @@ void InputDevices::dropMissingPads() {
 }
 
 void InputDevices::placeNewPad(int padId, int humansPlaying) {
-    const std::string guid = platform::padGuid(padId);
+    const platform::PadGuid guid = platform::padGuid(padId);
     for (int h = 0; h < humanCount; ++h) {
         if (padMissing(h) && humans[h].padGuid == guid) {
             takePad(h, padId);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "fighters/controls.h"
 #include "input/menu_pad.h"
 #include "input/pad_bindings.h"
+#include "platform/gamepads.h"
 
 constexpr int humanCount = 2;
 
@@ -14,7 +14,7 @@ constexpr int humanCount = 2;
 struct HumanDevice {
     bool usesPad = false;
     int padId = -1;
-    std::string padGuid;  // the last pad held, so that the same pad comes back to the same human
+    platform::PadGuid padGuid{};  // the last pad held, so that the same pad comes back to the same human
     PadBindings padBindings;
 };
 

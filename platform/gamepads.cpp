@@ -180,12 +180,12 @@ bool nextPadPress(PadPress& press) {
 
 void discardPadPresses() { pads().presses.clear(); }
 
-std::string padGuid(int id) {
+PadGuid padGuid(int id) {
+    PadGuid text{};
     const OpenPad* open = findPad(id);
-    if (!open) return "";
-    char text[33] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(open->controller)), text,
-                              sizeof text);
+    if (!open) return text;
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(SDL_GameControllerGetJoystick(open->controller)), text.data(),
+                              static_cast<int>(text.size()));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -30,8 +31,11 @@ bool anyPadDown(int control);
 bool nextPadPress(PadPress& press);
 void discardPadPresses();
 
-// The pad's GUID as SDL writes it: 32 hexadecimal digits, the same for the same model on every run.
-std::string padGuid(int id);
+// A pad's GUID as SDL writes it: 32 hexadecimal digits and a zero, the same for the same model on every run.
+// Fixed in size, so that a pad plugged in mid-match allocates nothing.
+using PadGuid = std::array<char, 33>;
+// All zeros for a pad that is not connected.
+PadGuid padGuid(int id);
 // SDL's name of a control ("a", "dpup", "leftshoulder", "-leftx", "+lefty", "righttrigger"), or "".
 std::string padControlName(int control);
 // The control of such a name, or pad::none.

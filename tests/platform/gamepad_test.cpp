@@ -131,13 +131,14 @@ TEST_F(GamepadTest, ControlsHaveSdlNamesBothWays) {
 TEST_F(GamepadTest, TheGuidNamesTheModelTheSameWayForEveryPadOfIt) {
     VirtualPad first;
     VirtualPad second;
-    const std::string guid = platform::padGuid(first.id);
+    const std::string guid = platform::padGuid(first.id).data();
     ASSERT_EQ(guid.size(), 32u);
     for (char c : guid) EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c))) << guid;
-    EXPECT_EQ(platform::padGuid(second.id), guid);
+    EXPECT_EQ(platform::padGuid(second.id), platform::padGuid(first.id));
+    EXPECT_NE(platform::padGuid(VirtualPad("another model").id), platform::padGuid(first.id));
     const int gone = first.id;
     first.unplug();
-    EXPECT_EQ(platform::padGuid(gone), "");
+    EXPECT_EQ(platform::padGuid(gone), platform::PadGuid{});
 }
 
 TEST_F(GamepadTest, UnknownPadsAndControlsAreNeverDown) {
