@@ -156,11 +156,12 @@ bool padConnected(int id) {
     return findPad(id) != nullptr;
 }
 
-bool padDown(int id, int control) {
-    if (!validControl(control)) return false;
+bool padDown(int id, int control) { return validControl(control) && (padControlsDown(id) & bitOf(control)) != 0; }
+
+std::uint64_t padControlsDown(int id) {
     pumpEvents();
     const OpenPad* open = findPad(id);
-    return open && (open->down & bitOf(control)) != 0;
+    return open ? open->down : 0;
 }
 
 bool anyPadDown(int control) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ int padIdAt(int index);
 bool padConnected(int id);
 // The control held at this moment (sticks and triggers beyond the dead zone).
 bool padDown(int id, int control);
+// Every control held at this moment, bit c for control c (none for a pad not connected).
+std::uint64_t padControlsDown(int id);
 bool anyPadDown(int control);
 
 // Presses of every pad, oldest first.
