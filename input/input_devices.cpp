@@ -1,6 +1,5 @@
 #include "input/input_devices.h"
 
-
 void InputDevices::follow(int humansPlaying) {
     dropMissingPads();
     // Ids grow with every connection, so the pads above the newest seen are the newcomers, oldest first.
@@ -19,26 +18,25 @@ void InputDevices::dropMissingPads() {
     }
 }
 
+namespace {
+
+// The first human, player one before player two, that the rule picks; -1 for none.
+template <class Rule>
+int firstHuman(Rule picks) {
+    for (int h = 0; h < humanCount; ++h) {
+        if (picks(h)) return h;
+    }
+    return -1;
+}
+
+}  // namespace
+
 void InputDevices::placeNewPad(int padId, int humansPlaying) {
     const platform::PadGuid guid = platform::padGuid(padId);
-    for (int h = 0; h < humanCount; ++h) {
-        if (padMissing(h) && humans[h].padGuid == guid) {
-            takePad(h, padId);
-            return;
-        }
-    }
-    for (int h = 0; h < humansPlaying && h < humanCount; ++h) {
-        if (padMissing(h)) {
-            takePad(h, padId);
-            return;
-        }
-    }
-    for (int h = 0; h < humanCount; ++h) {
-        if (humans[h].padId < 0) {
-            takePad(h, padId);
-            return;
-        }
-    }
+    int taker = firstHuman([&](int h) { return padMissing(h) && humans[h].padGuid == guid; });
+    if (taker < 0) taker = firstHuman([&](int h) { return padMissing(h) && h < humansPlaying; });
+    if (taker < 0) taker = firstHuman([&](int h) { return humans[h].padId < 0; });
+    if (taker >= 0) takePad(taker, padId);
 }
 
 Actions InputDevices::actions(int human, const Controls& keys) const {

@@ -1,4 +1,3 @@
-#include "input/input_devices.h"
 #include "match/play_match.h"
 
 #include "audio/sound_bank.h"
@@ -6,6 +5,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "match/frame_loop.h"
 #include "match/level_description.h"
 #include "platform/dynamic_error.h"

@@ -13,7 +13,7 @@
 namespace {
 
 class PadHold : public MatchTest {
-protected:
+   protected:
     void SetUp() override {
         MatchTest::SetUp();
         resetDevices();
@@ -115,7 +115,8 @@ TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteInTheMiddle) {
     // Nothing of the note is left in the two quarters that no view covers.
     for (const auto& [left, top] : {std::pair{320, 0}, std::pair{0, 200}}) {
         for (int y = top; y < top + 200; ++y) {
-            for (int x = left; x < left + 320; ++x) ASSERT_EQ(pixelAt(loop.presentedFrame(), x, y), Rgb{}) << x << ", " << y;
+            for (int x = left; x < left + 320; ++x)
+                ASSERT_EQ(pixelAt(loop.presentedFrame(), x, y), Rgb{}) << x << ", " << y;
         }
     }
 }
