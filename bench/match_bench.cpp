@@ -84,7 +84,7 @@ void runFrames(benchmark::State& state, const HeadlessSettings& settings, bool f
             if (fullPools) fillPools();
             state.ResumeTiming();
         }
-        match->loop->runFrame();
+        match->loop->runFrame(match->autopilotInput());
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

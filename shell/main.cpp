@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
         std::printf("kelvo %s\n", gameVersion);
         return 0;
     }
+    if (!options->replayFile.empty()) return runReplay(options->replayFile);
     return runGame();
 }
