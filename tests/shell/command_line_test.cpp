@@ -22,6 +22,7 @@ TEST(GameCommandLine, NoArgumentsIsThePlainGame) {
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->showHelp);
     EXPECT_FALSE(options->showVersion);
+    EXPECT_TRUE(options->replayFile.empty());
 }
 
 TEST(GameCommandLine, HelpAndVersionAreRecognised) {
@@ -34,4 +35,15 @@ TEST(GameCommandLine, AnUnknownOptionIsRefusedByName) {
     std::string error;
     EXPECT_FALSE(parse({"--fly"}, error));
     EXPECT_NE(error.find("--fly"), std::string::npos);
+}
+
+TEST(GameCommandLine, ReplayTakesTheFileThatFollows) {
+    std::string error;
+    const auto options = parse({"--replay", "match.kelvo-replay"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->replayFile, "match.kelvo-replay");
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--replay"}, {"--replay", ""}}) {
+        EXPECT_FALSE(parse(words, error));
+        EXPECT_EQ(error, "--replay needs a file");
+    }
 }
