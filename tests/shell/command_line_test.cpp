@@ -22,6 +22,7 @@ TEST(GameCommandLine, NoArgumentsIsThePlainGame) {
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->showHelp);
     EXPECT_FALSE(options->showVersion);
+    EXPECT_FALSE(options->windowed);
     EXPECT_TRUE(options->replayFile.empty());
 }
 
@@ -29,6 +30,7 @@ TEST(GameCommandLine, HelpAndVersionAreRecognised) {
     std::string error;
     EXPECT_TRUE(parse({"--help"}, error)->showHelp);
     EXPECT_TRUE(parse({"--version"}, error)->showVersion);
+    EXPECT_TRUE(parse({"--windowed"}, error)->windowed);
 }
 
 TEST(GameCommandLine, AnUnknownOptionIsRefusedByName) {
