@@ -1,6 +1,7 @@
 #include "match/state_hash.h"
 
 #include <bit>
+#include <cstring>
 
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
@@ -23,10 +24,14 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
 }
 
 std::uint64_t wordAt(const std::uint8_t* bytes) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) word = (word << 8) | bytes[i];  // little-endian on every machine
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    // Read as little-endian on every machine, so that hashes agree across them.
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
     return word;
 }
+
+constexpr int laneCount = 8;
 
 void addSheet(StateHasher& h, const SpriteSheet& sheet) {
     h.add(sheet.x);
@@ -148,10 +153,15 @@ void StateHasher::add(float value) { add(static_cast<std::uint64_t>(std::bit_cas
 void StateHasher::add(double value) { add(std::bit_cast<std::uint64_t>(value)); }
 
 void StateHasher::addBytes(const std::uint8_t* bytes, std::size_t count) {
-    std::uint64_t lanes[4] = {state, state ^ 1, state ^ 2, state ^ 3};
+    // Lanes of one multiply a word each keep the terrain cheap; every lane is mixed in fully at the end.
+    std::uint64_t lanes[laneCount];
+    for (int lane = 0; lane < laneCount; ++lane) lanes[lane] = state + static_cast<std::uint64_t>(lane);
+    constexpr std::size_t stride = 8 * laneCount;
     std::size_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        for (int lane = 0; lane < 4; ++lane) lanes[lane] = mix(lanes[lane], wordAt(bytes + i + 8 * lane));
+    for (; i + stride <= count; i += stride) {
+        for (int lane = 0; lane < laneCount; ++lane) {
+            lanes[lane] = std::rotl((lanes[lane] ^ wordAt(bytes + i + 8 * lane)) * multiplier, 31);
+        }
     }
     for (const std::uint64_t lane : lanes) add(lane);
     for (; i < count; ++i) add(static_cast<std::uint64_t>(bytes[i]));
