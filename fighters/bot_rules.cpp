@@ -75,8 +75,10 @@ void decideMoves(Player& fighter, int& jumpLatch, Chances chances) {
     ControlState& c = fighter.control;
     const SpriteSheet& sheet = fighter.sprite;
     if (c.direction == 0) c.direction = left;
-    if (c.direction == left) handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Left), right, chances);
-    if (c.direction == right) handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Right), left, chances);
+    if (c.direction == left)
+        handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Left), right, chances);
+    if (c.direction == right)
+        handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Right), left, chances);
     if (chances.below(200) > 195) c.vertical = 1;
     if (chances.below(200) > 195) c.direction = -c.direction;
     chooseWeapon(fighter);

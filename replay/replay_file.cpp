@@ -64,8 +64,8 @@ bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
     for (std::string& skin : start.botSkins) skin = r.text();
     start.seed = r.u32();
     return r.ok() && r.left() == 0 && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
-           inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) && inRange(start.musicEnabled, 0, 1) &&
-           inRange(start.humanCount, 0, 2);
+           inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) &&
+           inRange(start.musicEnabled, 0, 1) && inRange(start.humanCount, 0, 2);
 }
 
 std::optional<ReplayFile> readHeader(const std::string& path, rf::ByteReader& r, std::string& error) {
@@ -193,12 +193,14 @@ bool listHolds(const NameList& list, const std::string& file) {
 }
 
 // Names from the file are only ever looked up in the game's own lists, never opened as they stand.
-std::string fileProblem(const NameList& list, const std::string& file, const char* what, const char* listName) {
+std::string fileProblem(const NameList& list, const std::string& file, const char* what,
+                        const char* listName) {
     if (!listHolds(list, file)) {
         return std::string("the ") + what + " " + file + " of the replay is not in this game's " + listName +
                " list";
     }
-    if (!std::filesystem::is_regular_file(file)) return std::string("the ") + what + " " + file + " is missing";
+    if (!std::filesystem::is_regular_file(file))
+        return std::string("the ") + what + " " + file + " is missing";
     return {};
 }
 

@@ -61,8 +61,12 @@ private:
 class KeptSettings {
 public:
     KeptSettings()
-        : skill(game.skill), blood(game.bloodAmount), worms(game.wormsMode), music(game.musicEnabled),
-          twoPlayers(game.twoPlayers), paced(game.pacedFrames) {}
+        : skill(game.skill),
+          blood(game.bloodAmount),
+          worms(game.wormsMode),
+          music(game.musicEnabled),
+          twoPlayers(game.twoPlayers),
+          paced(game.pacedFrames) {}
     ~KeptSettings() {
         game.skill = skill;
         game.bloodAmount = blood;
@@ -111,7 +115,8 @@ bool playFrames(const ReplayFile& replay, FrameLoop& loop) {
 }
 
 void waitForSpaceOrEscape() {
-    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape)) platform::sleepSeconds(pollSeconds);
+    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape))
+        platform::sleepSeconds(pollSeconds);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
+#include "match/state_hash.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
-#include "match/state_hash.h"
-#include "shell/random.h"
 #include "match_fixture.h"
+#include "shell/random.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
 #include "world/level_map.h"

@@ -1,3 +1,5 @@
+#include "replay/recorded_match.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
 #include "match/match_fixture.h"
-#include "replay/recorded_match.h"
 #include "replay/replay_folder.h"
 #include "replay_fixture.h"
 #include "world/effect_list.h"

@@ -20,12 +20,13 @@ Bytes readBytes(const std::string& path) {
 }
 
 void writeBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::size_t headerSize(const Bytes& bytes) {
-    const std::size_t body = bytes[10] | bytes[11] << 8 | bytes[12] << 16 | static_cast<std::size_t>(bytes[13]) << 24;
+    const std::size_t body =
+        bytes[10] | bytes[11] << 8 | bytes[12] << 16 | static_cast<std::size_t>(bytes[13]) << 24;
     return 8 + 2 + 4 + body + 4;
 }
 
@@ -70,7 +71,7 @@ protected:
 
 TEST_F(ReplayFileTest, EachKindOfDamageGetsItsMessageAndKeepsTheFramesBeforeIt) {
     const std::size_t header = headerSize(recording);
-    const std::size_t block = 2 + 8 + 64 * (4 + 1) + 4;  // one human
+    const std::size_t block = 2 + 8 + 64 * (4 + 1) + 4;     // one human
     const std::size_t endSize = 1 + 4 + 1 + 3 * 8 + 8 + 4;  // three rows in the table
     struct Case {
         const char* what;
@@ -84,19 +85,20 @@ TEST_F(ReplayFileTest, EachKindOfDamageGetsItsMessageAndKeepsTheFramesBeforeIt) 
         {"another version", [](Bytes& b) { b[8] = 2; },
          damaged + " is a replay of format version 2; this game reads version 1", 0},
         {"header cut short", [](Bytes& b) { b.resize(30); }, "the header of " + damaged + " is cut short", 0},
-        {"header flipped", [&](Bytes& b) { b[header - 9] ^= 0x10; }, "the header of " + damaged + " is damaged", 0},
+        {"header flipped", [&](Bytes& b) { b[header - 9] ^= 0x10; },
+         "the header of " + damaged + " is damaged", 0},
         {"frames cut short", [&](Bytes& b) { b.resize(header + block + 40); },
          damaged + " is cut short after frame 64", 64},
-        {"frame flipped", [&](Bytes& b) { b[header + block + 30] ^= 0x01; }, damaged + " is damaged after frame 64",
-         64},
+        {"frame flipped", [&](Bytes& b) { b[header + block + 30] ^= 0x01; },
+         damaged + " is damaged after frame 64", 64},
         {"no end", [&](Bytes& b) { b.resize(b.size() - endSize); },
          damaged + " is cut short after frame 150, before its end", 150},
         {"end cut short", [](Bytes& b) { b.resize(b.size() - 9); },
          damaged + " is cut short after frame 150, in its end", 150},
         {"end flipped", [](Bytes& b) { b[b.size() - 6] ^= 0x80; },
          damaged + " is damaged after frame 150, in its end", 150},
-        {"bytes after the end", [](Bytes& b) { b.push_back(0); }, damaged + " is damaged after frame 150, in its end",
-         150},
+        {"bytes after the end", [](Bytes& b) { b.push_back(0); },
+         damaged + " is damaged after frame 150, in its end", 150},
     };
     EXPECT_EQ(verdictOn(recording), "");
     for (const Case& c : cases) {

@@ -1,3 +1,5 @@
+#include "replay/replay_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <vector>
 
-#include "replay/replay_folder.h"
 #include "replay_fixture.h"
 
 namespace fs = std::filesystem;

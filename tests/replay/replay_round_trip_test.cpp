@@ -20,7 +20,7 @@ TEST_F(ReplayRoundTrip, AReplayEndsInTheStateHashAndTableOfTheMatchItRecorded) {
         bool stall;  // one frame late in the match takes a huge speed factor, as after a stalled machine
     };
     const Case cases[] = {
-        {0, true, true, 2, false}, {1, true, true, 0, false}, {1, false, false, 3, true},
+        {0, true, true, 2, false},  {1, true, true, 0, false}, {1, false, false, 3, true},
         {2, true, false, 1, false}, {2, false, true, 3, true}, {2, true, true, 2, true},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,9 @@
+#include "replay/watch_replay.h"
+
 #include <gtest/gtest.h>
 
 #include "match/match_fixture.h"
 #include "platform/dynamic_error.h"
-#include "replay/watch_replay.h"
 #include "replay_fixture.h"
 #include "world/scoreboard.h"
 

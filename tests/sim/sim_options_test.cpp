@@ -80,7 +80,8 @@ TEST(SimOptions, RecordsAMatchOrReplaysOneWithItsPictures) {
     const auto recording = parse({"--bots", "4", "--record", "out.kelvo-replay"}, error);
     ASSERT_TRUE(recording) << error;
     EXPECT_EQ(recording->recordFile, "out.kelvo-replay");
-    const auto replaying = parse({"--replay", "in.kelvo-replay", "--shots", "pics", "--shot-every", "9"}, error);
+    const auto replaying =
+        parse({"--replay", "in.kelvo-replay", "--shots", "pics", "--shot-every", "9"}, error);
     ASSERT_TRUE(replaying) << error;
     EXPECT_EQ(replaying->replayFile, "in.kelvo-replay");
     EXPECT_EQ(replaying->shotEvery, 9);

@@ -98,7 +98,8 @@ void printReport(const RunResult& run) {
     std::cout << ", \"stateHash\": \"" << hash << "\"";
     if (run.replayed) {
         std::cout << ", \"replayMatches\": " << (run.replayMatches ? "true" : "false");
-        if (run.firstDifferingFrame >= 0) std::cout << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
+        if (run.firstDifferingFrame >= 0)
+            std::cout << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
     }
     std::cout << "}\n";
 }
