@@ -21,7 +21,7 @@ namespace rf = replayFormat;
 namespace {
 
 // A five-minute match is a few hundred kilobytes; a file far larger than hours of play is not a replay.
-constexpr std::uintmax_t largestFile = 64u << 20;
+constexpr std::uintmax_t largestFile = 16u << 20;
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     std::error_code failure;
@@ -227,4 +227,12 @@ std::string replayContentProblem(const ReplayFile& replay) {
         return failure.what();
     }
     return {};
+}
+
+std::optional<ReplayFile> readPlayableReplay(const std::string& path, std::string& error) {
+    std::optional<ReplayFile> replay = readReplay(path, error);
+    if (!replay) return std::nullopt;
+    error = replayContentProblem(*replay);
+    if (!error.empty()) return std::nullopt;
+    return replay;
 }

@@ -35,3 +35,6 @@ std::optional<ReplayFile> readReplay(const std::string& path, std::string& error
 // What this game lacks to play the replay: a level or skin that is not in its lists or not on disk, or a
 // level picture other than the recorded one. Empty when it can be played. Needs the lists loaded.
 std::string replayContentProblem(const ReplayFile& replay);
+
+// readReplay and then replayContentProblem: a replay this game can play, or nothing with the reason in error.
+std::optional<ReplayFile> readPlayableReplay(const std::string& path, std::string& error);

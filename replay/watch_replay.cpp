@@ -85,13 +85,11 @@ private:
 
 ReplayFile playableReplay(const std::string& path) {
     std::string error;
-    std::optional<ReplayFile> replay = readReplay(path, error);
+    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
     if (!replay) throw platform::DynamicError(error);
     if (replay->start.humanCount == 0) {
         throw platform::DynamicError(path + " is a match of bots only, with no view to watch");
     }
-    const std::string problem = replayContentProblem(*replay);
-    if (!problem.empty()) throw platform::DynamicError(problem);
     if (!replay->damage.empty()) std::cerr << "kelvo: " << replay->damage << "; it plays up to there\n";
     return std::move(*replay);
 }

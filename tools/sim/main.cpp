@@ -107,14 +107,9 @@ void printReport(const RunResult& run) {
 // The replay to play, read and checked against this game's content; nothing when it cannot be played.
 std::optional<ReplayFile> playableReplay(const std::string& path) {
     std::string error;
-    std::optional<ReplayFile> replay = readReplay(path, error);
+    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
     if (!replay) {
         std::cerr << "kelvo-sim: " << error << "\n";
-        return std::nullopt;
-    }
-    const std::string problem = replayContentProblem(*replay);
-    if (!problem.empty()) {
-        std::cerr << "kelvo-sim: " << problem << "\n";
         return std::nullopt;
     }
     if (!replay->damage.empty()) std::cerr << "kelvo-sim: " << replay->damage << "; it plays up to there\n";
