@@ -4,10 +4,10 @@
 
 const char* const gameUsage =
     "usage: kelvo [options]\n"
-    "  --help       this text\n"
-    "  --version    the game's version\n"
-    "  --windowed   start in a window instead of full screen\n"
-    "  --replay FILE  watch a recorded match (Escape leaves, P pauses, Left/Right halve/double the speed)\n";
+    "  --help          this text\n"
+    "  --version       the game's version\n"
+    "  --windowed      start in a window instead of full screen\n"
+    "  --replay FILE   watch a recorded match: Escape leaves, P pauses, Left/Right halve/double the speed\n";
 
 std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error) {
     GameOptions options;
