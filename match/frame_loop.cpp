@@ -8,7 +8,6 @@
 #include "fighters/controls.h"
 #include "fighters/player.h"
 #include "input/input_devices.h"
-#include "match/autopilot.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
@@ -42,21 +41,17 @@ void FrameLoop::begin() {
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
-void FrameLoop::runFrame() {
+void FrameLoop::runFrame(const FrameInput& input) {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
-    game.devices->follow(humansInMatch());
-    if (const int human = humanWaitingForPad(); human >= 0) {
-        holdForPad(human);
-        return;
-    }
     resumeAfterHold();
+    game.speedFactor = input.speedFactor;
     game.bots->updateBots();
     // A headless run may have no human at all: then no view is drawn and nobody listens.
     if (game.player1) {
-        viewPass(*game.player1, 0, game.player2.get());
+        viewPass(*game.player1, input.actions[0], game.player2.get());
         if (game.twoPlayers == 1) {
             copyScreenInto(splitFrame, 320, 200);
-            viewPass(*game.player2, 1, game.player1.get());
+            viewPass(*game.player2, input.actions[1], game.player1.get());
             copyScreenInto(splitFrame, 0, 0);
         }
     }
@@ -69,25 +64,29 @@ void FrameLoop::runFrame() {
     pacer.waitForNextFrame();
 }
 
+bool FrameLoop::holdWhilePadMissing() {
+    game.devices->follow(humansInMatch());
+    const int human = humanWaitingForPad();
+    if (human < 0) return false;
+    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    if (!held) frameTimer.stop();
+    held = true;
+    drawPadGone(human);
+    present();
+    pacer.waitForNextFrame();
+    return true;
+}
+
 int FrameLoop::humansInMatch() const {
     if (!game.player1) return 0;
     return game.twoPlayers == 1 ? 2 : 1;
 }
 
 int FrameLoop::humanWaitingForPad() const {
-    if (autopilot) return -1;
     for (int human = 0; human < humansInMatch(); ++human) {
         if (game.devices->padMissing(human)) return human;
     }
     return -1;
-}
-
-void FrameLoop::holdForPad(int human) {
-    if (!held) frameTimer.stop();
-    held = true;
-    drawPadGone(human);
-    present();
-    pacer.waitForNextFrame();
 }
 
 void FrameLoop::drawPadGone(int human) {
@@ -108,13 +107,8 @@ void FrameLoop::resumeAfterHold() {
     frameTimer.set(measured);
 }
 
-void FrameLoop::viewPass(Player& viewer, int human, Player* otherHuman) {
-    if (autopilot) {
-        autopilot->steer(viewer);
-    } else {
-        const Controls& keys = human == 0 ? *game.controls1 : *game.controls2;
-        applyActions(viewer, game.devices->actions(human, keys));
-    }
+void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
+    applyActions(viewer, actions);
     viewer.placeCamera();
     viewer.update();
     game.items->pickUp(viewer);
@@ -197,12 +191,4 @@ void FrameLoop::finish() {
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();
-}
-
-void runFrameLoop() {
-    FrameLoop loop;
-    loop.begin();
-    while (loop.running()) loop.runFrame();
-    loop.showEndScreen();
-    loop.finish();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "fighters/controls.h"
+#include "match/frame_input.h"
 #include "platform/timer.h"
 #include "shell/frame_pacer.h"
 #include "shell/image.h"
 
-class Autopilot;
 class Player;
 
 // One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
@@ -16,7 +17,12 @@ public:
     // Spawns every fighter, queues the start sound, makes the scoreboard and starts the clock.
     void begin();
     bool running() const;
-    void runFrame();
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
+    void runFrame(const FrameInput& input);
+    // A live match whose player's pad was pulled out waits instead of running a frame: the frame holds,
+    // clock and all, over a note asking for the pad back, and Escape still ends the match. True while it
+    // waits, so that no frame is taken (or recorded) for that time.
+    bool holdWhilePadMissing();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
     // Waits for Space, then releases the scoreboard.
@@ -26,7 +32,6 @@ public:
     void normaliseSpeed();
     const Image& presentedFrame() const;
 
-    Autopilot* autopilot = nullptr;  // set: the humans follow the bots' rules instead of the keys
     bool measureSpeed = true;        // off: speedFactor stays as it was set
     platform::Timer frameTimer;
     Image splitFrame;
@@ -36,12 +41,10 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
 
 private:
-    void viewPass(Player& viewer, int human, Player* otherHuman);
+    void viewPass(Player& viewer, Actions actions, Player* otherHuman);
     int humansInMatch() const;
     // The first human in the match whose pad was pulled out, or -1.
     int humanWaitingForPad() const;
-    // The frame holds, clock and all, over a note asking for the pad back.
-    void holdForPad(int human);
     void drawPadGone(int human);
     void resumeAfterHold();
     void copyScreenInto(Image& frame, int column, int row) const;
@@ -51,6 +54,3 @@ private:
     FramePacer pacer;
     bool held = false;
 };
-
-// The whole loop of the game: begin, frames until Escape or the frag limit, the end screen until Space.
-void runFrameLoop();

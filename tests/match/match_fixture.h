@@ -1,7 +1,7 @@
 #pragma once
 
-// A match on the tiny base/, without a window: the real set-up, a frame loop that reads the keys,
-// speedFactor held at 1 so that every frame steps by one reference frame.
+// A match on the tiny base/, without a window: the real set-up, frames run from the keys
+// (liveFrameInput), speedFactor held at 1 so that every frame steps by one reference frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fighters/player.h"
+#include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "platform/pixel_console.h"
 #include "shell/game_state.h"
@@ -40,6 +41,11 @@ inline Rgb viewPixel(const Image& frame, int left, int top, int x, int y) {
 // A pixel of the terrain, as a view shows it where nothing is drawn over it.
 inline Rgb levelPixel(int x, int y) { return pixelAt(game.levelMap->picture, x, y); }
 
+// One frame as a live match takes it: none while a player's pad is missing, else the keys' and pads' input.
+inline void runLiveFrame(FrameLoop& loop) {
+    if (!loop.holdWhilePadMissing()) loop.runFrame(liveFrameInput());
+}
+
 class MatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -66,7 +72,6 @@ protected:
         settings.skill = skill;
         match.reset();
         match = std::make_unique<HeadlessMatch>(settings);
-        match->loop->autopilot = nullptr;
         return *match->loop;
     }
 

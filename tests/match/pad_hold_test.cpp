@@ -37,7 +37,7 @@ class PadHold : public MatchTest {
     }
 
     void runFrames(FrameLoop& loop, int frames) {
-        for (int i = 0; i < frames; ++i) loop.runFrame();
+        for (int i = 0; i < frames; ++i) runLiveFrame(loop);
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
     ASSERT_GT(player1().x, before) << "the pad runs the fighter";
 
     pad.unplug();
-    loop.runFrame();
+    runLiveFrame(loop);
     const std::vector<float> held = positions();
     const int frames = loop.frameCount;
     const double clock = loop.frameTimer.time();
@@ -70,7 +70,7 @@ TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
     EXPECT_EQ(positions(), held) << "nobody moves, bots included";
     EXPECT_EQ(loop.frameCount, frames);
     EXPECT_EQ(loop.frameTimer.time(), clock) << "the frame clock is held";
-    EXPECT_EQ(loop.soundRequestsPlayed, 0);
+    EXPECT_EQ(game.soundBank->requestCount, 0);
     EXPECT_TRUE(loop.running());
     expectPadGoneNote(loop.presentedFrame(), 0, 0);
 
@@ -86,12 +86,12 @@ TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
 TEST_F(PadHold, EscapeEndsAMatchThatWaitsForAPad) {
     auto pad = std::make_unique<VirtualPad>();
     FrameLoop& loop = start(1, 1);
-    loop.runFrame();
+    runLiveFrame(loop);
     pad.reset();
-    loop.runFrame();
+    runLiveFrame(loop);
     ASSERT_TRUE(loop.running());
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-    loop.runFrame();
+    runLiveFrame(loop);
     EXPECT_FALSE(loop.running());
 }
 
@@ -99,7 +99,7 @@ TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteInTheMiddle) {
     VirtualPad one;
     auto two = std::make_unique<VirtualPad>();
     FrameLoop& loop = start(2);
-    loop.runFrame();
+    runLiveFrame(loop);
     ASSERT_EQ(game.devices->holderOf(two->id), 1);
     two.reset();
     one.hold(pad::dpadRight);
@@ -110,7 +110,7 @@ TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteInTheMiddle) {
     expectPadGoneNote(loop.presentedFrame(), 160, 100);
 
     VirtualPad back;
-    loop.runFrame();
+    runLiveFrame(loop);
     EXPECT_GT(player1().x, before);
     // Nothing of the note is left in the two quarters that no view covers.
     for (const auto& [left, top] : {std::pair{320, 0}, std::pair{0, 200}}) {
@@ -125,7 +125,7 @@ TEST_F(PadHold, OnlyThePlayersOfTheMatchWaitForTheirPads) {
     auto pad = std::make_unique<VirtualPad>();
     VirtualPad other;
     FrameLoop& loop = start(1);
-    loop.runFrame();
+    runLiveFrame(loop);
     game.devices->takeKeyboard(0);
     ASSERT_EQ(game.devices->holderOf(other.id), 1);
     pad.reset();
