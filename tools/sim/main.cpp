@@ -9,6 +9,7 @@
 
 #include "fighters/arsenal.h"
 #include "platform/dynamic_error.h"
+#include "shell/content_folder.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
 #include "tools/sim/sim_options.h"
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
         std::cerr << "kelvo-sim: " << error << "\n" << simUsage;
         return 2;
     }
+    game.contentRoot = findContentRoot(executablePath());
     try {
         return runSimulation(*options);
     } catch (const platform::DynamicError& failure) {
