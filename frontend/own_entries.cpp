@@ -19,12 +19,6 @@ constexpr int levelHeight = 384;
 constexpr int sheetWidth = 320;
 constexpr int sheetHeight = 200;
 
-// The menu font has lowercase letters only, and the lists hold 19 of them.
-bool showableName(const std::string& name) {
-    return !name.empty() && static_cast<int>(name.size()) < NameEntry::nameCapacity &&
-           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
 std::string pictureFaultIn(const std::string& file, int width, int height) {
     const std::string fault = pictureFault(file, width, height);
     return fault.empty() ? "" : std::filesystem::path(file).filename().string() + " " + fault;
@@ -74,8 +68,14 @@ std::string descriptionFile(const std::filesystem::path& folder, OwnEntryKind ki
 
 }  // namespace
 
+// The menu font has lowercase letters only, and the lists hold 19 of them.
+bool showableEntryName(const std::string& name) {
+    return !name.empty() && static_cast<int>(name.size()) < NameEntry::nameCapacity &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 std::string ownEntryFault(const std::filesystem::path& folder, OwnEntryKind kind) {
-    if (!showableName(folder.filename().string())) {
+    if (!showableEntryName(folder.filename().string())) {
         return "its name is not 1 to 19 lowercase letters a to z, which the menus can show";
     }
     std::string fault = pictureFaultIn((folder / "preview.bmp").string(), previewWidth, previewHeight);

@@ -10,6 +10,9 @@ class NameList;
 // sheet.bmp, jump.wav, preview.bmp).
 enum class OwnEntryKind { level, skin };
 
+// Can the menus show this as an entry's name: 1 to 19 lowercase letters a to z?
+bool showableEntryName(const std::string& name);
+
 // What keeps one of a player's own folders out of its list; empty when it can join.
 std::string ownEntryFault(const std::filesystem::path& folder, OwnEntryKind kind);
 
