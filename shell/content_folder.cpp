@@ -69,7 +69,7 @@ std::filesystem::path contentFolderShown() {
 
 std::string contentPath(const std::string& path) {
     if (game.contentRoot.empty() || !startsWithContentPrefix(path)) return path;
-    return game.contentRoot + "/" + path;
+    return (std::filesystem::path(game.contentRoot) / path).string();
 }
 
 std::string pathNamedIn(const std::string& word, const std::string& namingFile) {
