@@ -103,7 +103,7 @@ TEST(LevelCheck, EachFaultIsNamedWithItsFileAndPlace) {
          "item record 2 at (450, 200): no spawn point reaches it"},
         {"pit", pit, twoSpawnsAndAGun, "level.bmp", "a pit: a fighter who gets here can never get back"},
         {"spawn points apart", pit, twoSpawnsAndAGun, "level.txt",
-         "item record 1 at (100, 290): from here the spawn points of records 2 cannot be reached"},
+         "item record 1 at (100, 290): from here no fighter reaches the spawn point of item record 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

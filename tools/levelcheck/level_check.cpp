@@ -201,11 +201,15 @@ private:
             const std::uint64_t bit = std::uint64_t{1} << s;
             int spawnsReached = 0, itemsReached = 0, teleporters = 0, teleportersReached = 0;
             std::string missed;
+            int missedCount = 0;
             for (int i = 0; i < items.count; ++i) {
                 const bool reached = (reaching[i] & bit) != 0;
                 if (i < items.spawnPointCount) {
                     spawnsReached += reached;
-                    if (!reached && i < 64) missed += (missed.empty() ? "" : ", ") + std::to_string(i + 1);
+                    if (!reached && i < 64) {
+                        missed += (missed.empty() ? "" : ", ") + std::to_string(i + 1);
+                        ++missedCount;
+                    }
                 } else if (items.records[i].kind == itemKind::teleporter) {
                     ++teleporters;
                     teleportersReached += reached;
@@ -219,7 +223,11 @@ private:
                                    std::to_string(teleportersReached) + " of " + std::to_string(teleporters) +
                                    " teleporters, " + std::to_string(itemsReached) + " of " +
                                    std::to_string(items.count - items.spawnPointCount - teleporters) + " other items");
-            if (!missed.empty()) fault(description, where, "from here the spawn points of records " + missed + " cannot be reached");
+            if (missedCount > 0) {
+                fault(description, where,
+                      std::string("from here no fighter reaches the spawn point") + (missedCount > 1 ? "s" : "") +
+                          " of item record" + (missedCount > 1 ? "s " : " ") + missed);
+            }
         }
         for (const ReachSearch::Place& pit : search.pits()) {
             fault(pathNamedIn(level.picturePath, description), pictureSpot(pit.x, pit.y),

@@ -7,7 +7,8 @@
 const char* const simUsage =
     "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
     "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
-    "Runs one match from the folder that holds base/, without a window or sound, and prints it as JSON.\n"
+    "Runs one match of the game's content (see kelvo --version), without a window or sound, and prints it as\n"
+    "JSON.\n"
     "  --level N         entry of the level list (0)\n"
     "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
     "  --humans H        0, 1 or 2 humans, steered by the bots' rules (1)\n"
