@@ -53,7 +53,11 @@ std::filesystem::path executablePath() {
 std::string findContentRoot(const std::filesystem::path& executable) {
     if (holdsContent(".")) return "";
     std::vector<std::filesystem::path> candidates;
-    if (!executable.empty()) candidates.push_back(executable.parent_path() / "../share/kelvo");
+    if (!executable.empty()) {
+        candidates.push_back(executable.parent_path() / "../share/kelvo");
+        // A program still in its build folder, where base/ is generated beside it.
+        candidates.push_back(executable.parent_path());
+    }
     for (const std::filesystem::path& folder : dataDirs()) candidates.push_back(folder / "kelvo");
     for (const std::filesystem::path& candidate : candidates) {
         if (holdsContent(candidate)) return candidate.lexically_normal().string();

@@ -5,8 +5,9 @@
 #include <vector>
 
 // Where the game's content lies: the folder that holds base/. Empty means the working folder.
-// Looked for in the working folder, then beside the executable in ../share/kelvo, then in each of
-// $XDG_DATA_DIRS as kelvo/; with none found, the working folder, whose loads then fail by name.
+// Looked for in the working folder, then beside the executable in ../share/kelvo, then in the executable's
+// own folder (a build folder), then in each of $XDG_DATA_DIRS as kelvo/; with none found, the working
+// folder, whose loads then fail by name.
 std::string findContentRoot(const std::filesystem::path& executable);
 
 // The running program's own file, or nothing when the system does not say.

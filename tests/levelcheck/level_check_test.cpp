@@ -170,6 +170,14 @@ TEST(LevelCheck, FilesThatCannotBeUsedStopTheCheckWithTheirFault) {
     }
 }
 
+TEST(LevelCheck, WithoutTheGamesContentItSaysSo) {
+    const LevelFolder level(room, twoSpawnsAndAGun);
+    const WorkingFolder inLevel(level.folder);
+    const LevelCheck check = checkLevelFolder(".");
+    ASSERT_EQ(check.faults.size(), 1u) << allFaults(check);
+    EXPECT_NE(check.faults[0].line().find("the game's content is missing"), std::string::npos) << allFaults(check);
+}
+
 TEST(LevelCheck, AFolderTheMenusCannotListIsNamed) {
     const LevelFolder level(room, twoSpawnsAndAGun, "arena2");
     std::filesystem::remove(level.folder / "preview.bmp");

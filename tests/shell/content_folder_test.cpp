@@ -33,15 +33,16 @@ void makeContent(const std::filesystem::path& folder) {
 TEST(ContentFolder, IsLookedForInTheWorkingFolderThenBesideTheProgramThenInTheDataFolders) {
     struct Case {
         const char* title;
-        bool inWorkingFolder, besideProgram, inSecondDataFolder, listsOnly;
-        const char* expected;  // "" working folder, "share" beside the program, "data" the data folder
+        bool inWorkingFolder, besideProgram, inProgramFolder, inSecondDataFolder, listsOnly;
+        const char* expected;  // "" working folder, "share" beside the program, "bin" with it, "data" data folder
     };
     const Case cases[] = {
-        {"all three", true, true, true, false, ""},
-        {"beside the program and in the data folders", false, true, true, false, "share"},
-        {"only in the data folders", false, false, true, false, "data"},
-        {"nowhere", false, false, false, false, ""},
-        {"a base/ without the lists does not count", false, false, false, true, ""},
+        {"everywhere", true, true, true, true, false, ""},
+        {"beside the program and further on", false, true, true, true, false, "share"},
+        {"in the program's own folder and the data folders", false, false, true, true, false, "bin"},
+        {"only in the data folders", false, false, false, true, false, "data"},
+        {"nowhere", false, false, false, false, false, ""},
+        {"a base/ without the lists does not count", false, false, false, false, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -52,14 +53,17 @@ TEST(ContentFolder, IsLookedForInTheWorkingFolderThenBesideTheProgramThenInTheDa
         if (c.inWorkingFolder) makeContent(root / "work");
         if (c.listsOnly) std::filesystem::create_directories(root / "work/base");
         if (c.besideProgram) makeContent(root / "prefix/share/kelvo");
+        if (c.inProgramFolder) makeContent(root / "prefix/bin");
         if (c.inSecondDataFolder) makeContent(root / "data/kelvo");
         const std::string dataDirs = "relative/dir:" + (root / "empty").string() + ":" + (root / "data").string();
         const ScopedVariable variable("XDG_DATA_DIRS", dataDirs.c_str());
         const WorkingFolder inWork(root / "work");
         const std::string found = findContentRoot(root / "prefix/bin/kelvo");
-        const std::string expected = std::string(c.expected) == "share" ? (root / "prefix/share/kelvo").string()
-                                     : std::string(c.expected) == "data" ? (root / "data/kelvo").string()
-                                                                         : "";
+        const std::string kind = c.expected;
+        const std::string expected = kind == "share" ? (root / "prefix/share/kelvo").string()
+                                     : kind == "bin" ? (root / "prefix/bin").string()
+                                     : kind == "data" ? (root / "data/kelvo").string()
+                                                      : "";
         EXPECT_EQ(found, expected);
     }
 }

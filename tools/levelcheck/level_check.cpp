@@ -46,9 +46,10 @@ struct CheckedMatch {
 
 class Checker {
 public:
-    Checker(const std::filesystem::path& folder) : folder(folder), description((folder / "level.txt").string()) {}
+    explicit Checker(const std::filesystem::path& folder) : folder(folder), description((folder / "level.txt").string()) {}
 
     LevelCheck run(const std::string& mapPath) {
+        if (!contentFound()) return result;
         checkFolder();
         std::unique_ptr<LevelDescription> level = readDescription();
         if (!level || !checkPicture(*level)) return result;
@@ -74,8 +75,20 @@ private:
         result.faults.push_back({file, where, what, x, y});
     }
 
+    // The sheets a level loads with, and the fighter, come from the game's own content.
+    bool contentFound() {
+        for (const char* sheet : {"base/effects/items.bmp", "base/effects/weaps.bmp", "base/effects/effect.bmp"}) {
+            const std::string problem = pictureFault(sheet, 320, 200);
+            if (problem.empty()) continue;
+            fault(contentPath(sheet), "", problem + ": the game's content is missing (kelvo --version shows where it is looked for)");
+            return false;
+        }
+        return true;
+    }
+
     void checkFolder() {
-        if (!showableEntryName(folder.filename().string())) {
+        std::error_code error;
+        if (!showableEntryName(std::filesystem::weakly_canonical(folder, error).filename().string())) {
             fault(folder.string(), "", "the folder's name is not 1 to 19 lowercase letters a to z, so the menus cannot list it");
         }
         const std::string preview = (folder / "preview.bmp").string();
