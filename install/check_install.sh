@@ -27,6 +27,11 @@ cp "$prefix/bin/kelvo" "$scratch/bare/bin/"
 version=$(XDG_DATA_DIRS=$scratch/nowhere:$prefix/share "$scratch/bare/bin/kelvo" --version)
 [[ $version == *"content: $prefix/share/kelvo/base"* ]] || fail "kelvo --version through XDG_DATA_DIRS: $version"
 
+# The game itself keeps showing its menus, read from the installed content, until it is stopped.
+status=0
+errors=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 3 "$prefix/bin/kelvo" 2>&1 >/dev/null) || status=$?
+(( status == 124 )) && [[ -z $errors ]] || fail "the installed game ended with status $status: $errors"
+
 report=$("$prefix/bin/kelvo-sim" --bots 4 --frames 300) || fail "kelvo-sim: $report"
 [[ $report == *'"frames": 300'* ]] || fail "kelvo-sim ran short: $report"
 "$prefix/bin/kelvo-levelcheck" "$prefix/share/kelvo/base/maps/quarry" >/dev/null ||
