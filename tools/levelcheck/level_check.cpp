@@ -1,6 +1,7 @@
 #include "tools/levelcheck/level_check.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 #include "audio/sound_bank.h"
@@ -35,10 +36,14 @@ std::string pictureSpot(int mapX, int mapY) {
     return "near (" + std::to_string(mapX / mapScale) + ", " + std::to_string(mapY / mapScale) + ")";
 }
 
+// The fighters that search the level's reach in parallel.
+constexpr int searchThreads = 4;
+
 // The match objects the check builds, released however it ends.
 struct CheckedMatch {
+    std::array<std::unique_ptr<Player>, searchThreads> fighters;
     ~CheckedMatch() {
-        game.player1.reset();
+        for (auto& fighter : fighters) fighter.reset();
         game.soundBank.reset();
         releaseLevelObjects();
     }
@@ -64,7 +69,7 @@ public:
             return result;
         }
         checkPlacement(*level);
-        std::unique_ptr<ReachSearch> search = searchReach();
+        std::unique_ptr<ReachSearch> search = searchReach(match.fighters);
         if (search) checkReach(*level, *search);
         if (!mapPath.empty()) writeMap(mapPath, search.get());
         return result;
@@ -179,11 +184,11 @@ private:
         }
     }
 
-    std::unique_ptr<ReachSearch> searchReach() {
+    std::unique_ptr<ReachSearch> searchReach(std::array<std::unique_ptr<Player>, searchThreads>& fighters) {
         try {
             const NameList skins("base/skins/skins.txt", 50, 80);
             game.soundBank = std::make_unique<SoundBank>();
-            game.player1 = std::make_unique<Player>(skins.entries[0].file);
+            for (auto& fighter : fighters) fighter = std::make_unique<Player>(skins.entries[0].file);
         } catch (const platform::DynamicError& error) {
             fault("base/skins/skins.txt", "", std::string("the game's fighter cannot be loaded: ") + error.what());
             return nullptr;
@@ -191,7 +196,9 @@ private:
         const ItemSet& items = *game.items;
         std::vector<ReachSearch::Place> starts;
         for (int i = 0; i < items.spawnPointCount; ++i) starts.push_back({items.records[i].x, items.records[i].y});
-        auto search = std::make_unique<ReachSearch>(*game.player1, starts);
+        std::vector<Player*> moving;
+        for (auto& fighter : fighters) moving.push_back(fighter.get());
+        auto search = std::make_unique<ReachSearch>(moving, starts);
         result.states = search->stateCount();
         return search;
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <thread>
 
+#include "audio/sound_bank.h"
 #include "fighters/player.h"
 #include "shell/game_state.h"
 #include "world/item_set.h"
@@ -16,6 +18,7 @@ constexpr int longestJump = 30;  // the jump impulse, counted down one a frame a
 // Any pause longer than a frame keeps a carried fighter from being carried again this frame.
 constexpr float carriedPause = 100.0f;
 constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t batchSize = 8192;  // states moved at once, shared among the fighters
 
 struct State {
     int x;
@@ -49,8 +52,8 @@ int teleporterAt(const ItemSet& items, float x, float y) {
 
 }  // namespace
 
-ReachSearch::ReachSearch(Player& fighter, const std::vector<Place>& starts) {
-    explore(fighter, starts);
+ReachSearch::ReachSearch(const std::vector<Player*>& fighters, const std::vector<Place>& starts) {
+    explore(fighters, starts);
     findComponents();
     spreadStarts(starts);
     findPits();
@@ -64,31 +67,54 @@ void ReachSearch::visit(std::uint32_t key) {
     keys.push_back(key);
 }
 
-void ReachSearch::explore(Player& fighter, const std::vector<Place>& starts) {
+void ReachSearch::explore(const std::vector<Player*>& fighters, const std::vector<Place>& starts) {
     seen.assign(static_cast<std::size_t>(columns) * rows, 0);
-    // Whatever lies about is the fighter's already, so the items leave it alone and only teleporters act.
-    fighter.inventory.health = 200;
-    fighter.inventory.weaponsOwned.fill(1);
-    fighter.inventory.ammo.fill(200);
+    for (Player* fighter : fighters) {
+        // Whatever lies about is the fighter's already, so the items leave it alone and only teleporters act.
+        fighter->inventory.health = 200;
+        fighter->inventory.weaponsOwned.fill(1);
+        fighter->inventory.ammo.fill(200);
+    }
+    // A full queue takes no more sounds, so fighters moved at once only read the sound bank.
+    game.soundBank->requestCount = game.soundBank->requestCapacity;
     for (const Place& start : starts) {
         if (insideGrid(start.x, start.y)) visit(keyOf({start.x, start.y, 0, false}));
     }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        edgeStart.push_back(static_cast<std::uint32_t>(edgeKeys.size()));
-        expand(fighter, keys[i]);
+    std::vector<Moves> moves;
+    std::size_t done = 0;
+    while (done < keys.size()) {
+        const std::size_t batch = std::min(keys.size() - done, batchSize);
+        moves.assign(batch, Moves{});
+        const std::size_t workers = batch < fighters.size() * 64 ? 1 : fighters.size();
+        auto work = [&](std::size_t worker) {
+            for (std::size_t i = worker; i < batch; i += workers) moves[i] = movesFrom(*fighters[worker], keys[done + i]);
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
+        work(0);
+        for (std::thread& thread : threads) thread.join();
+        for (std::size_t i = 0; i < batch; ++i) {
+            edgeStart.push_back(static_cast<std::uint32_t>(edgeKeys.size()));
+            const Moves& m = moves[i];
+            for (int k = 0; k < m.count; ++k) {
+                edgeKeys.push_back(m.to[k]);
+                visit(m.to[k]);
+            }
+            if (m.teleporter >= 0) touches.push_back({m.teleporter, static_cast<std::uint32_t>(done + i)});
+        }
+        done += batch;
     }
     edgeStart.push_back(static_cast<std::uint32_t>(edgeKeys.size()));
 }
 
-void ReachSearch::expand(Player& fighter, std::uint32_t key) {
+ReachSearch::Moves ReachSearch::movesFrom(Player& fighter, std::uint32_t key) {
     const State from = stateOfKey(key);
     const ItemSet& items = *game.items;
     fighter.sprite.x = from.x;
     fighter.sprite.y = from.y;
     // The jump key only matters to a fighter standing on ground.
     const int jumpChoices = from.rise == 0 && fighter.sprite.touchesTerrain(TerrainSide::Below) ? 2 : 1;
-    std::uint32_t found[6];
-    int foundCount = 0;
+    Moves moves;
     for (int direction = -1; direction <= 1; ++direction) {
         for (int jump = 0; jump < jumpChoices; ++jump) {
             fighter.x = static_cast<float>(from.x);
@@ -104,21 +130,19 @@ void ReachSearch::expand(Player& fighter, std::uint32_t key) {
             if (from.carried) {
                 carried = teleporter >= 0;
             } else if (teleporter >= 0) {
-                const std::uint32_t state = static_cast<std::uint32_t>(edgeStart.size() - 1);
                 game.items->pickUp(fighter);
                 carried = fighter.control.teleportCooldown > 0.0f;
-                if (carried) touches.push_back({teleporter, state});
+                if (carried) moves.teleporter = teleporter;
             }
             const State to{static_cast<int>(fighter.x), static_cast<int>(fighter.y),
                            std::clamp(static_cast<int>(fighter.control.rise), 0, longestJump), carried};
             if (!insideGrid(to.x, to.y)) continue;
             const std::uint32_t next = keyOf(to);
-            if (next == key || std::find(found, found + foundCount, next) != found + foundCount) continue;
-            found[foundCount++] = next;
-            edgeKeys.push_back(next);
-            visit(next);
+            if (next == key || std::find(moves.to, moves.to + moves.count, next) != moves.to + moves.count) continue;
+            moves.to[moves.count++] = next;
         }
     }
+    return moves;
 }
 
 std::uint32_t ReachSearch::stateOf(std::uint32_t key) const {

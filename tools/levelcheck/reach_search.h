@@ -19,8 +19,9 @@ public:
         int y;
     };
 
-    // Uses game.levelMap and game.items; the fighter is moved about and left anywhere.
-    ReachSearch(Player& fighter, const std::vector<Place>& starts);
+    // Uses game.levelMap, game.items and game.soundBank, whose queue it fills. Each fighter moves states
+    // on a thread of its own; they are left anywhere.
+    ReachSearch(const std::vector<Player*>& fighters, const std::vector<Place>& starts);
 
     int stateCount() const { return static_cast<int>(keys.size()); }
     // Which starts reach a fighter anchored anywhere the item can be taken from: bit i for start i
@@ -35,8 +36,14 @@ public:
 private:
     static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * columns + x; }
     std::uint32_t stateOf(std::uint32_t key) const;
-    void explore(Player& fighter, const std::vector<Place>& starts);
-    void expand(Player& fighter, std::uint32_t key);
+    // Where one frame's inputs take a state, and the teleporter that carried it, if one did.
+    struct Moves {
+        std::uint32_t to[6];
+        int count = 0;
+        int teleporter = -1;
+    };
+    void explore(const std::vector<Player*>& fighters, const std::vector<Place>& starts);
+    static Moves movesFrom(Player& fighter, std::uint32_t key);
     void visit(std::uint32_t key);
     void findComponents();
     void spreadStarts(const std::vector<Place>& starts);
