@@ -37,8 +37,16 @@ std::string namedFileFault(const std::string& word, const std::string& namingFil
     return "";
 }
 
+// A description that is not a plain file (a pipe, a device) is not opened at all.
+std::string descriptionFault(const std::string& file) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(file, error)) return "";
+    return std::filesystem::path(file).filename().string() + " is missing or not a plain file";
+}
+
 std::string levelFault(const std::filesystem::path& folder) {
     const std::string description = (folder / "level.txt").string();
+    if (const std::string fault = descriptionFault(description); !fault.empty()) return fault;
     try {
         const LevelDescription level(description);
         std::string fault = namedFileFault(level.picturePath, description, "picture");
@@ -51,6 +59,7 @@ std::string levelFault(const std::filesystem::path& folder) {
 
 std::string skinFault(const std::filesystem::path& folder) {
     const std::string skinFile = (folder / "skin.txt").string();
+    if (const std::string fault = descriptionFault(skinFile); !fault.empty()) return fault;
     try {
         const Player::SkinFile skin = Player::readSkinFile(skinFile);
         std::string fault = namedFileFault(skin.sheetPath, skinFile, "sheet");

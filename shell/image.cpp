@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/dynamic_error.h"
@@ -30,6 +31,9 @@ Image::Image(int width, int height, const std::string& path) : Image(width, heig
 }
 
 std::string pictureFault(const std::string& path, int width, int height) {
+    // Only a plain file: opening a pipe or a device by that name could wait for ever.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(contentPath(path), error)) return "cannot be opened";
     std::ifstream file(contentPath(path), std::ios::binary);
     if (!file) return "cannot be opened";
     unsigned char header[bmpHeaderBytes] = {};

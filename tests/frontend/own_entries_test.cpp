@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -62,6 +63,7 @@ TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreName
         {"missing", "names its picture gone.bmp, which does not exist"},
         {"narrow", "level.bmp is 100 x 384 pixels, not 512 x 384"},
         {"nopreview", "preview.bmp cannot be opened"},
+        {"pipe", "level.txt is missing or not a plain file"},
     };
     level("Caps");
     level("short", "level.bmp 1 spawn 0 10\n");
@@ -69,6 +71,9 @@ TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreName
     level("missing", "gone.bmp 1 spawn 0 10 10 0\n");
     level("narrow", "level.bmp 1 spawn 0 10 10 0\n", 100);
     std::filesystem::remove(level("nopreview") / "preview.bmp");
+    const std::filesystem::path pipe = level("pipe") / "level.txt";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::ofstream(dir.file("levels/loose.txt")) << "not a folder\n";
 
     NameList list = builtInList(2);

@@ -157,11 +157,13 @@ TEST(LevelCheck, FilesThatCannotBeUsedStopTheCheckWithTheirFault) {
         {"picture outside the folder", "../level.bmp", twoSpawnsAndAGun, "level.txt",
          "the level picture: ../level.bmp lies outside the level's folder"},
         {"short description", "level.bmp", "1\nwest 0 100", "level.txt", "ends in item record 1 of 1"},
+        {"no description", "level.bmp", "", "level.txt", "is missing or not a plain file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         const LevelFolder level(room, c.records, "arena", c.picturePath);
         writeBmp((level.folder / "small.bmp").string(), 100, 100, rock);
+        if (c.records.empty()) std::filesystem::remove(level.folder / "level.txt");
         const LevelCheck check = checkLevelFolder(level.folder);
         ASSERT_EQ(check.faults.size(), 1u) << allFaults(check);
         EXPECT_NE(check.faults[0].line().find(c.fault), std::string::npos) << check.faults[0].line();

@@ -102,6 +102,11 @@ private:
     }
 
     std::unique_ptr<LevelDescription> readDescription() {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(description, error)) {
+            fault(description, "", "is missing or not a plain file");
+            return nullptr;
+        }
         try {
             return std::make_unique<LevelDescription>(description);
         } catch (const platform::DynamicError& error) {
