@@ -25,7 +25,8 @@ protected:
     }
 
     // A level folder as a player makes it: level.txt naming level.bmp beside it, and preview.bmp.
-    std::filesystem::path level(const std::string& name, const std::string& description = "level.bmp 1 spawn 0 10 10 0\n",
+    std::filesystem::path level(const std::string& name,
+                                const std::string& description = "level.bmp 1 spawn 0 10 10 0\n",
                                 int pictureWidth = 512) const {
         const std::filesystem::path folder = std::filesystem::path(dir.file("levels")) / name;
         std::filesystem::create_directories(folder);
@@ -108,7 +109,8 @@ TEST_F(OwnFolders, SkinsNeedTheirSheetAndSoundAndJoinTheSameWay) {
     EXPECT_STREQ(list.entries[1].name.data(), "borrowed");
     EXPECT_STREQ(list.entries[2].name.data(), "mira");
     EXPECT_EQ(list.entries[2].file, dir.file("skins/mira/skin.txt"));
-    EXPECT_NE(faults.str().find("mute: skin.txt names its jump sound jump.wav, which does not exist"), std::string::npos)
+    EXPECT_NE(faults.str().find("mute: skin.txt names its jump sound jump.wav, which does not exist"),
+              std::string::npos)
         << faults.str();
     EXPECT_NE(faults.str().find("twoword: skin file"), std::string::npos) << faults.str();
 }

@@ -185,8 +185,7 @@ TEST(LevelCheck, AFolderTheMenusCannotListIsNamed) {
     std::filesystem::remove(level.folder / "preview.bmp");
     const std::string faults = allFaults(checkLevelFolder(level.folder));
     EXPECT_NE(faults.find("the folder's name is not 1 to 19 lowercase letters"), std::string::npos) << faults;
-    EXPECT_NE(faults.find((level.folder / "preview.bmp").string() + ": cannot be opened"), std::string::npos)
-        << faults;
+    EXPECT_NE(faults.find((level.folder / "preview.bmp").string() + ": cannot be opened"), std::string::npos) << faults;
 }
 
 TEST(LevelCheck, TheMapIsAPictureOfTheLevel) {

@@ -60,8 +60,8 @@ TEST(ContentFolder, IsLookedForInTheWorkingFolderThenBesideTheProgramThenInTheDa
         const WorkingFolder inWork(root / "work");
         const std::string found = findContentRoot(root / "prefix/bin/kelvo");
         const std::string kind = c.expected;
-        const std::string expected = kind == "share" ? (root / "prefix/share/kelvo").string()
-                                     : kind == "bin" ? (root / "prefix/bin").string()
+        const std::string expected = kind == "share"  ? (root / "prefix/share/kelvo").string()
+                                     : kind == "bin"  ? (root / "prefix/bin").string()
                                      : kind == "data" ? (root / "data/kelvo").string()
                                                       : "";
         EXPECT_EQ(found, expected);
@@ -155,10 +155,9 @@ TEST(PictureFault, SaysWhatKeepsAFileFromBeingThePictureMeant) {
         const char* file;
         const char* fault;
     };
-    for (const Case c : {Case{"good.bmp", ""}, Case{"missing.bmp", "cannot be opened"},
-                         Case{"text.bmp", "is not a BMP picture"},
-                         Case{"small.bmp", "is 100 x 50 pixels, not 320 x 200"},
-                         Case{"short.bmp", "is shorter than its pixels"}}) {
+    for (const Case c :
+         {Case{"good.bmp", ""}, Case{"missing.bmp", "cannot be opened"}, Case{"text.bmp", "is not a BMP picture"},
+          Case{"small.bmp", "is 100 x 50 pixels, not 320 x 200"}, Case{"short.bmp", "is shorter than its pixels"}}) {
         const std::string fault = pictureFault(dir.file(c.file), 320, 200);
         EXPECT_TRUE(*c.fault ? fault.starts_with(c.fault) : fault.empty()) << c.file << ": " << fault;
     }

@@ -14,7 +14,7 @@ int usage() {
     std::cerr << "usage: kelvo-assets DIR                        write DIR/base/\n"
                  "       kelvo-assets --sound-report [DIR]       list DIR/base/ sounds with length and peak\n"
                  "       kelvo-assets --contact-sheet FILE.png [DIR]   every picture of DIR/base/ in one PNG\n"
-                 "       kelvo-assets --icons DIR                the desktop icons as DIR/hicolor/SIZE/apps/kelvo.png\n";
+                 "       kelvo-assets --icons DIR                the desktop icons under DIR/hicolor/\n";
     return 2;
 }
 

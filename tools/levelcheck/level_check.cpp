@@ -51,7 +51,8 @@ struct CheckedMatch {
 
 class Checker {
 public:
-    explicit Checker(const std::filesystem::path& folder) : folder(folder), description((folder / "level.txt").string()) {}
+    explicit Checker(const std::filesystem::path& folder)
+        : folder(folder), description((folder / "level.txt").string()) {}
 
     LevelCheck run(const std::string& mapPath) {
         if (!contentFound()) return result;
@@ -85,7 +86,8 @@ private:
         for (const char* sheet : {"base/effects/items.bmp", "base/effects/weaps.bmp", "base/effects/effect.bmp"}) {
             const std::string problem = pictureFault(sheet, 320, 200);
             if (problem.empty()) continue;
-            fault(contentPath(sheet), "", problem + ": the game's content is missing (kelvo --version shows where it is looked for)");
+            fault(contentPath(sheet), "",
+                  problem + ": the game's content is missing (kelvo --version shows where it is looked for)");
             return false;
         }
         return true;
@@ -94,7 +96,8 @@ private:
     void checkFolder() {
         std::error_code error;
         if (!showableEntryName(std::filesystem::weakly_canonical(folder, error).filename().string())) {
-            fault(folder.string(), "", "the folder's name is not 1 to 19 lowercase letters a to z, so the menus cannot list it");
+            fault(folder.string(), "",
+                  "the folder's name is not 1 to 19 lowercase letters a to z, so the menus cannot list it");
         }
         const std::string preview = (folder / "preview.bmp").string();
         const std::string problem = pictureFault(preview, 320, 200);
@@ -117,7 +120,8 @@ private:
 
     bool checkPicture(const LevelDescription& level) {
         if (!staysInsideFolder(level.picturePath)) {
-            fault(description, "the level picture", level.picturePath + " lies outside the level's folder and the game's base/");
+            fault(description, "the level picture",
+                  level.picturePath + " lies outside the level's folder and the game's base/");
             return false;
         }
         const std::string picture = pathNamedIn(level.picturePath, description);
@@ -129,25 +133,29 @@ private:
 
     void checkRecords(const LevelDescription& level) {
         if (level.itemCount > ItemSet::capacity) {
-            fault(description, "", "lists " + std::to_string(level.itemCount) + " item records; the game keeps only the first " +
-                                       std::to_string(ItemSet::capacity));
+            fault(description, "",
+                  "lists " + std::to_string(level.itemCount) + " item records; the game keeps only the first " +
+                      std::to_string(ItemSet::capacity));
         }
         bool otherSeen = false;
         for (int i = 0; i < level.recordCount; ++i) {
             const ItemRecord& record = level.records[i];
             const std::string where = recordAt(i, record);
             if (record.kind < 0 || record.kind > itemKind::last) {
-                fault(description, where, "kind " + std::to_string(record.kind) + " is none of the game's 0 to " +
-                                              std::to_string(itemKind::last));
+                fault(description, where,
+                      "kind " + std::to_string(record.kind) + " is none of the game's 0 to " +
+                          std::to_string(itemKind::last));
             }
             if (record.kind != itemKind::spawnPoint) {
                 otherSeen = true;
             } else if (otherSeen) {
-                fault(description, where, "a spawn point after other items: fighters appear only at the spawn points listed first");
+                fault(description, where,
+                      "a spawn point after other items: fighters appear only at the spawn points listed first");
             }
             if (record.kind == itemKind::teleporter && !pairedTeleporter(level, i)) {
-                fault(description, where, "the teleporter leads to item " + std::to_string(record.extra) +
-                                              " (counted from 0), which is not a teleporter leading back to it");
+                fault(description, where,
+                      "the teleporter leads to item " + std::to_string(record.extra) +
+                          " (counted from 0), which is not a teleporter leading back to it");
             }
         }
     }
@@ -182,9 +190,9 @@ private:
             } else if (!groundIn(item.x + 1, item.y, itemWidth - 1, 1)) {
                 fault(description, where, "floats: there is no ground under it to stand on", item.x, item.y);
             } else if (groundIn(item.x, item.y - height, width, height)) {
-                fault(description, where, spawn ? "is buried: a fighter there stands inside the ground"
-                                                 : "is buried in the ground",
-                      item.x, item.y - height / 2);
+                fault(description, where,
+                      spawn ? "is buried: a fighter there stands inside the ground" : "is buried in the ground", item.x,
+                      item.y - height / 2);
             }
         }
     }
@@ -256,7 +264,8 @@ private:
         }
         for (const ReachSearch::Place& pit : search.pits()) {
             fault(pathNamedIn(level.picturePath, description), pictureSpot(pit.x, pit.y),
-                  "a pit: a fighter who gets here can never get back to a spawn point", pit.x, pit.y - fighterHeight / 2);
+                  "a pit: a fighter who gets here can never get back to a spawn point", pit.x,
+                  pit.y - fighterHeight / 2);
         }
     }
 
@@ -294,7 +303,8 @@ private:
                 }
             }
         }
-        if (!writePng(path, map.bytes.get(), map.width, map.height)) fault(path, "", "the map picture cannot be written");
+        if (!writePng(path, map.bytes.get(), map.width, map.height))
+            fault(path, "", "the map picture cannot be written");
     }
 
     std::filesystem::path folder;

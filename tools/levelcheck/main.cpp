@@ -43,9 +43,10 @@ int main(int argc, char** argv) {
     for (const std::string& note : check.notes) std::cout << note << "\n";
     if (check.states > 0) std::cout << check.states << " fighter states searched\n";
     for (const LevelFault& fault : check.faults) std::cout << fault.line() << "\n";
-    std::cout << folder << ": " << (check.faults.empty()         ? "no faults"
-                                   : check.faults.size() == 1 ? "1 fault"
-                                                              : std::to_string(check.faults.size()) + " faults")
+    std::cout << folder << ": "
+              << (check.faults.empty()       ? "no faults"
+                  : check.faults.size() == 1 ? "1 fault"
+                                             : std::to_string(check.faults.size()) + " faults")
               << "\n";
     return check.faults.empty() ? 0 : 1;
 }

@@ -35,8 +35,8 @@ std::uint32_t keyOf(const State& s) {
 State stateOfKey(std::uint32_t key) {
     const std::uint32_t place = key >> phaseBits;
     const int phase = static_cast<int>(key & phaseMask);
-    return {static_cast<int>(place % ReachSearch::columns), static_cast<int>(place / ReachSearch::columns),
-            phase / 2, (phase & 1) != 0};
+    return {static_cast<int>(place % ReachSearch::columns), static_cast<int>(place / ReachSearch::columns), phase / 2,
+            (phase & 1) != 0};
 }
 
 bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < ReachSearch::columns && y < ReachSearch::rows; }
@@ -87,7 +87,8 @@ void ReachSearch::explore(const std::vector<Player*>& fighters, const std::vecto
         moves.assign(batch, Moves{});
         const std::size_t workers = batch < fighters.size() * 64 ? 1 : fighters.size();
         auto work = [&](std::size_t worker) {
-            for (std::size_t i = worker; i < batch; i += workers) moves[i] = movesFrom(*fighters[worker], keys[done + i]);
+            for (std::size_t i = worker; i < batch; i += workers)
+                moves[i] = movesFrom(*fighters[worker], keys[done + i]);
         };
         std::vector<std::thread> threads;
         for (std::size_t worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
@@ -240,7 +241,8 @@ void ReachSearch::spreadStarts(const std::vector<Place>& starts) {
         const std::uint64_t reaching = componentStarts[c];
         for (std::uint32_t i = firstOf[c]; i < firstOf[c + 1]; ++i) {
             const std::uint32_t u = byComponent[i];
-            for (std::uint32_t e = edgeStart[u]; e < edgeStart[u + 1]; ++e) componentStarts[component[edges[e]]] |= reaching;
+            for (std::uint32_t e = edgeStart[u]; e < edgeStart[u + 1]; ++e)
+                componentStarts[component[edges[e]]] |= reaching;
         }
     }
 }
@@ -269,8 +271,8 @@ std::uint64_t ReachSearch::startsReaching(Place place) const {
     const std::size_t at = index(place.x, place.y);
     std::uint64_t reaching = 0;
     for (std::uint64_t phases = seen[at]; phases; phases &= phases - 1) {
-        const std::uint32_t key = (static_cast<std::uint32_t>(at) << phaseBits) |
-                                  static_cast<std::uint32_t>(std::countr_zero(phases));
+        const std::uint32_t key =
+            (static_cast<std::uint32_t>(at) << phaseBits) | static_cast<std::uint32_t>(std::countr_zero(phases));
         reaching |= componentStarts[component[stateOf(key)]];
     }
     return reaching;
