@@ -97,7 +97,9 @@ void addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntry
     std::error_code error;
     std::vector<std::filesystem::path> folders;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.is_directory(error)) folders.push_back(entry.path());
+        // Hidden folders are a file manager's or a version control's, not levels or skins.
+        const bool hidden = entry.path().filename().string().starts_with(".");
+        if (!hidden && entry.is_directory(error)) folders.push_back(entry.path());
     }
     std::sort(folders.begin(), folders.end());
     for (const std::filesystem::path& own : folders) {

@@ -16,7 +16,7 @@ bool showableEntryName(const std::string& name);
 // What keeps one of a player's own folders out of its list; empty when it can join.
 std::string ownEntryFault(const std::filesystem::path& folder, OwnEntryKind kind);
 
-// Adds every usable subfolder of folder after the list's entries, sorted by name, until the list holds
+// Adds every usable subfolder of folder (hidden ones aside) after the list's entries, sorted by name, until the list holds
 // NameList::capacity entries. Each one left out gets a line on faults naming its folder and why.
 void addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntryKind kind, std::ostream& faults);
 

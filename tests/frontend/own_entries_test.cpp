@@ -76,6 +76,7 @@ TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreName
     std::filesystem::remove(pipe);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::ofstream(dir.file("levels/loose.txt")) << "not a folder\n";
+    std::filesystem::create_directories(dir.file("levels/.git"));
 
     NameList list = builtInList(2);
     std::ostringstream faults;
@@ -94,6 +95,7 @@ TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreName
         EXPECT_NE(faults.str().find(b.fault, at), std::string::npos) << faults.str();
     }
     EXPECT_EQ(faults.str().find("loose"), std::string::npos);
+    EXPECT_EQ(faults.str().find(".git"), std::string::npos);
 }
 
 TEST_F(OwnFolders, SkinsNeedTheirSheetAndSoundAndJoinTheSameWay) {
