@@ -51,8 +51,9 @@ struct CheckedMatch {
 
 class Checker {
 public:
+    // Absolute, so that a folder given as base/... is never taken for one of the game's own.
     explicit Checker(const std::filesystem::path& folder)
-        : folder(folder), description((folder / "level.txt").string()) {}
+        : folder(std::filesystem::absolute(folder)), description((this->folder / "level.txt").string()) {}
 
     LevelCheck run(const std::string& mapPath) {
         if (!contentFound()) return result;
