@@ -41,11 +41,12 @@ State stateOfKey(std::uint32_t key) {
 
 bool insideGrid(int x, int y) { return x >= 0 && y >= 0 && x < ReachSearch::columns && y < ReachSearch::rows; }
 
-// The teleporter a fighter anchored at (x, y) would be carried by, or -1.
+// The teleporter a fighter anchored at (x, y) would be carried by, or -1; one leading nowhere carries no one.
 int teleporterAt(const ItemSet& items, float x, float y) {
     for (int i = 0; i < items.count; ++i) {
         const Item& item = items.records[i];
-        if (item.kind == itemKind::teleporter && ItemSet::withinReach(item, x, y)) return i;
+        const bool leads = item.link >= 0 && item.link < items.count;
+        if (item.kind == itemKind::teleporter && leads && ItemSet::withinReach(item, x, y)) return i;
     }
     return -1;
 }
@@ -101,7 +102,9 @@ void ReachSearch::explore(const std::vector<Player*>& fighters, const std::vecto
                 edgeKeys.push_back(m.to[k]);
                 visit(m.to[k]);
             }
-            if (m.teleporter >= 0) touches.push_back({m.teleporter, static_cast<std::uint32_t>(done + i)});
+            for (int k = 0; k < m.teleporterCount; ++k) {
+                touches.push_back({m.teleporters[k], static_cast<std::uint32_t>(done + i)});
+            }
         }
         done += batch;
     }
@@ -133,7 +136,7 @@ ReachSearch::Moves ReachSearch::movesFrom(Player& fighter, std::uint32_t key) {
             } else if (teleporter >= 0) {
                 game.items->pickUp(fighter);
                 carried = fighter.control.teleportCooldown > 0.0f;
-                if (carried) moves.teleporter = teleporter;
+                if (carried) moves.teleporters[moves.teleporterCount++] = teleporter;
             }
             const State to{static_cast<int>(fighter.x), static_cast<int>(fighter.y),
                            std::clamp(static_cast<int>(fighter.control.rise), 0, longestJump), carried};

@@ -36,11 +36,12 @@ public:
 private:
     static std::size_t index(int x, int y) { return static_cast<std::size_t>(y) * columns + x; }
     std::uint32_t stateOf(std::uint32_t key) const;
-    // Where one frame's inputs take a state, and the teleporter that carried it, if one did.
+    // Where one frame's six inputs take a state, and the teleporters that carried it.
     struct Moves {
         std::uint32_t to[6];
         int count = 0;
-        int teleporter = -1;
+        int teleporters[6];
+        int teleporterCount = 0;
     };
     void explore(const std::vector<Player*>& fighters, const std::vector<Place>& starts);
     static Moves movesFrom(Player& fighter, std::uint32_t key);
