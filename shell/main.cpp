@@ -22,5 +22,7 @@ int main(int argc, char** argv) {
         std::fputs(versionReport(contentFolderShown()).c_str(), stdout);
         return 0;
     }
+    if (options->windowed) game.windowed = 1;
+    if (!options->replayFile.empty()) return runReplay(options->replayFile);
     return runGame();
 }
