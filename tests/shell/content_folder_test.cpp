@@ -56,7 +56,7 @@ TEST(ContentFolder, IsLookedForInTheWorkingFolderThenBesideTheProgramThenInTheDa
         if (c.inProgramFolder) makeContent(root / "prefix/bin");
         if (c.inSecondDataFolder) makeContent(root / "data/kelvo");
         const std::string dataDirs = "relative/dir:" + (root / "empty").string() + ":" + (root / "data").string();
-        const ScopedVariable variable("XDG_DATA_DIRS", dataDirs.c_str());
+        const EnvironmentVariable variable("XDG_DATA_DIRS", dataDirs.c_str());
         const WorkingFolder inWork(root / "work");
         const std::string found = findContentRoot(root / "prefix/bin/kelvo");
         const std::string kind = c.expected;
@@ -123,20 +123,20 @@ TEST(ContentFolder, TheLoadersReadBasePathsFromTheRoot) {
 }
 
 TEST(DataFolders, FollowTheXdgVariablesAndTheirDefaults) {
-    const ScopedVariable home("HOME", "/home/tester");
+    const EnvironmentVariable home("HOME", "/home/tester");
     {
-        const ScopedVariable data("XDG_DATA_HOME", "/srv/data");
+        const EnvironmentVariable data("XDG_DATA_HOME", "/srv/data");
         EXPECT_EQ(dataHome(), "/srv/data");
     }
     for (const char* ignored : {"relative/data", "", static_cast<const char*>(nullptr)}) {
-        const ScopedVariable data("XDG_DATA_HOME", ignored);
+        const EnvironmentVariable data("XDG_DATA_HOME", ignored);
         EXPECT_EQ(dataHome(), "/home/tester/.local/share");
     }
     {
-        const ScopedVariable dirs("XDG_DATA_DIRS", nullptr);
+        const EnvironmentVariable dirs("XDG_DATA_DIRS", nullptr);
         EXPECT_EQ(dataDirs(), (std::vector<std::filesystem::path>{"/usr/local/share", "/usr/share"}));
     }
-    const ScopedVariable dirs("XDG_DATA_DIRS", "a:/x::/y");
+    const EnvironmentVariable dirs("XDG_DATA_DIRS", "a:/x::/y");
     EXPECT_EQ(dataDirs(), (std::vector<std::filesystem::path>{"/x", "/y"}));
 }
 

@@ -72,7 +72,7 @@ TEST(DefaultSkins, AShortSkinListGivesThePlayersItsLastSkin) {
 
 TEST(StartUp, APlayersOwnLevelJoinsTheLevelListAndAMatchLoadsIt) {
     ScratchDir data;
-    const ScopedVariable dataHome("XDG_DATA_HOME", data.file("").c_str());
+    const EnvironmentVariable dataHome("XDG_DATA_HOME", data.file("").c_str());
     const std::filesystem::path mine = data.file("kelvo/levels/mine");
     std::filesystem::create_directories(mine);
     std::filesystem::create_directories(data.file("kelvo/levels/Broken"));

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-class ScopedVariable {
+class EnvironmentVariable {
 public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
+    EnvironmentVariable(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
             setenv(name, value, 1);
@@ -15,15 +15,15 @@ public:
             unsetenv(name);
         }
     }
-    ~ScopedVariable() {
+    ~EnvironmentVariable() {
         if (old_) {
             setenv(name_, old_->c_str(), 1);
         } else {
             unsetenv(name_);
         }
     }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
 private:
     const char* name_;
