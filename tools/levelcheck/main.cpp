@@ -25,7 +25,11 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         }
-        if (argument == "--map" && i + 1 < argc) {
+        if (argument == "--map") {
+            if (i + 1 == argc) {
+                std::cerr << "kelvo-levelcheck: --map needs the file to write\n" << usage;
+                return 2;
+            }
             mapPath = argv[++i];
         } else if (folder.empty() && !argument.starts_with("--")) {
             folder = argument;
