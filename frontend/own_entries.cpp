@@ -103,10 +103,10 @@ void addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntry
     }
     std::sort(folders.begin(), folders.end());
     for (const std::filesystem::path& own : folders) {
-        std::string fault = ownEntryFault(own, kind);
-        if (fault.empty() && list.count >= NameList::capacity) {
-            fault = "the list is full at " + std::to_string(NameList::capacity) + " entries";
-        }
+        // A full list reads no more folders, however many there are.
+        std::string fault = list.count >= NameList::capacity
+                                ? "the list is full at " + std::to_string(NameList::capacity) + " entries"
+                                : ownEntryFault(own, kind);
         if (fault.empty()) {
             try {
                 list.append(own.filename().string(), (own / "preview.bmp").string(), descriptionFile(own, kind));
