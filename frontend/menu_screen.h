@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/settings_file.h"
 #include "shell/frame_pacer.h"
 #include "shell/image.h"
 
@@ -52,8 +53,10 @@ void runScreenFrame(Screen& screen) {
     screen.frame.present();
 }
 
-// Frames until the screen is left; the frame in which it is left is still shown.
+// Frames until the screen is left; the frame in which it is left is still shown. What the screen changed
+// is saved as it is left.
 template <class Screen>
 void runScreen(Screen& screen) {
     while (!screen.frame.done) runScreenFrame(screen);
+    saveChangedSettings();
 }

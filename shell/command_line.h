@@ -10,6 +10,7 @@ inline constexpr const char* gameVersion = "1.1.0";
 struct GameOptions {
     bool showHelp = false;
     bool showVersion = false;
+    bool useDefaults = false;  // --defaults: the settings file is neither read nor written
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).

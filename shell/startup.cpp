@@ -51,6 +51,15 @@ void releaseMatchInProgress() {
     game.particles.reset();
 }
 
+// Over the defaults, once the lists are there to check the indices; a saved window mode reopens the display.
+void readSavedSettings() {
+    game.settingsFile.load();
+    if (game.windowed != 0) {
+        closeDisplay();
+        openDisplay();
+    }
+}
+
 }  // namespace
 
 void fitSkinChoicesToList() {
@@ -70,7 +79,7 @@ void startUp() {
     startMusic(sound::menuMusic);
     setDefaultSettings();
     game.controls1 = std::make_unique<Controls>();
-    game.controls2 = std::make_unique<Controls>();
+    game.controls2 = std::make_unique<Controls>(playerTwoControls());
     game.skin1 = 7;
     game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
@@ -78,11 +87,13 @@ void startUp() {
     fitSkinChoicesToList();
     game.levelIndex = 0;
     game.botSkins.fill(-1);
+    readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
 }
 
 void shutDown() {
     releaseMatchInProgress();
+    saveChangedSettings();
     game.gameFont.reset();
     stopMusic();
     game.skinList.reset();

@@ -199,7 +199,7 @@ protected:
         game.displayWidth = 640;
         game.displayHeight = 400;
         game.controls1 = std::make_unique<Controls>();
-        game.controls2 = std::make_unique<Controls>();
+        game.controls2 = std::make_unique<Controls>(playerTwoControls());
     }
 
     ScratchDir dir;

@@ -22,12 +22,14 @@ TEST(GameCommandLine, NoArgumentsIsThePlainGame) {
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->showHelp);
     EXPECT_FALSE(options->showVersion);
+    EXPECT_FALSE(options->useDefaults);
 }
 
-TEST(GameCommandLine, HelpAndVersionAreRecognised) {
+TEST(GameCommandLine, HelpVersionAndDefaultsAreRecognised) {
     std::string error;
     EXPECT_TRUE(parse({"--help"}, error)->showHelp);
     EXPECT_TRUE(parse({"--version"}, error)->showVersion);
+    EXPECT_TRUE(parse({"--defaults"}, error)->useDefaults);
 }
 
 TEST(GameCommandLine, AnUnknownOptionIsRefusedByName) {
