@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include "shell/glyphs.h"
+
 namespace {
 
 constexpr int digitRow = 0;
 constexpr int letterRow = 1;
+constexpr int extraRow = 2;
 constexpr int minusColumn = 10;
 constexpr int largestShown = 999;
 
@@ -15,10 +18,15 @@ GameFont::GameFont(const std::string& path, int height) : sheet(0, height, path)
 
 void GameFont::drawText(const char* text, int x, int y, int width) {
     sheet.frameWidth = width;
-    sheet.frameRow = letterRow;
     for (int i = 0; text[i] != '\0'; ++i) {
         const char c = text[i];
-        if (c >= 'a' && c <= 'z') drawGlyph(c - 'a', x + width * i, y);
+        if (c >= 'a' && c <= 'z') {
+            sheet.frameRow = letterRow;
+            drawGlyph(c - 'a', x + width * i, y);
+        } else if (extraGlyphCell(c) >= 0) {
+            sheet.frameRow = extraRow;
+            drawGlyph(extraGlyphCell(c), x + width * i, y);
+        }
     }
 }
 

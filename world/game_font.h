@@ -4,7 +4,8 @@
 
 #include "world/sprite_sheet.h"
 
-// The in-match text: digits and a minus in glyph row 0, letters a to z in row 1.
+// The in-match text: digits and a minus in glyph row 0 (numbers), letters a to z in row 1, and in row 2
+// the digits and signs that texts use, at the letters' width.
 class GameFont {
 public:
     // Throws DynamicError "could not load image".
