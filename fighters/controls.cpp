@@ -50,8 +50,8 @@ void applyActions(Player& player, Actions actions) {
 const char* matchKeyReason(int virtualKey) {
     switch (virtualKey) {
         case vk::escape: return "escape ends a match";
-        case vk::letterP:
-        case vk::pause: return "it pauses a match";
+        case vk::letterP: return "p pauses a match";
+        case vk::pause: return "pause pauses a match";
         case vk::f1: return "f1 shows the keys";
         default: return nullptr;
     }

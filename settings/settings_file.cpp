@@ -66,17 +66,7 @@ int* settingOfLine(int which) {
 
 Controls& controlsOf(int player) { return player == 0 ? *game.controls1 : *game.controls2; }
 
-// The six bindings in the order the key configuration asks for them.
-struct Binding {
-    const char* name;
-    int Controls::*slot;
-};
-constexpr Binding bindings[] = {
-    {"jump", &Controls::jump},           {"left", &Controls::left},
-    {"right", &Controls::right},         {"fire", &Controls::fire},
-    {"next weapon", &Controls::weaponUp}, {"previous weapon", &Controls::weaponDown},
-};
-constexpr int bindingCount = static_cast<int>(std::size(bindings));
+constexpr int bindingCount = static_cast<int>(std::size(controlSlots));
 constexpr const char* playerNames[] = {"player one", "player two"};
 
 std::vector<SettingLine> buildLines() {
@@ -135,16 +125,16 @@ std::vector<SettingLine> buildLines() {
                              return std::to_string(p == 0 ? game.skin1 : game.skin2);
                          }});
         for (int b = 0; b < bindingCount; ++b) {
-            lines.push_back({std::string(playerNames[player]) + " " + bindings[b].name, player * bindingCount + b,
+            lines.push_back({std::string(playerNames[player]) + " " + controlSlots[b].name, player * bindingCount + b,
                              [](int w, std::string_view value) -> const char* {
                                  const int key = keyFromName(value);
                                  if (key == 0) return "not the name of a key";
                                  if (matchKeyReason(key)) return "a key the match keeps for itself";
-                                 controlsOf(w / bindingCount).*bindings[w % bindingCount].slot = key;
+                                 controlsOf(w / bindingCount).*controlSlots[w % bindingCount].slot = key;
                                  return nullptr;
                              },
                              [](int w) -> std::optional<std::string> {
-                                 const char* name = keyName(controlsOf(w / bindingCount).*bindings[w % bindingCount].slot);
+                                 const char* name = keyName(controlsOf(w / bindingCount).*controlSlots[w % bindingCount].slot);
                                  if (!name) return std::nullopt;
                                  return std::string(name);
                              }});

@@ -19,15 +19,20 @@ GameFont::GameFont(const std::string& path, int height) : sheet(0, height, path)
 void GameFont::drawText(const char* text, int x, int y, int width) {
     sheet.frameWidth = width;
     for (int i = 0; text[i] != '\0'; ++i) {
-        const char c = text[i];
-        if (c >= 'a' && c <= 'z') {
-            sheet.frameRow = letterRow;
-            drawGlyph(c - 'a', x + width * i, y);
-        } else if (extraGlyphCell(c) >= 0) {
-            sheet.frameRow = extraRow;
-            drawGlyph(extraGlyphCell(c), x + width * i, y);
-        }
+        int column = 0;
+        if (textGlyph(text[i], sheet.frameRow, column)) drawGlyph(column, x + width * i, y);
     }
+}
+
+bool GameFont::textGlyph(char c, int& row, int& column) {
+    if (c >= 'a' && c <= 'z') {
+        row = letterRow;
+        column = c - 'a';
+        return true;
+    }
+    row = extraRow;
+    column = extraGlyphCell(c);
+    return column >= 0;
 }
 
 void GameFont::drawNumber(int value, int x, int y, int width) {

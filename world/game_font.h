@@ -16,6 +16,9 @@ public:
     // An optional minus and exactly three digits.
     void drawNumber(int value, int x, int y, int width);
 
+    // The glyph cell (row, column) of a text character at the letters' width; false when it has none.
+    static bool textGlyph(char c, int& row, int& column);
+
     SpriteSheet sheet;
     int height;
 
