@@ -16,6 +16,7 @@
 #include "world/game_font.h"
 #include "world/hud.h"
 #include "world/item_set.h"
+#include "world/key_card.h"
 #include "world/particles.h"
 #include "world/scoreboard.h"
 
@@ -43,6 +44,13 @@ bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver ==
 
 void FrameLoop::runFrame() {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
+    if (pausePressed()) togglePause();
+    if (paused) {
+        // Nothing moves, nothing sounds, and the held timer keeps the pause out of the measured rate.
+        present();
+        pacer.waitForNextFrame();
+        return;
+    }
     game.bots->updateBots();
     // A headless run may have no human at all: then no view is drawn and nobody listens.
     if (game.player1) {
@@ -89,6 +97,36 @@ void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* other
         drawHud(viewer, *game.gameFont);
     } else {
         game.scoreboard->drawTopFive();
+    }
+    if (!autopilot && platform::keyDown(vk::f1)) {
+        drawKeyCard(controls, &viewer == game.player1.get() ? "player one" : "player two");
+    }
+}
+
+bool FrameLoop::pausePressed() {
+    bool pressed = false;
+    while (platform::console().keyWaiting()) {
+        const int code = platform::console().readKey();
+        if (code == vk::letterP || code == vk::pause) pressed = !pressed;
+    }
+    return pressed;
+}
+
+// "paused" over the middle of every view of the frame as it was last shown.
+void FrameLoop::togglePause() {
+    paused = !paused;
+    if (!paused) {
+        frameTimer.resume();
+        return;
+    }
+    frameTimer.stop();
+    Image& frame = game.twoPlayers == 1 ? splitFrame : *game.screen;
+    const int views = game.twoPlayers == 1 ? 2 : 1;
+    for (int view = 0; view < views; ++view) {
+        // Player one's view is the bottom-right quarter, player two's the top-left one.
+        const int left = game.twoPlayers == 1 && view == 0 ? 320 : 0;
+        const int top = game.twoPlayers == 1 && view == 0 ? 200 : 0;
+        game.gameFont->drawTextOn(frame, "paused", left + 130, top + 110);
     }
 }
 
@@ -138,14 +176,18 @@ void FrameLoop::showEndScreen() {
     frameTimer.stop();
     game.screen->clear();
     splitFrame.clear();
-    game.scoreboard->drawTopFive();
+    game.scoreboard->drawFinalTable();
     if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
+    spaceHeldAtTable = platform::keyDown(vk::space);
 }
 
 void FrameLoop::finish() {
+    bool released = !spaceHeldAtTable;
     for (;;) {
-        if (platform::keyDown(vk::space)) break;
+        const bool down = platform::keyDown(vk::space);
+        if (down && released) break;
+        if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();

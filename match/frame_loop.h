@@ -20,7 +20,8 @@ public:
     void runFrame();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
-    // Waits for Space, then releases the scoreboard.
+    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
+    // appeared (player two's fire key) has to be let go first.
     void finish();
 
     // Turns the frames counted in the current measuring window into speedFactor.
@@ -35,12 +36,16 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
+    bool paused = false;          // P or Pause: the frame and its timer hold until pressed again
+    bool spaceHeldAtTable = false;
 
 private:
     void viewPass(Player& viewer, const Controls& controls, Player* otherHuman);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
+    bool pausePressed();
+    void togglePause();
 
     FramePacer pacer;
 };

@@ -5,6 +5,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
+#include "match/fighter_names.h"
 #include "match/frame_loop.h"
 #include "match/level_description.h"
 #include "platform/dynamic_error.h"
@@ -83,6 +84,7 @@ void setUpMatch() {
         const int skin = game.botSkins[slot];
         if (skin >= 0) game.bots->addBot(entryFile(*game.skinList, skin, "skin"));
     }
+    numberSharedNames();
     game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
     game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
 }

@@ -1,6 +1,7 @@
 #include "world/game_font.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "shell/glyphs.h"
 
@@ -21,6 +22,28 @@ void GameFont::drawText(const char* text, int x, int y, int width) {
     for (int i = 0; text[i] != '\0'; ++i) {
         int column = 0;
         if (textGlyph(text[i], sheet.frameRow, column)) drawGlyph(column, x + width * i, y);
+    }
+}
+
+void GameFont::drawTextOn(Image& canvas, const char* text, int x, int y) const {
+    const Image& glyphs = sheet.picture;
+    for (int i = 0; text[i] != '\0'; ++i) {
+        int row = 0;
+        int column = 0;
+        if (!textGlyph(text[i], row, column)) continue;
+        if ((column + 1) * letterWidth > glyphs.width || (row + 1) * height > glyphs.height) continue;
+        const int left = x + letterWidth * i;
+        for (int dy = 0; dy < height; ++dy) {
+            const int cy = y - height + dy;
+            if (cy < 0 || cy >= canvas.height) continue;
+            const std::uint8_t* source =
+                glyphs.bytes.get() + 3 * (static_cast<std::size_t>(row * height + dy) * glyphs.width + column * letterWidth);
+            for (int dx = 0; dx < letterWidth; ++dx, source += 3) {
+                const int cx = left + dx;
+                if (cx < 0 || cx >= canvas.width || (source[0] | source[1] | source[2]) == 0) continue;
+                std::copy_n(source, 3, canvas.bytes.get() + 3 * (static_cast<std::size_t>(cy) * canvas.width + cx));
+            }
+        }
     }
 }
 

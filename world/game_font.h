@@ -16,8 +16,12 @@ public:
     // An optional minus and exactly three digits.
     void drawNumber(int value, int x, int y, int width);
 
+    // Text at the letters' width on any picture (a menu canvas, a composed frame), cut at its edges.
+    void drawTextOn(Image& canvas, const char* text, int x, int y) const;
+
     // The glyph cell (row, column) of a text character at the letters' width; false when it has none.
     static bool textGlyph(char c, int& row, int& column);
+    static constexpr int letterWidth = 10;
 
     SpriteSheet sheet;
     int height;
