@@ -112,7 +112,7 @@ bool FrameLoop::pausePressed() {
     return pressed;
 }
 
-// "paused" over the middle of every view of the frame as it was last shown.
+// "paused" over every view of the frame as it was last shown, above the fighter in its middle.
 void FrameLoop::togglePause() {
     paused = !paused;
     if (!paused) {
@@ -126,7 +126,7 @@ void FrameLoop::togglePause() {
         // Player one's view is the bottom-right quarter, player two's the top-left one.
         const int left = game.twoPlayers == 1 && view == 0 ? 320 : 0;
         const int top = game.twoPlayers == 1 && view == 0 ? 200 : 0;
-        game.gameFont->drawTextOn(frame, "paused", left + 130, top + 110);
+        game.gameFont->drawTextOn(frame, "paused", left + 130, top + 70);
     }
 }
 

@@ -314,7 +314,7 @@ TEST_F(Pause, HoldsTheFrameTheTimerAndTheSoundsUntilPressedAgain) {
         standAt(player1(), leftFloorX, floorRow);
         player1().control.firing = 0;
         loop.runFrame();
-        EXPECT_NE(viewPixel(*game.screen, 0, 0, 135, 100), fontInk);
+        EXPECT_NE(viewPixel(*game.screen, 0, 0, 135, 60), fontInk);
         tap(key);
         loop.runFrame();
         ASSERT_TRUE(loop.paused);
@@ -322,8 +322,8 @@ TEST_F(Pause, HoldsTheFrameTheTimerAndTheSoundsUntilPressedAgain) {
         const int frames = loop.frameCount;
         const double heldTime = loop.frameTimer.time();
         const std::vector<std::uint8_t> shown = bytesOf(loop.presentedFrame());
-        // "paused" over the middle of the view.
-        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 135, 100), fontInk);
+        // "paused" over the view, above its middle.
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 135, 60), fontInk);
         for (int frame = 0; frame < 5; ++frame) {
             SDL_Delay(2);
             loop.runFrame();
@@ -358,9 +358,9 @@ TEST_F(Pause, ShowsPausedInBothViewsOfATwoPlayerMatch) {
     loop.runFrame();
     tap(SDL_SCANCODE_P);
     loop.runFrame();
-    EXPECT_EQ(pixelAt(loop.splitFrame, 320 + 135, 200 + 100), fontInk);
-    EXPECT_EQ(pixelAt(loop.splitFrame, 135, 100), fontInk);
-    EXPECT_EQ(pixelAt(loop.splitFrame, 320 + 135, 100), Rgb{});
+    EXPECT_EQ(pixelAt(loop.splitFrame, 320 + 135, 200 + 60), fontInk);
+    EXPECT_EQ(pixelAt(loop.splitFrame, 135, 60), fontInk);
+    EXPECT_EQ(pixelAt(loop.splitFrame, 320 + 135, 60), Rgb{});
 }
 
 using KeyCard = MatchTest;
