@@ -32,7 +32,8 @@ void numberSharedNames() {
         char number[8];
         const int digits = std::snprintf(number, sizeof number, " %d", earlier + 1);
         // A long name gives up its end to the number, so the whole still fits.
-        const int kept = std::min(static_cast<int>(std::strlen(given[i].data())), Player::nameCapacity - 1 - digits);
+        const int length = static_cast<int>(std::strlen(given[i].data()));
+        const int kept = std::min(length, Player::nameCapacity - 1 - digits);
         Name& name = fighters[i]->name;
         name.fill('\0');
         std::memcpy(name.data(), given[i].data(), static_cast<std::size_t>(kept));

@@ -23,10 +23,11 @@ constexpr std::size_t longestFile = 64 * 1024;
 constexpr std::size_t longestLine = 200;
 
 constexpr const char* skillNames[] = {"bring it on", "hurt me plenty", "hardcore", "nightmare"};
+constexpr int skillCount = static_cast<int>(std::size(skillNames));
 
 // One kind of line: its name, how its value is read into the game state (nullptr when accepted, else why
 // not) and how it is written (nothing: no line, as for an empty bot slot). `which` tells lines of one kind
-// apart: the player, the slot.
+// apart: the on-off setting, the player and binding, the slot. A new kind of line is one more entry.
 struct SettingLine {
     std::string name;
     int which;
@@ -34,18 +35,13 @@ struct SettingLine {
     std::optional<std::string> (*write)(int which);
 };
 
+using Value = std::optional<std::string>;
+
 std::optional<int> wholeNumber(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
-}
-
-const char* readOnOff(std::string_view value, int& field) {
-    if (value == "on") field = 1;
-    else if (value == "off") field = 0;
-    else return "not on or off";
-    return nullptr;
 }
 
 const char* readIndex(std::string_view value, const NameList* list, int& field) {
@@ -56,104 +52,111 @@ const char* readIndex(std::string_view value, const NameList* list, int& field) 
     return nullptr;
 }
 
-int* settingOfLine(int which) {
-    switch (which) {
-        case 0: return &game.bloodAmount;
-        case 1: return &game.wormsMode;
-        default: return &game.musicEnabled;
+const char* readVersion(int, std::string_view value) {
+    const std::optional<int> version = wholeNumber(value);
+    return version && *version >= 1 ? nullptr : "not a version number";
+}
+Value writeVersion(int) { return std::to_string(fileVersion); }
+
+const char* readSkill(int, std::string_view value) {
+    for (int skill = 0; skill < skillCount; ++skill) {
+        if (value == skillNames[skill]) {
+            game.skill = skill;
+            return nullptr;
+        }
     }
+    return "not a skill";
+}
+Value writeSkill(int) { return skillNames[game.skill >= 0 && game.skill < skillCount ? game.skill : 2]; }
+
+const char* readDisplay(int, std::string_view value) {
+    if (value == "window") game.windowed = 1;
+    else if (value == "full screen") game.windowed = 0;
+    else return "not window or full screen";
+    return nullptr;
+}
+Value writeDisplay(int) { return game.windowed ? "window" : "full screen"; }
+
+const char* readPlayers(int, std::string_view value) {
+    if (value == "1") game.twoPlayers = 0;
+    else if (value == "2") game.twoPlayers = 1;
+    else return "not 1 or 2";
+    return nullptr;
+}
+Value writePlayers(int) { return game.twoPlayers ? "2" : "1"; }
+
+const char* readLevel(int, std::string_view value) {
+    return readIndex(value, game.levelList.get(), game.levelIndex);
+}
+Value writeLevel(int) { return std::to_string(game.levelIndex); }
+
+constexpr const char* onOffNames[] = {"blood", "worms mode", "match music"};
+int& onOffSetting(int which) {
+    if (which == 0) return game.bloodAmount;
+    if (which == 1) return game.wormsMode;
+    return game.musicEnabled;
+}
+const char* readOnOff(int which, std::string_view value) {
+    if (value == "on") onOffSetting(which) = 1;
+    else if (value == "off") onOffSetting(which) = 0;
+    else return "not on or off";
+    return nullptr;
+}
+Value writeOnOff(int which) { return onOffSetting(which) ? "on" : "off"; }
+
+constexpr const char* playerNames[] = {"player one", "player two"};
+int& skinOf(int player) { return player == 0 ? game.skin1 : game.skin2; }
+const char* readSkin(int player, std::string_view value) {
+    return readIndex(value, game.skinList.get(), skinOf(player));
+}
+Value writeSkin(int player) { return std::to_string(skinOf(player)); }
+
+// `which` is player * bindingCount + the binding's place in controlSlots.
+constexpr int bindingCount = static_cast<int>(std::size(controlSlots));
+int& boundKey(int which) {
+    Controls& controls = which / bindingCount == 0 ? *game.controls1 : *game.controls2;
+    return controls.*controlSlots[which % bindingCount].slot;
+}
+const char* readBinding(int which, std::string_view value) {
+    const int key = keyFromName(value);
+    if (key == 0) return "not the name of a key";
+    if (matchKeyReason(key)) return "a key the match keeps for itself";
+    boundKey(which) = key;
+    return nullptr;
+}
+Value writeBinding(int which) {
+    const char* name = keyName(boundKey(which));
+    return name ? Value(name) : std::nullopt;
 }
 
-Controls& controlsOf(int player) { return player == 0 ? *game.controls1 : *game.controls2; }
-
-constexpr int bindingCount = static_cast<int>(std::size(controlSlots));
-constexpr const char* playerNames[] = {"player one", "player two"};
+const char* readBotSkin(int slot, std::string_view value) {
+    if (value != "empty") return readIndex(value, game.skinList.get(), game.botSkins[slot]);
+    game.botSkins[slot] = -1;
+    return nullptr;
+}
+Value writeBotSkin(int slot) {
+    return game.botSkins[slot] < 0 ? std::nullopt : Value(std::to_string(game.botSkins[slot]));
+}
 
 std::vector<SettingLine> buildLines() {
     std::vector<SettingLine> lines = {
-        {"version", 0,
-         [](int, std::string_view value) -> const char* {
-             const std::optional<int> version = wholeNumber(value);
-             return version && *version >= 1 ? nullptr : "not a version number";
-         },
-         [](int) -> std::optional<std::string> { return std::to_string(fileVersion); }},
-        {"skill", 0,
-         [](int, std::string_view value) -> const char* {
-             for (int skill = 0; skill < 4; ++skill) {
-                 if (value == skillNames[skill]) {
-                     game.skill = skill;
-                     return nullptr;
-                 }
-             }
-             return "not a skill";
-         },
-         [](int) -> std::optional<std::string> {
-             return game.skill >= 0 && game.skill < 4 ? skillNames[game.skill] : skillNames[2];
-         }},
-        {"display", 0,
-         [](int, std::string_view value) -> const char* {
-             if (value == "window") game.windowed = 1;
-             else if (value == "full screen") game.windowed = 0;
-             else return "not window or full screen";
-             return nullptr;
-         },
-         [](int) -> std::optional<std::string> { return game.windowed ? "window" : "full screen"; }},
-        {"players", 0,
-         [](int, std::string_view value) -> const char* {
-             if (value == "1") game.twoPlayers = 0;
-             else if (value == "2") game.twoPlayers = 1;
-             else return "not 1 or 2";
-             return nullptr;
-         },
-         [](int) -> std::optional<std::string> { return game.twoPlayers ? "2" : "1"; }},
-        {"level", 0,
-         [](int, std::string_view value) { return readIndex(value, game.levelList.get(), game.levelIndex); },
-         [](int) -> std::optional<std::string> { return std::to_string(game.levelIndex); }},
+        {"version", 0, readVersion, writeVersion},
+        {"skill", 0, readSkill, writeSkill},
     };
-    const char* onOffNames[] = {"blood", "worms mode", "match music"};
-    for (int which = 0; which < 3; ++which) {
-        lines.push_back({onOffNames[which], which,
-                         [](int w, std::string_view value) { return readOnOff(value, *settingOfLine(w)); },
-                         [](int w) -> std::optional<std::string> { return *settingOfLine(w) ? "on" : "off"; }});
-    }
+    for (int which = 0; which < 3; ++which) lines.push_back({onOffNames[which], which, readOnOff, writeOnOff});
+    lines.push_back({"display", 0, readDisplay, writeDisplay});
+    lines.push_back({"players", 0, readPlayers, writePlayers});
     for (int player = 0; player < 2; ++player) {
-        lines.push_back({std::string(playerNames[player]) + " skin", player,
-                         [](int p, std::string_view value) {
-                             return readIndex(value, game.skinList.get(), p == 0 ? game.skin1 : game.skin2);
-                         },
-                         [](int p) -> std::optional<std::string> {
-                             return std::to_string(p == 0 ? game.skin1 : game.skin2);
-                         }});
+        const std::string prefix = std::string(playerNames[player]) + " ";
+        lines.push_back({prefix + "skin", player, readSkin, writeSkin});
         for (int b = 0; b < bindingCount; ++b) {
-            lines.push_back({std::string(playerNames[player]) + " " + controlSlots[b].name, player * bindingCount + b,
-                             [](int w, std::string_view value) -> const char* {
-                                 const int key = keyFromName(value);
-                                 if (key == 0) return "not the name of a key";
-                                 if (matchKeyReason(key)) return "a key the match keeps for itself";
-                                 controlsOf(w / bindingCount).*controlSlots[w % bindingCount].slot = key;
-                                 return nullptr;
-                             },
-                             [](int w) -> std::optional<std::string> {
-                                 const char* name = keyName(controlsOf(w / bindingCount).*controlSlots[w % bindingCount].slot);
-                                 if (!name) return std::nullopt;
-                                 return std::string(name);
-                             }});
+            lines.push_back({prefix + controlSlots[b].name, player * bindingCount + b, readBinding, writeBinding});
         }
     }
     for (int slot = 0; slot < shownBotSlots; ++slot) {
-        lines.push_back({"bot " + std::to_string(slot + 1) + " skin", slot,
-                         [](int s, std::string_view value) -> const char* {
-                             if (value == "empty") {
-                                 game.botSkins[s] = -1;
-                                 return nullptr;
-                             }
-                             return readIndex(value, game.skinList.get(), game.botSkins[s]);
-                         },
-                         [](int s) -> std::optional<std::string> {
-                             if (game.botSkins[s] < 0) return std::nullopt;
-                             return std::to_string(game.botSkins[s]);
-                         }});
+        lines.push_back({"bot " + std::to_string(slot + 1) + " skin", slot, readBotSkin, writeBotSkin});
     }
+    lines.push_back({"level", 0, readLevel, writeLevel});
     return lines;
 }
 

@@ -36,12 +36,13 @@ void GameFont::drawTextOn(Image& canvas, const char* text, int x, int y) const {
         for (int dy = 0; dy < height; ++dy) {
             const int cy = y - height + dy;
             if (cy < 0 || cy >= canvas.height) continue;
-            const std::uint8_t* source =
-                glyphs.bytes.get() + 3 * (static_cast<std::size_t>(row * height + dy) * glyphs.width + column * letterWidth);
+            const std::size_t sourceRow = static_cast<std::size_t>(row * height + dy) * glyphs.width;
+            const std::uint8_t* source = glyphs.bytes.get() + 3 * (sourceRow + column * letterWidth);
+            std::uint8_t* target = canvas.bytes.get() + 3 * static_cast<std::size_t>(cy) * canvas.width;
             for (int dx = 0; dx < letterWidth; ++dx, source += 3) {
                 const int cx = left + dx;
                 if (cx < 0 || cx >= canvas.width || (source[0] | source[1] | source[2]) == 0) continue;
-                std::copy_n(source, 3, canvas.bytes.get() + 3 * (static_cast<std::size_t>(cy) * canvas.width + cx));
+                std::copy_n(source, 3, target + 3 * cx);
             }
         }
     }

@@ -26,7 +26,9 @@ TEST(KeyRepeat, AHeldArrowRepeatsAfterTheFirstDelayThenAtItsInterval) {
     const int down = vk::down;
     const Case cases[] = {
         {"waits out the first delay", down, {{0.1, true, 0}, {0.39, true, 0}, {0.41, true, down}}},
-        {"then every interval", down, {{0.41, true, down}, {0.45, true, 0}, {0.50, true, down}, {0.58, true, down}}},
+        {"then every interval",
+         down,
+         {{0.41, true, down}, {0.45, true, 0}, {0.50, true, down}, {0.58, true, down}}},
         {"a late frame gives one step", down, {{2.0, true, down}, {2.0, true, 0}, {2.09, true, down}}},
         {"a released arrow stops", down, {{0.41, true, down}, {0.45, false, 0}, {0.6, true, 0}}},
         {"space does not repeat", vk::space, {{0.5, true, 0}, {1.0, true, 0}}},

@@ -67,5 +67,7 @@ TEST(DefaultKeys, PlayerTwoSharesNoKeyWithPlayerOneAndNoneThatTwoPhysicalKeysSha
 
 TEST(DefaultKeys, TheMatchKeepsEscapePauseAndTheKeyCardForItself) {
     for (int key : {vk::escape, vk::letterP, vk::pause, vk::f1}) EXPECT_NE(matchKeyReason(key), nullptr) << key;
-    for (int key : {vk::space, vk::letterA, vk::numpad8, vk::f1 + 1}) EXPECT_EQ(matchKeyReason(key), nullptr) << key;
+    for (int key : {vk::space, vk::letterA, vk::numpad8, vk::f1 + 1}) {
+        EXPECT_EQ(matchKeyReason(key), nullptr) << key;
+    }
 }

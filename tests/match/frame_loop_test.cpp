@@ -376,7 +376,8 @@ TEST_F(KeyCard, HoldingF1DrawsEveryHumansKeysOverTheirView) {
         if (held) pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
         loop.runFrame();
         const Rgb ground = levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 175);
-        const Rgb darkened = {static_cast<std::uint8_t>(ground.red >> 2), static_cast<std::uint8_t>(ground.green >> 2),
+        const Rgb darkened = {static_cast<std::uint8_t>(ground.red >> 2),
+                              static_cast<std::uint8_t>(ground.green >> 2),
                               static_cast<std::uint8_t>(ground.blue >> 2)};
         // A corner of the card and the first letter of its title, in each view.
         for (const auto& [left, top] : {std::pair{320, 200}, std::pair{0, 0}}) {
@@ -391,7 +392,9 @@ TEST_F(EndScreen, HasAHeadingTheWinnerPressSpaceAndEachHumanOutsideTheTopFive) {
     // Which 10-pixel cells of a line of text at the left edge hold a glyph ('#') in the solid test font.
     auto cellsAt = [](int bottom, int cells) {
         std::string shape;
-        for (int i = 0; i < cells; ++i) shape += viewPixel(*game.screen, 0, 0, 15 + 10 * i, bottom - 10) == fontInk ? '#' : ' ';
+        for (int i = 0; i < cells; ++i) {
+            shape += viewPixel(*game.screen, 0, 0, 15 + 10 * i, bottom - 10) == fontInk ? '#' : ' ';
+        }
         return shape;
     };
     auto shapeOf = [](const std::string& text) {
@@ -407,7 +410,9 @@ TEST_F(EndScreen, HasAHeadingTheWinnerPressSpaceAndEachHumanOutsideTheTopFive) {
         SCOPED_TRACE(c.botsAhead);
         FrameLoop& loop = start(1, 7);
         // Each of these bots scores once and climbs above player one.
-        for (int bot = 0; bot < c.botsAhead; ++bot) game.scoreboard->addFrags(game.bots->entries[bot].player->id, 1);
+        for (int bot = 0; bot < c.botsAhead; ++bot) {
+            game.scoreboard->addFrags(game.bots->entries[bot].player->id, 1);
+        }
         const std::string winner = game.scoreboard->entries[0].name;
         loop.showEndScreen();
         EXPECT_EQ(cellsAt(201, 12), shapeOf("press space "));

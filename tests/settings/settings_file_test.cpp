@@ -220,7 +220,9 @@ TEST_F(SettingsTest, PathFollowsXdgConfigHomeOrFallsBackToHome) {
 
 class SettingsFileTest : public SettingsTest {
 protected:
-    std::filesystem::path settingsPath() const { return std::filesystem::path(dir.file("config")) / "kelvo/settings.ini"; }
+    std::filesystem::path settingsPath() const {
+        return std::filesystem::path(dir.file("config")) / "kelvo/settings.ini";
+    }
     void writeSettings(const std::string& text) const {
         std::filesystem::create_directories(settingsPath().parent_path());
         std::ofstream(settingsPath(), std::ios::binary) << text;
