@@ -44,7 +44,7 @@ bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver ==
 
 void FrameLoop::runFrame() {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
-    if (pausePressed()) togglePause();
+    if (!autopilot && pausePressed()) togglePause();
     if (paused) {
         // Nothing moves, nothing sounds, and the held timer keeps the pause out of the measured rate.
         present();
