@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A newcomer's first minute in a real window: an option and player two's keys are set, the game quits and
-# starts again with them kept; a match is paused and its key card shown; the final table has its heading.
+# starts again with them kept; a match is paused and its key card shown; the final table has its heading;
+# with --defaults a changed option leaves the settings file as it was.
 # Usage: first_minute_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 # Screenshots go to e2e/first_minute/ beside base/; with --docs the key legend and key card are also
 # copied into DIR.
@@ -103,6 +104,17 @@ tap Up space Up space Down Down space
 hold Escape
 wait_game_end 5
 (( game_status == 0 )) || fail "the game exited with status $game_status"
+
+step "--defaults: a changed option is not saved"
+kept_settings=$(sha256sum < "$settings")
+start_game --defaults
+tap Down space Left Up space
+tap Down space
+hold Escape
+wait_game_end 5
+(( game_status == 0 )) || fail "the game exited with status $game_status"
+[[ $(sha256sum < "$settings") == "$kept_settings" ]] || fail "--defaults changed the settings file"
+[[ $(ls -A "$(dirname "$settings")") == settings.ini ]] || fail "--defaults left files beside the settings"
 
 cp "$shots/legend_kept.png" "$shots/key_legend.png"
 to_docs key_legend key_card
