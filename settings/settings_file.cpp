@@ -176,22 +176,26 @@ bool printable(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '\t' || (c >= ' ' && c <= '~'); });
 }
 
-// Why a line cannot be used, or nullptr once it has been applied.
+constexpr const char* unknownSetting = "names no setting this game knows; kept in the file as it is";
+
+// Why a line cannot be used (unknownSetting: it is well formed but names no setting here), or nullptr once
+// it has been applied.
 const char* applyLine(std::string_view line) {
     if (line.size() > longestLine || !printable(line)) return "cannot be read";
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return "cannot be read";
     const std::string_view name = trimmed(line.substr(0, equals));
     const std::string_view value = trimmed(line.substr(equals + 1));
+    if (name.empty()) return "cannot be read";
     for (const SettingLine& setting : settingLines()) {
         if (setting.name == name) return setting.read(setting.which, value);
     }
-    return "names no setting";
+    return unknownSetting;
 }
 
 void warn(const std::string& fileName, int lineNumber, const char* reason) {
-    std::fprintf(stderr, "kelvo: %s:%d: %s; that setting keeps its default\n", fileName.c_str(), lineNumber,
-                 reason);
+    const char* outcome = reason == unknownSetting ? "" : "; that setting keeps its default";
+    std::fprintf(stderr, "kelvo: %s:%d: %s%s\n", fileName.c_str(), lineNumber, reason, outcome);
 }
 
 }  // namespace
@@ -206,8 +210,8 @@ std::string settingsText() {
     return text;
 }
 
-int applySettingsText(std::string_view text, const std::string& fileName) {
-    int refused = 0;
+SettingsReading applySettingsText(std::string_view text, const std::string& fileName) {
+    SettingsReading reading;
     int lineNumber = 0;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -216,15 +220,25 @@ int applySettingsText(std::string_view text, const std::string& fileName) {
         ++lineNumber;
         const std::string_view line = trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
-        if (const char* reason = applyLine(line)) {
-            warn(fileName, lineNumber, reason);
-            ++refused;
+        const char* reason = applyLine(line);
+        if (!reason) continue;
+        warn(fileName, lineNumber, reason);
+        if (reason == unknownSetting) {
+            reading.unknownLines.append(line).append("\n");
+        } else {
+            ++reading.refused;
         }
     }
-    return refused;
+    return reading;
+}
+
+std::string SettingsFile::wholeText() const {
+    if (unknown.empty()) return settingsText();
+    return settingsText() + "# Settings this version of the game does not know, kept as they were.\n" + unknown;
 }
 
 void SettingsFile::load() {
+    unknown.clear();
     held = settingsText();
     if (!enabled) return;
     const std::filesystem::path folder = configFolder();
@@ -245,14 +259,15 @@ void SettingsFile::load() {
         held.clear();
         return;
     }
-    const bool damaged = applySettingsText(text, path.string()) > 0;
+    const SettingsReading reading = applySettingsText(text, path.string());
+    unknown = reading.unknownLines;
     // A damaged file is written whole at the next save.
-    held = damaged ? std::string() : settingsText();
+    held = reading.refused > 0 ? std::string() : wholeText();
 }
 
 void SettingsFile::saveIfChanged() {
     if (!enabled || path.empty()) return;
-    const std::string text = settingsText();
+    const std::string text = wholeText();
     if (text == held) return;
     std::string error;
     if (!writeFileAtomically(path, text, error)) {

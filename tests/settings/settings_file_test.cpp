@@ -134,7 +134,7 @@ protected:
 
     static int applyQuietly(const std::string& text, std::string& warnings) {
         ::testing::internal::CaptureStderr();
-        const int refused = applySettingsText(text, "settings.ini");
+        const int refused = applySettingsText(text, "settings.ini").refused;
         warnings = ::testing::internal::GetCapturedStderr();
         return refused;
     }
@@ -173,9 +173,11 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         {"bot 3 skin = -1", "past the end"},
         {"level = 99999999999", "not a number"},
         {"blood = maybe", "not on or off"},
+        {" = 3", "cannot be read"},
+        {"\x01\xff\xfe skill \x7f= \x80", "cannot be read"},
+        // Well formed, but no setting of this game: set aside, not refused.
         {"colour = red", "names no setting"},
         {"bot 19 skin = 1", "names no setting"},
-        {"\x01\xff\xfe skill \x7f= \x80", "cannot be read"},
     };
     Snapshot changed;
     const std::string good = changedText(changed);
@@ -185,7 +187,8 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         // The damaged line comes first, so every good line after it still counts.
         const std::string text = std::string(c.line) + "\n" + good;
         std::string warnings;
-        EXPECT_EQ(applyQuietly(text, warnings), 1);
+        const bool unknown = std::string(c.reason) == "names no setting";
+        EXPECT_EQ(applyQuietly(text, warnings), unknown ? 0 : 1);
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
         EXPECT_NE(warnings.find("settings.ini:1:"), std::string::npos) << warnings;
         EXPECT_NE(warnings.find(c.reason), std::string::npos) << warnings;
@@ -267,6 +270,32 @@ TEST_F(SettingsFileTest, ADamagedFileIsRewrittenWholeAtTheNextSave) {
     EXPECT_EQ(game.controls1->fire, Controls{}.fire);
     game.settingsFile.saveIfChanged();
     EXPECT_EQ(readFile(settingsPath()), settingsText());
+}
+
+TEST_F(SettingsFileTest, LinesOfSettingsThisGameDoesNotKnowAreKeptThroughASave) {
+    writeSettings("skill = nightmare\npad 0300aa jump = button 3\nblood = off\n");
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find(settingsPath().string() + ":2: names no setting"), std::string::npos) << warnings;
+    EXPECT_EQ(game.skill, 3);
+    EXPECT_EQ(game.bloodAmount, 0);
+    // Nothing changed: the file stays as it was.
+    game.settingsFile.saveIfChanged();
+    EXPECT_EQ(readFile(settingsPath()), "skill = nightmare\npad 0300aa jump = button 3\nblood = off\n");
+    game.skill = 1;
+    game.settingsFile.saveIfChanged();
+    const std::string saved = readFile(settingsPath());
+    EXPECT_NE(saved.find("skill = hurt me plenty\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\npad 0300aa jump = button 3\n"), std::string::npos) << saved;
+    // Read back, the kept line is still only set aside.
+    setDefaults();
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.skill, 1);
+    game.settingsFile.saveIfChanged();
+    EXPECT_EQ(readFile(settingsPath()), saved);
 }
 
 TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
