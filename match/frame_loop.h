@@ -1,11 +1,11 @@
 #pragma once
 
+#include "fighters/controls.h"
+#include "match/frame_input.h"
 #include "platform/timer.h"
 #include "shell/frame_pacer.h"
 #include "shell/image.h"
 
-class Autopilot;
-class Controls;
 class Player;
 
 // One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
@@ -17,7 +17,13 @@ public:
     // Spawns every fighter, queues the start sound, makes the scoreboard and starts the clock.
     void begin();
     bool running() const;
-    void runFrame();
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
+    void runFrame(const FrameInput& input);
+    // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on. While
+    // it holds, the frame shown stays with "paused" over it, nothing moves or sounds, the frame timer is
+    // held (so the speed factor does not leap afterwards) and Escape still ends the match. True while it
+    // holds: no frame is to run, nor to be recorded.
+    bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
     // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
@@ -28,7 +34,6 @@ public:
     void normaliseSpeed();
     const Image& presentedFrame() const;
 
-    Autopilot* autopilot = nullptr;  // set: the humans follow the bots' rules instead of the keys
     bool measureSpeed = true;        // off: speedFactor stays as it was set
     platform::Timer frameTimer;
     Image splitFrame;
@@ -36,11 +41,12 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
-    bool paused = false;          // P or Pause: the frame and its timer hold until pressed again
+    bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
+    bool paused = false;
     bool spaceHeldAtTable = false;
 
 private:
-    void viewPass(Player& viewer, const Controls& controls, Player* otherHuman);
+    void viewPass(Player& viewer, Actions actions, Player* otherHuman);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
@@ -49,6 +55,3 @@ private:
 
     FramePacer pacer;
 };
-
-// The whole loop of the game: begin, frames until Escape or the frag limit, the end screen until Space.
-void runFrameLoop();

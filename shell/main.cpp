@@ -21,5 +21,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->useDefaults) game.settingsFile.enabled = false;
+    if (options->windowed) game.windowed = 1;
+    if (!options->replayFile.empty()) return runReplay(options->replayFile);
     return runGame();
 }

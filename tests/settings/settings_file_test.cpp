@@ -20,24 +20,6 @@
 
 namespace {
 
-// An environment variable set for one scope and put back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
@@ -215,8 +197,8 @@ TEST_F(SettingsTest, PathFollowsXdgConfigHomeOrFallsBackToHome) {
         {nullptr, "not/absolute", ""},
     };
     for (const auto& c : cases) {
-        const ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
-        const ScopedEnv home("HOME", c.home);
+        const EnvironmentVariable xdg("XDG_CONFIG_HOME", c.xdg);
+        const EnvironmentVariable home("HOME", c.home);
         EXPECT_EQ(configFolder().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
 }
@@ -230,7 +212,7 @@ protected:
         std::filesystem::create_directories(settingsPath().parent_path());
         std::ofstream(settingsPath(), std::ios::binary) << text;
     }
-    ScopedEnv xdg{"XDG_CONFIG_HOME", dir.file("config").c_str()};
+    EnvironmentVariable xdg{"XDG_CONFIG_HOME", dir.file("config").c_str()};
 };
 
 TEST_F(SettingsFileTest, AFirstRunReadsNothingAndWritesNothingUntilASettingChanges) {
