@@ -52,10 +52,13 @@ void releaseMatchInProgress() {
     game.particles.reset();
 }
 
-// Over the defaults, once the lists are there to check the indices; a saved window mode reopens the display.
+// Over the defaults, once the lists are there to check the indices. A window asked for on the command line
+// stays; a saved mode other than the one opened reopens the display.
 void readSavedSettings() {
+    const int opened = game.windowed;
     game.settingsFile.load();
-    if (game.windowed != 0) {
+    if (opened == 1) game.windowed = 1;
+    if (game.windowed != opened) {
         closeDisplay();
         openDisplay();
     }
