@@ -16,7 +16,7 @@ struct NamedKey {
 constexpr NamedKey namedKeys[] = {
     {vk::backspace, "backspace"},  {vk::tab, "tab"},          {vk::enter, "enter"},
     {vk::shift, "shift"},          {vk::control, "control"},  {vk::alt, "alt"},
-    {vk::pause, "pause"},               {0x14, "caps lock"},       {vk::escape, "escape"},
+    {vk::pause, "pause"},          {0x14, "caps lock"},       {vk::escape, "escape"},
     {vk::space, "space"},          {vk::pageUp, "page up"},   {vk::pageDown, "page down"},
     {vk::end, "end"},              {vk::home, "home"},        {vk::left, "left"},
     {vk::up, "up"},                {vk::right, "right"},      {vk::down, "down"},
