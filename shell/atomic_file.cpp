@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -24,11 +25,18 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view tex
         error = folderError.message();
         return false;
     }
-    std::filesystem::path temporary = path;
-    temporary += ".tmp-" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    // A fresh name of its own (mkstemp), never a file or link that was there before.
+    std::string temporary = path.string() + ".tmp-XXXXXX";
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
         error = std::strerror(errno);
+        ::close(descriptor);
+        std::remove(temporary.c_str());
         return false;
     }
     const bool written = writeAndSync(file, text);
