@@ -13,6 +13,7 @@
 #include "replay/replay_check.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
+#include "support/scoped_variable.h"
 #include "tools/sim/headless_match.h"
 
 // Speed factor 1 on every frame unless the test says otherwise.
