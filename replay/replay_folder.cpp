@@ -33,8 +33,8 @@ bool isReplayName(const std::string& name) {
 }  // namespace
 
 fs::path location() {
-    const fs::path data = dataFolder();
-    return data.empty() ? data : data / "replays";
+    const fs::path data = dataHome();
+    return data.empty() ? data : data / "kelvo" / "replays";
 }
 
 fs::path newReplayPath(const fs::path& folder, const std::string& levelName, std::time_t when) {

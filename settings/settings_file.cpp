@@ -241,13 +241,13 @@ void SettingsFile::load() {
     unknown.clear();
     held = settingsText();
     if (!enabled) return;
-    const std::filesystem::path folder = configFolder();
+    const std::filesystem::path folder = configHome();
     if (folder.empty()) {
         std::fputs("kelvo: no configuration folder (HOME is not set); settings are not kept\n", stderr);
         enabled = false;
         return;
     }
-    path = folder / "settings.ini";
+    path = folder / "kelvo" / "settings.ini";
     std::ifstream file(path, std::ios::binary);
     if (!file) return;
     std::string text(longestFile + 1, '\0');

@@ -9,7 +9,6 @@
 
 #include "match/state_hash.h"
 #include "match/tiny_base.h"
-#include "support/fixtures.h"
 #include "replay/replay_check.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"

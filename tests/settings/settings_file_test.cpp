@@ -17,6 +17,7 @@
 #include "shell/game_state.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
+#include "support/scoped_variable.h"
 
 namespace {
 
@@ -189,17 +190,17 @@ TEST_F(SettingsTest, PathFollowsXdgConfigHomeOrFallsBackToHome) {
         const char* home;
         const char* expected;
     } cases[] = {
-        {"/tmp/cfg", "/home/ann", "/tmp/cfg/kelvo"},
-        {nullptr, "/home/ann", "/home/ann/.config/kelvo"},
-        {"relative/cfg", "/home/ann", "/home/ann/.config/kelvo"},
-        {"", "/home/ann", "/home/ann/.config/kelvo"},
+        {"/tmp/cfg", "/home/ann", "/tmp/cfg"},
+        {nullptr, "/home/ann", "/home/ann/.config"},
+        {"relative/cfg", "/home/ann", "/home/ann/.config"},
+        {"", "/home/ann", "/home/ann/.config"},
         {nullptr, nullptr, ""},
         {nullptr, "not/absolute", ""},
     };
     for (const auto& c : cases) {
         const EnvironmentVariable xdg("XDG_CONFIG_HOME", c.xdg);
         const EnvironmentVariable home("HOME", c.home);
-        EXPECT_EQ(configFolder().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(configHome().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
 }
 

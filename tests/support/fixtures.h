@@ -1,13 +1,11 @@
 #pragma once
 
-// Small files made by tests: a scratch folder, the working folder moved into it, an environment variable
-// set for a scope, 24-bit BMP pictures and 8-bit WAV sounds.
+// Small files made by tests: a scratch folder, the working folder moved into it, 24-bit BMP pictures and
+// 8-bit WAV sounds.
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,32 +55,6 @@ public:
 
 private:
     std::filesystem::path previous_;
-};
-
-// Sets (or, given nullptr, unsets) a variable for the scope, then puts back what was there.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~EnvironmentVariable() {
-        if (saved) {
-            ::setenv(name, saved->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
 };
 
 // Writes a 24-bit bottom-up BMP whose pixel (x, y) is colourAt(x, y); rows padded to 4 bytes.
