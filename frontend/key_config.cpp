@@ -2,6 +2,8 @@
 
 #include "fighters/controls.h"
 #include "input/input_devices.h"
+#include "input/key_names.h"
+#include "input/pad_binding_text.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -22,20 +24,41 @@ constexpr Prompt prompts[KeyConfig::promptCount] = {
     {"press key weapon down", &Controls::weaponDown, &PadBindings::weaponDown},
 };
 
+constexpr int textX = 200;
+constexpr int noteX = 40;
+
 }  // namespace
 
 KeyConfig::KeyConfig(Controls& controls, int human) : controls(controls), human(human) {}
 
 void KeyConfig::drawEntries() {
-    if (prompt < promptCount) frame.drawText(prompts[prompt].text, 200, 200, 1);
+    const HumanDevice& device = game.devices->humans[human];
+    const std::string heading = std::string(human == 0 ? "player one" : "player two") +
+                                (device.usesPad ? "'s pad" : "'s keys");
+    frame.drawText(heading.c_str(), textX, 100, 0);
+    if (prompt < promptCount) {
+        const Prompt& current = prompts[prompt];
+        frame.drawText(current.text, textX, 200, 1);
+        const char* bound = device.usesPad ? padControlLabel((device.padBindings.*current.padSlot)[0])
+                                           : shownKeyName(controls.*current.slot);
+        const std::string now = std::string("now ") + bound;
+        frame.drawText(now.c_str(), textX, 260, 0);
+    }
+    if (refusal) {
+        frame.drawText(refusal, noteX, 330, 1);
+        frame.drawText("choose another key", noteX, 385, 0);
+    }
 }
 
 // Keys read after the sixth in the same frame bind nothing.
 void KeyConfig::handleKey(int code) {
     if (prompt >= promptCount) return;
     InputDevices& devices = *game.devices;
+    // After the first answer, a pad player's keys bind nothing.
+    if (prompt > 0 && devices.humans[human].usesPad) return;
+    refusal = matchKeyReason(code);
+    if (refusal) return;
     if (prompt == 0) devices.takeKeyboard(human);
-    if (devices.humans[human].usesPad) return;
     controls.*prompts[prompt].slot = code;
     advance();
 }
@@ -48,6 +71,7 @@ void KeyConfig::handlePadPress(const platform::PadPress& press) {
     HumanDevice& device = devices.humans[human];
     if (!device.usesPad || device.padId != press.pad) return;
     device.padBindings.*prompts[prompt].padSlot = PadBindings::Slot{press.control, pad::none};
+    refusal = nullptr;
     advance();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/sound_library.h"
+#include "platform/timer.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 
@@ -20,11 +21,12 @@ void blendRun(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, i
 
 }  // namespace
 
-MenuScreen::MenuScreen(int entryCount)
+MenuScreen::MenuScreen(int entryCount, bool repeatsArrows)
     : canvas(width, height),
       background(width, height, backdropPath),
       entryCount(entryCount),
-      pacer(menuFrameRate) {}
+      pacer(menuFrameRate),
+      repeatsArrows(repeatsArrows) {}
 
 void blendBackdrop(const Image& background, int scroll, Image& canvas) {
     // Columns x < width - scroll meet column x + scroll; the rest wrap round to x + scroll - width.
@@ -48,7 +50,17 @@ void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
     game.menuFont->drawText(text, x, y, canvas, highlighted);
 }
 
-bool MenuScreen::nextKey(int& code) { return nextKeyboardKey(code) || game.devices->menuPad.nextPress(code); }
+bool MenuScreen::nextKey(int& code) {
+    MenuPad& pads = game.devices->menuPad;
+    if (nextKeyboardKey(code) || pads.nextPress(code)) {
+        repeat.pressed(code, platform::nowSeconds());
+        return true;
+    }
+    if (!repeatsArrows || repeat.key() == 0) return false;
+    const bool held = platform::keyDown(repeat.key()) || pads.holds(repeat.key());
+    code = repeat.due(platform::nowSeconds(), held);
+    return code != 0;
+}
 
 bool MenuScreen::nextKeyboardKey(int& code) {
     if (!platform::console().keyWaiting()) return false;

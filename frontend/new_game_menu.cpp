@@ -1,8 +1,11 @@
 #include "frontend/new_game_menu.h"
 
+#include <string>
+
 #include "fighters/controls.h"
 #include "frontend/bot_roster.h"
 #include "frontend/key_config.h"
+#include "frontend/key_legend.h"
 #include "frontend/list_selection.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
@@ -17,9 +20,13 @@ struct EntryPlace {
 constexpr EntryPlace places[NewGameMenu::entryCount] = {
     {200, 100}, {200, 200}, {200, 300}, {40, 370}, {300, 370}};
 
+constexpr int legendX = 10;
+constexpr int legendTop = 8;
+
 // Skin first, keys second; neither can be cancelled.
 void configurePlayer(int& skin, Controls& controls, int human) {
-    skin = runListSelection(*game.skinList, skin);
+    const std::string skinTitle = std::string(human == 0 ? "player one" : "player two") + "'s skin";
+    skin = runListSelection(*game.skinList, skin, skinTitle.c_str());
     runKeyConfig(controls, human);
 }
 
@@ -41,6 +48,7 @@ const char* entryText(int entry) {
 }  // namespace
 
 void NewGameMenu::drawEntries() {
+    drawKeyLegend(frame.canvas, legendX, legendTop);
     for (int i = 0; i < entryCount; ++i) frame.drawEntry(entryText(i), places[i].x, places[i].y, i);
 }
 

@@ -1,8 +1,9 @@
 #include "input/menu_pad.h"
 
+#include <algorithm>
+
 #include "platform/gamepads.h"
 #include "platform/key_codes.h"
-#include "platform/timer.h"
 
 namespace {
 
@@ -12,13 +13,11 @@ struct MenuControl {
 };
 
 constexpr MenuControl menuControls[] = {
-    {pad::dpadUp, vk::up},          {pad::dpadDown, vk::down},          {pad::dpadLeft, vk::left},
-    {pad::dpadRight, vk::right},    {pad::leftStickUp, vk::up},         {pad::leftStickDown, vk::down},
-    {pad::leftStickLeft, vk::left}, {pad::leftStickRight, vk::right},   {pad::a, vk::space},
+    {pad::dpadUp, vk::up},          {pad::dpadDown, vk::down},        {pad::dpadLeft, vk::left},
+    {pad::dpadRight, vk::right},    {pad::leftStickUp, vk::up},       {pad::leftStickDown, vk::down},
+    {pad::leftStickLeft, vk::left}, {pad::leftStickRight, vk::right}, {pad::a, vk::space},
     {pad::b, vk::escape},
 };
-
-bool isArrow(int key) { return key == vk::up || key == vk::down || key == vk::left || key == vk::right; }
 
 }  // namespace
 
@@ -34,29 +33,10 @@ bool MenuPad::nextPress(int& code) {
     while (platform::nextPadPress(press)) {
         const int key = menuKeyOf(press.control);
         if (key == 0) continue;
-        if (isArrow(key)) {
-            heldPad = press.pad;
-            heldControl = press.control;
-            heldCode = key;
-            nextRepeat = platform::nowSeconds() + repeatDelay;
-        }
         code = key;
         return true;
     }
-    return repeatHeld(code);
-}
-
-bool MenuPad::repeatHeld(int& code) {
-    if (heldControl == pad::none) return false;
-    if (!platform::padDown(heldPad, heldControl)) {
-        heldControl = pad::none;
-        return false;
-    }
-    const double now = platform::nowSeconds();
-    if (now < nextRepeat) return false;
-    nextRepeat = now + repeatInterval;
-    code = heldCode;
-    return true;
+    return false;
 }
 
 bool MenuPad::pressed(int key) {
@@ -67,7 +47,10 @@ bool MenuPad::pressed(int key) {
     return false;
 }
 
-void MenuPad::forget() {
-    platform::discardPadPresses();
-    heldControl = pad::none;
+bool MenuPad::holds(int key) const {
+    return std::any_of(std::begin(menuControls), std::end(menuControls), [&](const MenuControl& entry) {
+        return entry.key == key && platform::anyPadDown(entry.control);
+    });
 }
+
+void MenuPad::forget() { platform::discardPadPresses(); }

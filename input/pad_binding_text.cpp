@@ -7,6 +7,39 @@ namespace {
 
 constexpr int guidDigits = 32;
 
+struct Label {
+    int control;
+    const char* text;
+};
+
+constexpr Label labels[] = {
+    {pad::a, "a"},
+    {pad::b, "b"},
+    {pad::x, "x"},
+    {pad::y, "y"},
+    {pad::back, "back"},
+    {pad::guide, "guide"},
+    {pad::start, "start"},
+    {pad::leftStickButton, "left stick press"},
+    {pad::rightStickButton, "right stick press"},
+    {pad::leftShoulder, "left shoulder"},
+    {pad::rightShoulder, "right shoulder"},
+    {pad::dpadUp, "dpad up"},
+    {pad::dpadDown, "dpad down"},
+    {pad::dpadLeft, "dpad left"},
+    {pad::dpadRight, "dpad right"},
+    {pad::leftStickLeft, "left stick left"},
+    {pad::leftStickRight, "left stick right"},
+    {pad::leftStickUp, "left stick up"},
+    {pad::leftStickDown, "left stick down"},
+    {pad::rightStickLeft, "right stick left"},
+    {pad::rightStickRight, "right stick right"},
+    {pad::rightStickUp, "right stick up"},
+    {pad::rightStickDown, "right stick down"},
+    {pad::leftTrigger, "left trigger"},
+    {pad::rightTrigger, "right trigger"},
+};
+
 // The next word of text from `from` on, skipping spaces; empty at the end.
 std::string_view nextWord(std::string_view text, std::size_t& from) {
     while (from < text.size() && text[from] == ' ') ++from;
@@ -57,4 +90,11 @@ bool readGuid(std::string_view text, platform::PadGuid& guid) {
     std::copy(text.begin(), text.end(), read.begin());
     guid = read;
     return true;
+}
+
+const char* padControlLabel(int control) {
+    for (const Label& label : labels) {
+        if (label.control == control) return label.text;
+    }
+    return control == pad::none ? "none" : "pad button";
 }

@@ -13,5 +13,9 @@ std::string slotText(const PadBindings::Slot& slot);
 bool readSlot(std::string_view text, PadBindings::Slot& slot);
 
 std::string guidText(const platform::PadGuid& guid);
+
+// A control as the screens show it ("dpad left", "left stick up", "right trigger"), in the letters and
+// spaces both fonts draw; "none" for no control.
+const char* padControlLabel(int control);
 // Exactly 32 hexadecimal digits; false, leaving the guid alone, for anything else.
 bool readGuid(std::string_view text, platform::PadGuid& guid);

@@ -16,6 +16,7 @@
 #include "world/game_font.h"
 #include "world/hud.h"
 #include "world/item_set.h"
+#include "world/key_card.h"
 #include "world/particles.h"
 #include "world/scoreboard.h"
 
@@ -43,7 +44,6 @@ bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver ==
 
 void FrameLoop::runFrame(const FrameInput& input) {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
-    resumeAfterHold();
     game.speedFactor = input.speedFactor;
     game.bots->updateBots();
     // A headless run may have no human at all: then no view is drawn and nobody listens.
@@ -62,49 +62,6 @@ void FrameLoop::runFrame(const FrameInput& input) {
     normaliseSpeed();
     present();
     pacer.waitForNextFrame();
-}
-
-bool FrameLoop::holdWhilePadMissing() {
-    game.devices->follow(humansInMatch());
-    const int human = humanWaitingForPad();
-    if (human < 0) return false;
-    if (platform::keyDown(vk::escape)) quitRequested = 1;
-    if (!held) frameTimer.stop();
-    held = true;
-    drawPadGone(human);
-    present();
-    pacer.waitForNextFrame();
-    return true;
-}
-
-int FrameLoop::humansInMatch() const {
-    if (!game.player1) return 0;
-    return game.twoPlayers == 1 ? 2 : 1;
-}
-
-int FrameLoop::humanWaitingForPad() const {
-    for (int human = 0; human < humansInMatch(); ++human) {
-        if (game.devices->padMissing(human)) return human;
-    }
-    return -1;
-}
-
-void FrameLoop::drawPadGone(int human) {
-    game.screen->clear();
-    game.gameFont->drawText(human == 0 ? "pad of player one is gone" : "pad of player two is gone", 35, 95, 10);
-    game.gameFont->drawText("plug it in or press escape", 30, 125, 10);
-    if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
-}
-
-// The clock goes on from where it stopped, so that the wait does not count as one long frame; the note
-// leaves the split frame's empty quarters, which the views never draw over.
-void FrameLoop::resumeAfterHold() {
-    if (!held) return;
-    held = false;
-    splitFrame.clear();
-    const double measured = frameTimer.time();
-    frameTimer.start();
-    frameTimer.set(measured);
 }
 
 void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
@@ -131,6 +88,79 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     } else {
         game.scoreboard->drawTopFive();
     }
+    if (liveKeys && platform::keyDown(vk::f1)) {
+        const bool playerOne = &viewer == game.player1.get();
+        drawKeyCard(playerOne ? *game.controls1 : *game.controls2, playerOne ? "player one" : "player two");
+    }
+}
+
+bool FrameLoop::holdIfPaused() {
+    if (pausePressed()) togglePause();
+    game.devices->follow(humansInMatch());
+    const int padless = humanWaitingForPad();
+    if (padless >= 0 && padless != padNoteShown) drawPadGone(padless);
+    padNoteShown = padless;
+    const bool hold = paused || padless >= 0;
+    holdClock(hold);
+    if (!hold) return false;
+    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    present();
+    pacer.waitForNextFrame();
+    return true;
+}
+
+bool FrameLoop::pausePressed() {
+    bool pressed = false;
+    while (platform::console().keyWaiting()) {
+        const int code = platform::console().readKey();
+        if (code == vk::letterP || code == vk::pause) pressed = !pressed;
+    }
+    return pressed;
+}
+
+// "paused" above the fighter in the middle of each view.
+void FrameLoop::togglePause() {
+    paused = !paused;
+    if (paused) drawOverViews("paused", 130, 70);
+}
+
+int FrameLoop::humansInMatch() const {
+    if (!game.player1) return 0;
+    return game.twoPlayers == 1 ? 2 : 1;
+}
+
+int FrameLoop::humanWaitingForPad() const {
+    for (int human = 0; human < humansInMatch(); ++human) {
+        if (game.devices->padMissing(human)) return human;
+    }
+    return -1;
+}
+
+void FrameLoop::holdClock(bool hold) {
+    if (hold == held) return;
+    held = hold;
+    if (hold) {
+        frameTimer.stop();
+    } else {
+        frameTimer.resume();
+    }
+}
+
+void FrameLoop::drawOverViews(const char* text, int x, int y) {
+    Image& frame = game.twoPlayers == 1 ? splitFrame : *game.screen;
+    const int views = game.twoPlayers == 1 ? 2 : 1;
+    for (int view = 0; view < views; ++view) {
+        // Player one's view is the bottom-right quarter, player two's the top-left one.
+        const int left = game.twoPlayers == 1 && view == 0 ? 320 : 0;
+        const int top = game.twoPlayers == 1 && view == 0 ? 200 : 0;
+        game.gameFont->drawTextOn(frame, text, left + x, top + y);
+    }
+}
+
+// Below the fighter, above the HUD's bottom line.
+void FrameLoop::drawPadGone(int human) {
+    drawOverViews(human == 0 ? "player one's pad is gone:" : "player two's pad is gone:", 35, 140);
+    drawOverViews("plug it in or press escape", 30, 162);
 }
 
 void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
@@ -180,14 +210,18 @@ void FrameLoop::showEndScreen() {
     game.devices->menuPad.forget();
     game.screen->clear();
     splitFrame.clear();
-    game.scoreboard->drawTopFive();
+    game.scoreboard->drawFinalTable();
     if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
+    spaceHeldAtTable = platform::keyDown(vk::space);
 }
 
 void FrameLoop::finish() {
+    bool released = !spaceHeldAtTable;
     for (;;) {
-        if (platform::keyDown(vk::space) || game.devices->menuPad.pressed(vk::space)) break;
+        const bool down = platform::keyDown(vk::space);
+        if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
+        if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();

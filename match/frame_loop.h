@@ -19,13 +19,16 @@ public:
     bool running() const;
     // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
     void runFrame(const FrameInput& input);
-    // A live match whose player's pad was pulled out waits instead of running a frame: the frame holds,
-    // clock and all, over a note asking for the pad back, and Escape still ends the match. True while it
-    // waits, so that no frame is taken (or recorded) for that time.
-    bool holdWhilePadMissing();
+    // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on, and a
+    // player's pad pulled out holds it until a pad is plugged in. While it holds, the frame shown stays with
+    // "paused" or a note asking for the pad over it, nothing moves or sounds, the frame timer is held (so
+    // the speed factor does not leap afterwards) and Escape still ends the match. True while it holds: no
+    // frame is to run, nor to be recorded.
+    bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
-    // Waits for Space, then releases the scoreboard.
+    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
+    // appeared (player two's fire key) has to be let go first.
     void finish();
 
     // Turns the frames counted in the current measuring window into speedFactor.
@@ -39,18 +42,27 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
+    bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
+    bool paused = false;
+    bool spaceHeldAtTable = false;
 
 private:
     void viewPass(Player& viewer, Actions actions, Player* otherHuman);
-    int humansInMatch() const;
-    // The first human in the match whose pad was pulled out, or -1.
-    int humanWaitingForPad() const;
-    void drawPadGone(int human);
-    void resumeAfterHold();
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
+    bool pausePressed();
+    void togglePause();
+    int humansInMatch() const;
+    // The first human in the match whose pad was pulled out, or -1.
+    int humanWaitingForPad() const;
+    // Stops the frame timer when the match begins to hold and lets it run on when it goes on.
+    void holdClock(bool hold);
+    // Draws `text` over every view of the frame as it was last shown, at (x, y) of each view.
+    void drawOverViews(const char* text, int x, int y);
+    void drawPadGone(int human);
 
     FramePacer pacer;
     bool held = false;
+    int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };

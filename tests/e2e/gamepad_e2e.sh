@@ -30,9 +30,9 @@ sleep 3
 shot start
 
 step "player one runs right on the pad, player two runs left on the keyboard"
-xdotool keydown l keydown KP_4
+xdotool keydown l keydown a
 sleep 1.2
-xdotool keyup l keyup KP_4
+xdotool keyup l keyup a
 sleep 0.3
 shot moved
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match"
@@ -47,10 +47,10 @@ step "the pad pulled out holds the match"
 tap F9
 sleep 0.5
 shot pad_gone
-xdotool keydown KP_6
+xdotool keydown d
 sleep 1
 shot still_gone
-xdotool keyup KP_6
+xdotool keyup d
 held_difference=$(pixels_differ pad_gone still_gone)
 (( held_difference == 0 )) || fail "the held match changed ($held_difference pixels) while player two's keys were down"
 gone_difference=$(pixels_differ moved pad_gone)

@@ -38,10 +38,10 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
 
 TEST_F(KeyConfigScreen, TakesAnyKeyAndSeveralInOneFrame) {
     Controls controls;
-    press({vk::space, vk::escape, vk::up, vk::enter, vk::space, vk::letterA});
+    press({vk::space, vk::down, vk::up, vk::enter, vk::space, vk::letterA});
     runKeyConfig(controls, 0);
     EXPECT_EQ(slots(controls),
-              (std::vector<int>{vk::space, vk::escape, vk::up, vk::space, vk::letterA, vk::enter}));
+              (std::vector<int>{vk::space, vk::down, vk::up, vk::space, vk::letterA, vk::enter}));
 }
 
 TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
@@ -64,4 +64,52 @@ TEST_F(KeyConfigScreen, ConfiguringOnePlayerLeavesTheOthersKeys) {
     runKeyConfig(*game.controls2, 1);
     EXPECT_EQ(slots(*game.controls2), std::vector<int>(6, vk::letterA));
     EXPECT_EQ(slots(*game.controls1), slots(Controls{}));
+}
+
+TEST_F(KeyConfigScreen, SaysWhoseKeysItSetsAndTheKeyBoundNow) {
+    struct Case {
+        int human;
+        const char* heading;
+        Controls controls;
+        std::vector<const char*> now;  // before each of the six prompts
+    };
+    const Case cases[] = {
+        {0, "player one's keys", Controls{},
+         {"now keypad 8", "now keypad 4", "now keypad 6", "now insert", "now home", "now end"}},
+        {1, "player two's keys", playerTwoControls(),
+         {"now w", "now a", "now d", "now space", "now e", "now q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        Controls controls = c.controls;
+        KeyConfig screen(controls, c.human);
+        for (int k = 0; k < 6; ++k) {
+            runScreenFrame(screen);
+            EXPECT_EQ(textAt(screen.frame.canvas, 200, 100), c.heading);
+            EXPECT_EQ(textAt(screen.frame.canvas, 200, 260), c.now[k]);
+            press({vk::letterA + 25});
+            runScreenFrame(screen);
+        }
+        EXPECT_TRUE(screen.frame.done);
+    }
+}
+
+TEST_F(KeyConfigScreen, RefusesTheKeysTheMatchKeepsWithAVisibleNote) {
+    Controls controls;
+    KeyConfig screen(controls, 0);
+    press({vk::escape});
+    runScreenFrame(screen);
+    EXPECT_EQ(screen.prompt, 0);
+    EXPECT_EQ(controls.jump, Controls{}.jump);
+    EXPECT_EQ(playingSounds(), 0);
+    runScreenFrame(screen);
+    EXPECT_EQ(textAt(screen.frame.canvas, 40, 330), "ESCAPE ENDS A MATCH");
+    EXPECT_EQ(textAt(screen.frame.canvas, 40, 385), "choose another key");
+    EXPECT_EQ(textAt(screen.frame.canvas, 200, 200), "PRESS KEY JUMP");
+    // The next key is taken, and the note goes.
+    press({vk::space});
+    runScreenFrame(screen);
+    runScreenFrame(screen);
+    EXPECT_EQ(controls.jump, vk::space);
+    EXPECT_EQ(textAt(screen.frame.canvas, 40, 330), "");
 }

@@ -5,8 +5,8 @@
 #include "frontend/key_config.h"
 #include "frontend/main_menu.h"
 #include "frontend/new_game_menu.h"
+#include "frontend/options_menu.h"
 #include "menu_fixture.h"
-#include "platform/timer.h"
 #include "support/virtual_pad.h"
 
 using namespace menu_test;
@@ -75,30 +75,31 @@ TEST_F(PadMenus, AActivatesLikeSpaceAndBLeavesTheCreditsLikeEscape) {
     EXPECT_FALSE(platform::console().keyWaiting());
 }
 
-TEST_F(PadMenus, AHeldDirectionRepeatsUntilItIsLetGo) {
+TEST_F(PadMenus, AHeldDirectionRepeatsLikeAHeldArrowUntilItIsLetGo) {
+    OptionsMenu menu;
     VirtualPad pad;
-    MenuPad& menuPad = devices().menuPad;
-    int code = 0;
     pad.hold(pad::leftStickDown);
-    ASSERT_TRUE(menuPad.nextPress(code));
-    EXPECT_EQ(code, vk::down);
-    EXPECT_FALSE(menuPad.nextPress(code)) << "no repeat at once";
-    bool repeated = false;
-    for (const double end = platform::nowSeconds() + 3.0; !repeated && platform::nowSeconds() < end;) {
-        repeated = menuPad.nextPress(code);
-        platform::sleepSeconds(0.01);
+    // Bounded, so a pad that never repeats fails instead of hanging.
+    for (int frame = 0; frame < 2000 && menu.frame.selection < 3; ++frame) {
+        runScreenFrame(menu);
+        SDL_Delay(1);
     }
-    ASSERT_TRUE(repeated);
-    EXPECT_EQ(code, vk::down);
+    EXPECT_EQ(menu.frame.selection, 3);
     pad.release(pad::leftStickDown);
-    platform::sleepSeconds(MenuPad::repeatDelay);
-    EXPECT_FALSE(menuPad.nextPress(code));
+    runScreenFrame(menu);
+    const int released = menu.frame.selection;
+    for (int frame = 0; frame < 60; ++frame) {
+        runScreenFrame(menu);
+        SDL_Delay(1);
+    }
+    EXPECT_EQ(menu.frame.selection, released);
     // Buttons do not repeat.
     pad.hold(pad::a);
-    ASSERT_TRUE(menuPad.nextPress(code));
+    int code = 0;
+    ASSERT_TRUE(devices().menuPad.nextPress(code));
     EXPECT_EQ(code, vk::space);
-    platform::sleepSeconds(MenuPad::repeatDelay + 0.1);
-    EXPECT_FALSE(menuPad.nextPress(code));
+    EXPECT_TRUE(devices().menuPad.holds(vk::space));
+    EXPECT_FALSE(devices().menuPad.holds(vk::down));
 }
 
 TEST_F(PadMenus, APadPlayerBindsButtonsStickDirectionsAndTriggers) {

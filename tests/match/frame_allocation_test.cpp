@@ -64,7 +64,7 @@ TEST_F(FrameAllocation, PadsPlayedPulledOutAndPluggedInMidMatchAllocateNothing) 
     FrameLoop& loop = start(2, 4);
     auto frames = [&](int count) {
         counting = true;
-        for (int frame = 0; frame < count; ++frame) runLiveFrame(loop);
+        for (int frame = 0; frame < count; ++frame) liveFrame(loop);
         counting = false;
     };
     allocations = 0;

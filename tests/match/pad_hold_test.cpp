@@ -37,16 +37,27 @@ class PadHold : public MatchTest {
     }
 
     void runFrames(FrameLoop& loop, int frames) {
-        for (int i = 0; i < frames; ++i) runLiveFrame(loop);
+        for (int i = 0; i < frames; ++i) liveFrame(loop);
     }
 };
 
-// The note's two lines: a solid glyph block of the tiny font where each starts, black between them.
-void expectPadGoneNote(const Image& frame, int left, int top) {
-    EXPECT_EQ(pixelAt(frame, left + 37, top + 90), fontInk);
-    EXPECT_EQ(pixelAt(frame, left + 32, top + 120), fontInk);
-    EXPECT_EQ(pixelAt(frame, left + 2, top + 2), Rgb{});
-    EXPECT_EQ(pixelAt(frame, left + 317, top + 197), Rgb{});
+// The held frame is the frame shown before, with the note's two lines over the view at (left, top): solid
+// glyph blocks of the tiny font in rows 119 to 161 of the view, and nothing else changed.
+void expectPadGoneNote(const Image& held, const Image& before, int left, int top) {
+    EXPECT_EQ(pixelAt(held, left + 37, top + 135), fontInk) << "first line";
+    EXPECT_EQ(pixelAt(held, left + 32, top + 157), fontInk) << "second line";
+    for (int y = top; y < top + 200; ++y) {
+        if (y >= top + 119 && y < top + 162) continue;
+        for (int x = left; x < left + 320; ++x) {
+            ASSERT_EQ(pixelAt(held, x, y), pixelAt(before, x, y)) << x << ", " << y;
+        }
+    }
+}
+
+Image copyOf(const Image& frame) {
+    Image copy(frame.width, frame.height);
+    frame.copyTo(copy);
+    return copy;
 }
 
 }  // namespace
@@ -60,9 +71,10 @@ TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
     const float before = player1().x;
     runFrames(loop, 5);
     ASSERT_GT(player1().x, before) << "the pad runs the fighter";
+    const Image shown = copyOf(loop.presentedFrame());
 
     pad.unplug();
-    runLiveFrame(loop);
+    liveFrame(loop);
     const std::vector<float> held = positions();
     const int frames = loop.frameCount;
     const double clock = loop.frameTimer.time();
@@ -72,7 +84,7 @@ TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
     EXPECT_EQ(loop.frameTimer.time(), clock) << "the frame clock is held";
     EXPECT_EQ(game.soundBank->requestCount, 0);
     EXPECT_TRUE(loop.running());
-    expectPadGoneNote(loop.presentedFrame(), 0, 0);
+    expectPadGoneNote(loop.presentedFrame(), shown, 0, 0);
 
     VirtualPad replacement;
     replacement.hold(pad::dpadRight);
@@ -86,31 +98,33 @@ TEST_F(PadHold, APulledOutPadHoldsTheMatchAndAnotherPadResumesIt) {
 TEST_F(PadHold, EscapeEndsAMatchThatWaitsForAPad) {
     auto pad = std::make_unique<VirtualPad>();
     FrameLoop& loop = start(1, 1);
-    runLiveFrame(loop);
+    liveFrame(loop);
     pad.reset();
-    runLiveFrame(loop);
+    liveFrame(loop);
     ASSERT_TRUE(loop.running());
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-    runLiveFrame(loop);
+    liveFrame(loop);
     EXPECT_FALSE(loop.running());
 }
 
-TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteInTheMiddle) {
+TEST_F(PadHold, PlayerTwosPadGoneHoldsBothViewsWithTheNoteOverEach) {
     VirtualPad one;
     auto two = std::make_unique<VirtualPad>();
     FrameLoop& loop = start(2);
-    runLiveFrame(loop);
+    liveFrame(loop);
     ASSERT_EQ(game.devices->holderOf(two->id), 1);
+    const Image shown = copyOf(loop.presentedFrame());
     two.reset();
     one.hold(pad::dpadRight);
     const float before = player1().x;
     runFrames(loop, 5);
     EXPECT_EQ(player1().x, before) << "player one waits too";
     EXPECT_TRUE(game.devices->padMissing(1));
-    expectPadGoneNote(loop.presentedFrame(), 160, 100);
+    expectPadGoneNote(loop.presentedFrame(), shown, 320, 200);
+    expectPadGoneNote(loop.presentedFrame(), shown, 0, 0);
 
     VirtualPad back;
-    runLiveFrame(loop);
+    liveFrame(loop);
     EXPECT_GT(player1().x, before);
     // Nothing of the note is left in the two quarters that no view covers.
     for (const auto& [left, top] : {std::pair{320, 0}, std::pair{0, 200}}) {
@@ -125,7 +139,7 @@ TEST_F(PadHold, OnlyThePlayersOfTheMatchWaitForTheirPads) {
     auto pad = std::make_unique<VirtualPad>();
     VirtualPad other;
     FrameLoop& loop = start(1);
-    runLiveFrame(loop);
+    liveFrame(loop);
     game.devices->takeKeyboard(0);
     ASSERT_EQ(game.devices->holderOf(other.id), 1);
     pad.reset();
@@ -135,4 +149,32 @@ TEST_F(PadHold, OnlyThePlayersOfTheMatchWaitForTheirPads) {
     runFrames(loop, 5);
     EXPECT_TRUE(game.devices->padMissing(1));
     EXPECT_GT(player1().x, before) << "player two is not in a one-player match";
+}
+
+TEST_F(PadHold, APauseAndAMissingPadHoldTogetherUntilBothAreOver) {
+    auto pad = std::make_unique<VirtualPad>();
+    FrameLoop& loop = start(1, 1);
+    liveFrame(loop);
+    const int frames = loop.frameCount;
+    const auto tapP = [] {
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_P);
+        pushKey(SDL_KEYUP, SDL_SCANCODE_P);
+    };
+    tapP();
+    liveFrame(loop);
+    const double clock = loop.frameTimer.time();
+    pad.reset();
+    liveFrame(loop);
+    tapP();  // the pause ends, but the pad is still gone
+    runFrames(loop, 3);
+    EXPECT_EQ(loop.frameCount, frames);
+    EXPECT_EQ(loop.frameTimer.time(), clock);
+    tapP();
+    VirtualPad back;  // the pad is back, but the match is paused again
+    runFrames(loop, 3);
+    EXPECT_EQ(loop.frameCount, frames);
+    EXPECT_EQ(loop.frameTimer.time(), clock);
+    tapP();
+    runFrames(loop, 3);
+    EXPECT_EQ(loop.frameCount, frames + 3);
 }
