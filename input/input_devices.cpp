@@ -33,7 +33,7 @@ int firstHuman(Rule picks) {
 
 void InputDevices::placeNewPad(int padId, int humansPlaying) {
     const platform::PadGuid guid = platform::padGuid(padId);
-    int taker = firstHuman([&](int h) { return padMissing(h) && humans[h].padGuid == guid; });
+    int taker = firstHuman([&](int h) { return humans[h].padId < 0 && humans[h].padGuid == guid; });
     if (taker < 0) taker = firstHuman([&](int h) { return padMissing(h) && h < humansPlaying; });
     if (taker < 0) taker = firstHuman([&](int h) { return humans[h].padId < 0; });
     if (taker >= 0) takePad(taker, padId);

@@ -14,16 +14,17 @@ constexpr int humanCount = 2;
 struct HumanDevice {
     bool usesPad = false;
     int padId = -1;
-    platform::PadGuid padGuid{};  // the last pad held, so that the same pad comes back to the same human
+    // The last pad held (kept in the settings file), so that the same pad comes back to the same human.
+    platform::PadGuid padGuid{};
     PadBindings padBindings;
 };
 
 // Which human holds which pad, as pads come and go.
 class InputDevices {
 public:
-    // Takes notice of the pads plugged in and pulled out since the last call. A new pad goes to a waiting
-    // human who held that pad before, else to a waiting human in play, else to player one when player one
-    // holds none, else to player two when player two holds none.
+    // Takes notice of the pads plugged in and pulled out since the last call. A new pad goes to a human
+    // without a pad who held that model last, else to a waiting human in play, else to player one when
+    // player one holds none, else to player two when player two holds none.
     void follow(int humansPlaying);
 
     // This frame's actions of the human, from the keyboard keys or the pad.

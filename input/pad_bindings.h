@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <iterator>
 
 #include "fighters/controls.h"
 #include "platform/pad_codes.h"
@@ -20,6 +21,13 @@ struct PadBindings {
 
     bool operator==(const PadBindings&) const = default;
 };
+
+// The six slots in the key configuration's order, the order of controlSlots.
+inline constexpr PadBindings::Slot PadBindings::*padSlots[] = {
+    &PadBindings::jump, &PadBindings::left,     &PadBindings::right,
+    &PadBindings::fire, &PadBindings::weaponUp, &PadBindings::weaponDown,
+};
+static_assert(std::size(padSlots) == std::size(controlSlots));
 
 // The bound controls of this pad as they are down now.
 Actions readPad(const PadBindings& bindings, int padId);

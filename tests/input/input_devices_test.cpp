@@ -128,6 +128,23 @@ TEST_F(InputDevicesTest, APadOfTheModelAHumanHeldGoesBackToThatHuman) {
     EXPECT_TRUE(devices().padMissing(0));
 }
 
+TEST_F(InputDevicesTest, APlayerOnTheKeyboardTakesThePadModelRememberedFromTheLastRun) {
+    platform::PadGuid remembered{};
+    {
+        VirtualPad old("remembered model");
+        remembered = platform::padGuid(old.id);
+    }
+    devices().humans[1].padGuid = remembered;  // as the settings file gives it at start-up
+    ASSERT_FALSE(devices().humans[1].usesPad);
+    VirtualPad other("another model");
+    devices().follow(1);
+    EXPECT_EQ(holder(other), 0) << "any other pad goes by the usual order";
+    VirtualPad again("remembered model");
+    devices().follow(1);
+    EXPECT_EQ(holder(again), 1);
+    EXPECT_TRUE(devices().humans[1].usesPad);
+}
+
 TEST_F(InputDevicesTest, APadHeldByOneHumanIsNotTakenByTheOther) {
     VirtualPad first;
     devices().follow(1);
