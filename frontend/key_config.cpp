@@ -3,7 +3,6 @@
 #include "fighters/controls.h"
 #include "input/input_devices.h"
 #include "input/key_names.h"
-#include "input/pad_binding_text.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -39,9 +38,8 @@ void KeyConfig::drawEntries() {
     if (prompt < promptCount) {
         const Prompt& current = prompts[prompt];
         frame.drawText(current.text, textX, 200, 1);
-        const char* bound = device.usesPad ? padControlLabel((device.padBindings.*current.padSlot)[0])
-                                           : shownKeyName(controls.*current.slot);
-        const std::string now = std::string("now ") + bound;
+        // The prompts come in controlSlots' order.
+        const std::string now = std::string("now ") + shownBinding(device, controls, prompt);
         frame.drawText(now.c_str(), textX, 260, 0);
     }
     if (refusal) {

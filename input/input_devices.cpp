@@ -1,5 +1,8 @@
 #include "input/input_devices.h"
 
+#include "input/key_names.h"
+#include "input/pad_binding_text.h"
+
 void InputDevices::follow(int humansPlaying) {
     dropMissingPads();
     // Ids grow with every connection, so the pads above the newest seen are the newcomers, oldest first.
@@ -68,4 +71,9 @@ bool InputDevices::takePad(int human, int padId) {
 void InputDevices::takeKeyboard(int human) {
     humans[human].usesPad = false;
     humans[human].padId = -1;
+}
+
+const char* shownBinding(const HumanDevice& device, const Controls& keys, int slot) {
+    if (device.usesPad) return padControlLabel((device.padBindings.*padSlots[slot])[0]);
+    return shownKeyName(keys.*controlSlots[slot].slot);
 }

@@ -19,6 +19,10 @@ struct HumanDevice {
     PadBindings padBindings;
 };
 
+// What the screens show for one of a human's six bindings (slot in controlSlots order): the key's name, or
+// for a pad player the first pad control bound.
+const char* shownBinding(const HumanDevice& device, const Controls& keys, int slot);
+
 // Which human holds which pad, as pads come and go.
 class InputDevices {
 public:

@@ -14,8 +14,8 @@ bool readSlot(std::string_view text, PadBindings::Slot& slot);
 
 std::string guidText(const platform::PadGuid& guid);
 
-// A control as the screens show it ("dpad left", "left stick up", "right trigger"), in the letters and
-// spaces both fonts draw; "none" for no control.
+// A control as the screens show it ("dpad left", "l stick up", "r trigger"), short enough for the key
+// legend and in the letters and spaces both fonts draw; "none" for no control.
 const char* padControlLabel(int control);
 // Exactly 32 hexadecimal digits; false, leaving the guid alone, for anything else.
 bool readGuid(std::string_view text, platform::PadGuid& guid);

@@ -90,7 +90,8 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     }
     if (liveKeys && platform::keyDown(vk::f1)) {
         const bool playerOne = &viewer == game.player1.get();
-        drawKeyCard(playerOne ? *game.controls1 : *game.controls2, playerOne ? "player one" : "player two");
+        drawKeyCard(game.devices->humans[playerOne ? 0 : 1], playerOne ? *game.controls1 : *game.controls2,
+                    playerOne ? "player one" : "player two");
     }
 }
 

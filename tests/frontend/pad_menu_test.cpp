@@ -134,6 +134,12 @@ TEST_F(PadMenus, APadPlayerBindsButtonsStickDirectionsAndTriggers) {
             second.tap(answer.control);
         }
         runScreenFrame(screen);
+        if (screen.prompt == 1) {
+            // The screen says whose pad it sets and what the pad has for the next action now.
+            runScreenFrame(screen);
+            EXPECT_EQ(textAt(screen.frame.canvas, 200, 100), "player two's pad");
+            EXPECT_EQ(textAt(screen.frame.canvas, 200, 260), "now dpad left");
+        }
     }
     EXPECT_TRUE(screen.frame.done);
     EXPECT_EQ(playingSounds(), 6);
