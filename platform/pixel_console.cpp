@@ -8,6 +8,7 @@
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/key_map.h"
+#include "platform/process_end.h"
 
 namespace platform {
 
@@ -57,6 +58,7 @@ void ensureVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
     }
+    watchDisplayLoss();
 }
 
 void handleKey(const SDL_KeyboardEvent& event) {
@@ -196,6 +198,7 @@ PixelConsole& console() {
 
 void pumpEvents() {
     ensureVideo();
+    if (takeQuitSignal()) throw QuitRequested{};
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {

@@ -11,6 +11,7 @@
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
 #include "platform/dynamic_error.h"
+#include "platform/process_end.h"
 #include "platform/sound_library.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
@@ -97,12 +98,14 @@ void shutDown() {
 }
 
 int runGame() {
+    platform::watchQuitSignals();
     try {
         startUp();
         runMainMenu();
         shutDown();
     } catch (const platform::DynamicError& error) {
         platform::reportError(error);
+        return 1;
     } catch (const platform::QuitRequested&) {
         shutDown();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The whole run: start-up, the main menu, shutdown. Returns the process exit status.
+// The whole run: start-up, the main menu, shutdown. Returns the process exit status: 1 after a DynamicError.
 int runGame();
 
 void startUp();

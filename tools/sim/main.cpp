@@ -140,6 +140,10 @@ int main(int argc, char** argv) {
         std::cerr << "kelvo-sim: " << error << "\n" << simUsage;
         return 2;
     }
+    if (options->showHelp) {
+        std::cout << simUsage;
+        return 0;
+    }
     try {
         return runSimulation(*options);
     } catch (const platform::DynamicError& failure) {

@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 const char* const simUsage =
-    "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
-    "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
+    "usage: kelvo-sim [--help] [--level N] [--bots K] [--humans H] [--skill S] [--frames F]\n"
+    "                 [--until-over] [--seed S] [--speed-factor X] [--no-blood] [--no-worms]\n"
+    "                 [--shots DIR --shot-every N]\n"
     "Runs one match from the folder that holds base/, without a window or sound, and prints it as JSON.\n"
+    "  --help            this text\n"
     "  --level N         entry of the level list (0)\n"
     "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
     "  --humans H        0, 1 or 2 humans, steered by the bots' rules (1)\n"
@@ -60,6 +62,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     bool shotEveryGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--help") {
+            options.showHelp = true;
+            continue;
+        }
         if (name == "--until-over") {
             options.untilOver = true;
             continue;

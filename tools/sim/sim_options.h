@@ -12,6 +12,7 @@ struct SimOptions {
     unsigned seed = 1;
     std::string shotsFolder;  // empty: no pictures
     int shotEvery = 100;
+    bool showHelp = false;
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).
