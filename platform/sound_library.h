@@ -12,7 +12,7 @@ using Stream = StreamData*;
 
 constexpr int musicChannel = 0;      // its volume is the music volume
 constexpr int unplacedChannel = 1;   // sounds without a position
-constexpr int anyFreeChannel = -1;   // never takes channel 0 or 1
+constexpr int anyFreeChannel = -1;   // never takes channel 0 or 1; the oldest sound when none is free
 
 // Opens audio; with no audio device the game runs on in silence.
 void soundInit(int mixingRate, int channels);
@@ -24,6 +24,7 @@ Sample loadSample(const std::string& path);
 void freeSample(Sample sample);
 
 // Starts the sample at full volume and centre pan; returns the channel taken, or -1 when none played.
+// On anyFreeChannel with every channel busy, it replaces the sound that started longest ago.
 int playSound(int channel, Sample sample);
 // Volume 0..255 (255 full); on the music channel it sets the music volume.
 void setVolume(int channel, int volume);

@@ -28,14 +28,17 @@ protected:
 
 }  // namespace
 
-TEST_F(SoundLibraryTest, AnyFreeChannelNeverTakesTheMusicOrUnplacedChannel) {
+TEST_F(SoundLibraryTest, AnyFreeChannelNeverTakesTheMusicOrUnplacedChannelAndReplacesTheOldestWhenAllAreBusy) {
     std::vector<int> taken;
     for (int i = 0; i < 30; ++i) taken.push_back(platform::playSound(platform::anyFreeChannel, sample));
     for (int channel : taken) {
         EXPECT_GE(channel, 2);
         EXPECT_LT(channel, 32);
     }
-    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), -1) << "all 30 free channels are busy";
+    // All 30 are busy: the next sounds take the channels in the order their sounds started.
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), taken[0]);
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), taken[1]);
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), taken[2]);
     EXPECT_FALSE(platform::channelPlaying(platform::unplacedChannel));
     EXPECT_EQ(platform::playSound(platform::unplacedChannel, sample), platform::unplacedChannel);
     EXPECT_TRUE(platform::channelPlaying(platform::unplacedChannel));
