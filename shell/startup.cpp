@@ -3,25 +3,18 @@
 #include <algorithm>
 
 #include "audio/sound_bank.h"
-#include "fighters/arsenal.h"
-#include "fighters/bot_squad.h"
 #include "fighters/controls.h"
-#include "fighters/player.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "match/play_match.h"
 #include "platform/dynamic_error.h"
 #include "platform/process_end.h"
 #include "platform/sound_library.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
-#include "world/effect_list.h"
 #include "world/game_font.h"
-#include "world/item_set.h"
-#include "world/level_map.h"
-#include "world/particles.h"
-#include "world/scoreboard.h"
 
 namespace {
 
@@ -35,21 +28,6 @@ void setDefaultSettings() {
     game.bloodAmount = 1;
     game.skill = 2;
     game.musicEnabled = 1;
-}
-
-// A quit in the middle of a match leaves its objects behind; they go first, in teardown order.
-void releaseMatchInProgress() {
-    game.scoreboard.reset();
-    game.soundBank.reset();
-    if (game.bots) game.bots->releaseBots();
-    game.bots.reset();
-    game.player1.reset();
-    game.player2.reset();
-    game.levelMap.reset();
-    game.items.reset();
-    game.arsenal.reset();
-    game.effects.reset();
-    game.particles.reset();
 }
 
 }  // namespace
@@ -83,7 +61,8 @@ void startUp() {
 }
 
 void shutDown() {
-    releaseMatchInProgress();
+    // A quit in the middle of a match leaves its objects behind; they go first.
+    releaseMatchObjects();
     game.gameFont.reset();
     stopMusic();
     game.skinList.reset();
