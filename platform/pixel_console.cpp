@@ -4,12 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/key_map.h"
+#include "platform/presentation_probe.h"
 #include "platform/process_end.h"
 
 namespace platform {
@@ -51,8 +50,12 @@ Keyboard& keyboard() {
     return instance;
 }
 
+// Chosen once, before the video layer starts.
+bool framesThroughSurface = true;
+
 void ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    framesThroughSurface = presentThroughSurface();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
     }
@@ -80,32 +83,6 @@ void handleKey(const SDL_KeyboardEvent& event) {
     }
 }
 
-// The renderer only pays off when it is not Mesa's software rasteriser (a virtual machine, a remote
-// desktop, a virtual X server): a hidden OpenGL window says which it would be.
-bool softwareRasteriser() {
-    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return true;
-    bool software = true;
-    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
-        using GetString = const unsigned char* (*)(unsigned);
-        constexpr unsigned rendererName = 0x1F01;  // GL_RENDERER
-        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-        const char* name = getString ? reinterpret_cast<const char*>(getString(rendererName)) : nullptr;
-        software = !name || std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
-                   std::strstr(name, "Software") || std::strstr(name, "swrast");
-        SDL_GL_DeleteContext(context);
-    }
-    SDL_DestroyWindow(probe);
-    return software;
-}
-
-bool presentThroughSurface() {
-    const char* forced = std::getenv("KELVO_PRESENTATION");
-    if (forced && std::strcmp(forced, "surface") == 0) return true;
-    if (forced && std::strcmp(forced, "renderer") == 0) return false;
-    return softwareRasteriser();
-}
-
 [[noreturn]] void displayFailure() {
     throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
 }
@@ -124,11 +101,10 @@ void PixelConsole::option(const std::string& text) {
 }
 
 void PixelConsole::createWindow(const std::string& title) {
-    const bool throughSurface = presentThroughSurface();
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameWidth,
                               frameHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window) displayFailure();
-    if (throughSurface) {
+    if (framesThroughSurface) {
         // The window surface, not a texture through a software renderer.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_GetWindowSurface(window)) return;

@@ -21,6 +21,10 @@ namespace {
 
 constexpr int reservedChannels = 2;  // music and unplaced sounds never go to "any free channel"
 
+// Many sounds and the music add up in one mix: each plays at 3/16 of its level, so that a heavy fight
+// stays below full scale instead of clipping (bench/desktop_bench.sh measures it).
+int withHeadroom(int mixerLevel) { return mixerLevel * 3 / 16; }
+
 bool audioOpen = false;
 Stream currentStream = nullptr;
 
@@ -56,6 +60,7 @@ void soundInit(int mixingRate, int channels) {
     }
     channelCount = Mix_AllocateChannels(std::min(channels, channelCapacity));
     Mix_ReserveChannels(reservedChannels);
+    Mix_MasterVolume(withHeadroom(MIX_MAX_VOLUME));
     audioOpen = true;
 }
 
@@ -112,7 +117,7 @@ void mixerPanning(int pan, int& left, int& right) {
 void setVolume(int channel, int volume) {
     if (!audioOpen) return;
     if (channel == musicChannel) {
-        Mix_VolumeMusic(mixerVolume(volume));
+        Mix_VolumeMusic(withHeadroom(mixerVolume(volume)));
     } else if (channel > 0) {
         Mix_Volume(channel, mixerVolume(volume));
     }

@@ -14,7 +14,8 @@ constexpr int musicChannel = 0;      // its volume is the music volume
 constexpr int unplacedChannel = 1;   // sounds without a position
 constexpr int anyFreeChannel = -1;   // never takes channel 0 or 1; the oldest sound when none is free
 
-// Opens audio; with no audio device the game runs on in silence.
+// Opens audio; with no audio device the game runs on in silence. Samples and music play at a fraction of
+// their level, which leaves the mix headroom.
 void soundInit(int mixingRate, int channels);
 void soundClose();
 bool soundAvailable();

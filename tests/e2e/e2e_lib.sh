@@ -42,8 +42,9 @@ for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$display_file")
 
 # start_game [ARGS...]: starts the game, waits for its window; sets game_pid and window.
+# Silent unless e2e_audio names another audio driver.
 start_game() {
-    env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$kelvo" "$@" &
+    env -u SDL_VIDEODRIVER SDL_AUDIODRIVER="${e2e_audio:-dummy}" "$kelvo" "$@" &
     game_pid=$!
     game_pids+=("$game_pid")
     window=""

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/sound_library.h"
@@ -42,6 +46,33 @@ TEST_F(SoundLibraryTest, AnyFreeChannelNeverTakesTheMusicOrUnplacedChannelAndRep
     EXPECT_FALSE(platform::channelPlaying(platform::unplacedChannel));
     EXPECT_EQ(platform::playSound(platform::unplacedChannel, sample), platform::unplacedChannel);
     EXPECT_TRUE(platform::channelPlaying(platform::unplacedChannel));
+}
+
+namespace {
+
+// The loudest sample of the mixed output, seen after every channel is mixed in.
+std::atomic<int> mixPeak{0};
+
+void notePeak(void*, Uint8* stream, int bytes) {
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i < bytes / 2; ++i) {
+        const int level = std::abs(static_cast<int>(samples[i]));
+        if (level > mixPeak) mixPeak = level;
+    }
+}
+
+}  // namespace
+
+TEST_F(SoundLibraryTest, FourLoudSoundsAtOnceStayBelowFullScale) {
+    // Each square wave swings to more than half of full scale; at full level four of them would clip.
+    mixPeak = 0;
+    Mix_SetPostMix(notePeak, nullptr);
+    for (int i = 0; i < 4; ++i) ASSERT_GE(platform::playSound(platform::anyFreeChannel, sample), 2);
+    for (int wait = 0; wait < 100 && mixPeak == 0; ++wait) platform::sleepSeconds(0.01);
+    platform::sleepSeconds(0.2);
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_GT(mixPeak, 0) << "nothing was mixed";
+    EXPECT_LT(mixPeak, 32767);
 }
 
 TEST_F(SoundLibraryTest, FailedLoadsAreNullHandlesThatPlayNothing) {
