@@ -3,7 +3,8 @@
 # menu, in a one-player match and in a two-human match with eighteen bots, its resident memory, and how often
 # the mixed sound of that heavy match, with the music on, reaches full scale (share of 10 ms windows).
 # Runs the real game on a virtual 1280 x 800 X screen, in the fitted window, with SDL's disk audio driver.
-# Usage: desktop_bench.sh KELVO   (run from the folder that holds base/)
+# Usage: desktop_bench.sh KELVO   (run from the folder that holds base/); KELVO_PRESENTATION=renderer
+# measures the renderer path instead, BENCH_SECONDS sets the length of each measurement (10).
 e2e_name=bench
 source "$(dirname "$0")/../tests/e2e/e2e_lib.sh"
 seconds=${BENCH_SECONDS:-10}
@@ -36,6 +37,7 @@ cpu_share "main menu"
 memory "main menu"
 tap space Up space Up space space
 sleep 2
+shot one_player  # what was measured, in e2e/bench/
 cpu_share "one player, no bots"
 memory "one player, no bots"
 end_game
@@ -49,6 +51,7 @@ tap space Right Up space
 for _ in $(seq 18); do tap space space Down; done
 tap Down space space
 sleep 2
+shot heavy_match
 mix_start=$(stat -c %s "$SDL_DISKAUDIOFILE")
 cpu_share "two humans, eighteen bots"
 memory "two humans, eighteen bots"

@@ -159,7 +159,7 @@ void PixelConsole::fitWindowToDisplay() {
 }
 
 void PixelConsole::toggleFullscreen() {
-    if (!window) return;
+    if (frameWidth == 0) return;  // closed: there is no frame to fit a window to
     fullscreenMode = !fullscreenMode;
     wantFullscreen = fullscreenMode;
     applyMode();
