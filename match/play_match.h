@@ -2,10 +2,7 @@
 
 #include <string>
 
-// One whole match from the chosen settings: set-up, the frame loop, teardown; the display ends at 640 x 400.
-// A level, skin or list entry that fails during set-up is reported and the match is not played; the menus
-// go on with their settings as they were.
-void playMatch();
+struct MatchStart;
 
 // Builds the level objects from a level description file and sets the tuning values.
 // Throws DynamicError naming the file when it cannot be used, before anything is built.
@@ -15,6 +12,13 @@ void releaseLevelObjects();
 void releaseMatchObjects();
 
 // The parts of a match around its frame loop, without the display; headless runs call them directly.
-// Set-up ends by choosing the display size of the match.
-void setUpMatch();
+// Set-up takes the start's settings into the game, seeds the random sequence and ends by choosing the
+// display size of the match; a match of no humans (headless runs) is bots only.
+void setUpMatch(const MatchStart& start);
 void tearDownMatch();
+
+// Set-up between closing the menu display and opening the match's; teardown, then the menu display again.
+// A set-up that fails leaves the menus as they were (their music, nothing of the match, the menu display)
+// and passes its DynamicError on.
+void enterMatch(const MatchStart& start);
+void leaveMatch();

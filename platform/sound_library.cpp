@@ -108,6 +108,8 @@ int playSound(int channel, Sample sample) {
 
 int mixerVolume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 127) / 255; }
 
+int mixerMusicVolume(int volume) { return withHeadroom(mixerVolume(volume)); }
+
 void mixerPanning(int pan, int& left, int& right) {
     pan = std::clamp(pan, 0, 255);
     left = pan <= 128 ? 255 : (255 - pan) * 255 / 127;
@@ -117,7 +119,7 @@ void mixerPanning(int pan, int& left, int& right) {
 void setVolume(int channel, int volume) {
     if (!audioOpen) return;
     if (channel == musicChannel) {
-        Mix_VolumeMusic(withHeadroom(mixerVolume(volume)));
+        Mix_VolumeMusic(mixerMusicVolume(volume));
     } else if (channel > 0) {
         Mix_Volume(channel, mixerVolume(volume));
     }

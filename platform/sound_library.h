@@ -41,6 +41,9 @@ double streamLengthSeconds(Stream stream);
 
 // What the mixer would give a channel, for tests of the value mapping (0..128 volume, 0..255 sides).
 int mixerVolume(int volume);
+// The music's mixer volume, which is lowered with the rest of the mix for headroom (the sounds' through
+// the master volume).
+int mixerMusicVolume(int volume);
 void mixerPanning(int pan, int& left, int& right);
 bool channelPlaying(int channel);
 

@@ -11,6 +11,7 @@
 #include "platform/dynamic_error.h"
 #include "platform/process_end.h"
 #include "platform/sound_library.h"
+#include "replay/watch_replay.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -89,4 +90,20 @@ int runGame() {
         shutDown();
     }
     return 0;
+}
+
+int runReplay(const std::string& path) {
+    platform::watchQuitSignals();
+    int status = 0;
+    try {
+        startUp();
+        watchReplay(path);
+        shutDown();
+    } catch (const platform::DynamicError& error) {
+        platform::reportError(error);
+        status = 1;
+    } catch (const platform::QuitRequested&) {
+        shutDown();
+    }
+    return status;
 }

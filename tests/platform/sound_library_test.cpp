@@ -95,6 +95,9 @@ TEST_F(SoundLibraryTest, SamplesPlayOnceWithoutLooping) {
 TEST(SoundValues, VolumeMapsOntoTheMixerScale) {
     const std::pair<int, int> cases[] = {{0, 0}, {255, 128}, {100, 50}, {1, 1}, {-5, 0}, {300, 128}};
     for (auto [volume, mixer] : cases) EXPECT_EQ(platform::mixerVolume(volume), mixer) << volume;
+    // The music keeps 3/16 of its level, as the sounds do through the master volume.
+    EXPECT_EQ(platform::mixerMusicVolume(255), 24);
+    EXPECT_EQ(platform::mixerMusicVolume(100), 9);
 }
 
 TEST(SoundValues, PanKeepsBothSidesFullInTheCentre) {
