@@ -22,7 +22,8 @@ cpu_share() {
 }
 memory() {
     awk -v n="$1" '/^VmRSS/ { r = $2 } /^VmHWM/ { h = $2 }
-        END { printf "%-36s %5.1f MB resident, peak %5.1f MB\n", n, r / 1024, h / 1024 }' "/proc/$game_pid/status"
+        END { printf "%-36s %5.1f MB resident, peak %5.1f MB\n", n, r / 1024, h / 1024 }' \
+        "/proc/$game_pid/status"
 }
 end_game() {
     kill -TERM "$game_pid"
@@ -67,7 +68,10 @@ with open(path, "rb") as f:
     samples = array.array("h", f.read(end - start))
 window = 441 * 2
 windows = len(samples) // window
-full = sum(1 for w in range(windows)
-           if max(samples[w * window:(w + 1) * window]) >= 32767 or min(samples[w * window:(w + 1) * window]) <= -32767)
+full = 0
+for w in range(windows):
+    part = samples[w * window:(w + 1) * window]
+    if max(part) >= 32767 or min(part) <= -32767:
+        full += 1
 print(f"{'full-scale 10 ms windows':<36} {100.0 * full / max(windows, 1):5.2f} % of {windows}")
 PY

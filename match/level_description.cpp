@@ -91,8 +91,8 @@ LevelDescription::LevelDescription(const std::string& path) {
         item.extra = reader.number("the extra number of " + record, missing);
         if (item.kind != itemKind::spawnPoint && firstOtherRecord == 0) firstOtherRecord = i + 1;
         if (item.kind == itemKind::spawnPoint && firstOtherRecord != 0) {
-            reader.fail(record + " is a spawn point listed after item record " + std::to_string(firstOtherRecord) +
-                        ", which is not; spawn points come first");
+            reader.fail(record + " is a spawn point listed after item record " +
+                        std::to_string(firstOtherRecord) + ", which is not; spawn points come first");
         }
         if (recordCount < ItemSet::capacity) {
             records[recordCount++] = item;

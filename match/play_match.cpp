@@ -75,7 +75,6 @@ void loadLevelDescription(const std::string& path) {
     setTuning();
 }
 
-
 void releaseMatchObjects() {
     game.scoreboard.reset();
     game.soundBank.reset();

@@ -70,8 +70,8 @@ void FrameEnlarger::draw(const std::uint8_t* frame, std::uint8_t* pixels, int pi
 void FrameEnlarger::readBack(const std::uint8_t* pixels, int pitchBytes, std::uint8_t* frame) const {
     for (int y = 0; y < frameHeight; ++y) {
         const int outputY = target.y + y * target.height / frameHeight;
-        const auto* row =
-            reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(outputY) * pitchBytes);
+        const std::uint8_t* rowStart = pixels + static_cast<std::ptrdiff_t>(outputY) * pitchBytes;
+        const auto* row = reinterpret_cast<const std::uint32_t*>(rowStart);
         for (int x = 0; x < frameWidth; ++x) {
             const std::uint32_t value = row[target.x + x * target.width / frameWidth];
             std::uint8_t* pixel = frame + (static_cast<std::size_t>(y) * frameWidth + x) * 3;

@@ -27,7 +27,8 @@ Area fitWindow(int frameWidth, int frameHeight, int usableWidth, int usableHeigh
 Area placeFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
 
 // Draws blue-green-red frames into 32-bit pixels with nearest-neighbour enlargement: one pixel of the frame
-// becomes a block of the output, never blended. The layout is kept between frames, so a frame allocates nothing.
+// becomes a block of the output, never blended. The layout is kept between frames, so a frame allocates
+// nothing.
 class FrameEnlarger {
 public:
     // Shifts of red, green and blue within a 32-bit output pixel.

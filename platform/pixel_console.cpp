@@ -187,8 +187,8 @@ void PixelConsole::prepareSurface() {
     surfaceHeight = surface->h;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const SDL_PixelFormat& format = *surface->format;
-    enlarger.setLayout(frameWidth, frameHeight, placeFrame(surfaceWidth, surfaceHeight, frameWidth, frameHeight),
-                       format.Rshift, format.Gshift, format.Bshift);
+    const Area area = placeFrame(surfaceWidth, surfaceHeight, frameWidth, frameHeight);
+    enlarger.setLayout(frameWidth, frameHeight, area, format.Rshift, format.Gshift, format.Bshift);
 }
 
 void PixelConsole::present(const std::uint8_t* bytes) {
@@ -223,7 +223,9 @@ std::vector<std::uint8_t> PixelConsole::readBack() {
     frame.resize(static_cast<std::size_t>(frameWidth) * frameHeight * 3);
     if (!renderer) {
         prepareSurface();
-        if (surface) enlarger.readBack(static_cast<const std::uint8_t*>(surface->pixels), surface->pitch, frame.data());
+        if (surface) {
+            enlarger.readBack(static_cast<const std::uint8_t*>(surface->pixels), surface->pitch, frame.data());
+        }
         return frame;
     }
     const Area area = drawTexture();

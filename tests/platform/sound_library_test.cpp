@@ -32,7 +32,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SoundLibraryTest, AnyFreeChannelNeverTakesTheMusicOrUnplacedChannelAndReplacesTheOldestWhenAllAreBusy) {
+TEST_F(SoundLibraryTest, AnyFreeChannelSkipsTheReservedOnesAndReplacesTheOldestWhenAllAreBusy) {
     std::vector<int> taken;
     for (int i = 0; i < 30; ++i) taken.push_back(platform::playSound(platform::anyFreeChannel, sample));
     for (int channel : taken) {
