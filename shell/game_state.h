@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/sound_library.h"
 
@@ -90,6 +91,9 @@ struct GameState {
     int displayWidth = 640;
     int displayHeight = 400;
     PixelTables tables;
+
+    // The folder that holds base/, found once at start-up; empty for the working folder.
+    std::string contentRoot;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;
