@@ -34,6 +34,18 @@ void setDefaultSettings() {
     game.musicEnabled = 1;
 }
 
+// Over the defaults, once the lists are there to check the indices. A window asked for on the command line
+// stays; a saved mode other than the one opened reopens the display.
+void readSavedSettings() {
+    const int opened = game.windowed;
+    game.settingsFile.load();
+    if (opened == 1) game.windowed = 1;
+    if (game.windowed != opened) {
+        closeDisplay();
+        openDisplay();
+    }
+}
+
 }  // namespace
 
 void fitSkinChoicesToList() {
@@ -53,7 +65,7 @@ void startUp() {
     startMusic(sound::menuMusic);
     setDefaultSettings();
     game.controls1 = std::make_unique<Controls>();
-    game.controls2 = std::make_unique<Controls>();
+    game.controls2 = std::make_unique<Controls>(playerTwoControls());
     game.skin1 = 7;
     game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
@@ -63,12 +75,14 @@ void startUp() {
     fitSkinChoicesToList();
     game.levelIndex = 0;
     game.botSkins.fill(-1);
+    readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
 }
 
 void shutDown() {
     // A quit in the middle of a match leaves its objects behind; they go first.
     releaseMatchObjects();
+    saveChangedSettings();
     game.gameFont.reset();
     stopMusic();
     game.skinList.reset();
