@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game at the edges of its platform, in a real window on a virtual X screen: SIGTERM and SIGHUP end it
 # cleanly; F11 and Alt+Enter switch between window and full screen as the options entry does, through the
-# window surface and through the renderer; a resized window keeps a whole scale centred on black; an X
-# server that dies under the game ends it within a second with a failure status and one line.
+# window surface and through the renderer, and the settings keep the mode; a resized window keeps a whole
+# scale centred on black; an X server that dies under the game ends it within a second with a failure status
+# and one line.
 # Usage: edges_e2e.sh KELVO   (run from the folder that holds base/)
 e2e_name=edges
 # Larger than the preferred window, so that the fitted window and full screen differ.
@@ -23,9 +24,11 @@ display_row() { import -window root -crop 880x90+720+590 "$shots/$1.png"; }
 clearly_differ() { compare -metric AE -fuzz 25% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
 same() { (( $(clearly_differ "$1" "$2") < 2000 )) || fail "$1 and $2 differ"; }
 
+settings=$XDG_CONFIG_HOME/kelvo/settings.ini
 for presentation in surface renderer; do
     step "F11 and Alt+Enter through the $presentation"
     export KELVO_PRESENTATION=$presentation
+    rm -f "$settings"  # a first run: full screen
     start_game
     tap F11
     geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
@@ -48,9 +51,16 @@ for presentation in surface renderer; do
 done
 unset KELVO_PRESENTATION
 
-step "a resized window keeps a whole scale, centred on black"
+step "F11 on the first run: the window is what the settings keep"
+rm -f "$settings"
 start_game
 tap F11
+kill -TERM "$game_pid"
+wait_game_end 2
+grep -qx 'display = window' "$settings" || fail "the settings say $(grep display "$settings" || echo nothing)"
+
+step "a resized window keeps a whole scale, centred on black"
+start_game  # in the window the settings keep
 xdotool windowsize "$window" 1000 700
 sleep 1
 import -window "$window" "$shots/resized.png"
