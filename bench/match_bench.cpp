@@ -72,7 +72,7 @@ void runFrames(benchmark::State& state, const HeadlessSettings& settings, bool f
         return;
     }
     BenchGame bench;
-    std::srand(1);
+    seedRandom(1);
     auto match = std::make_unique<HeadlessMatch>(settings);
     for (auto _ : state) {
         if (fullPools || !match->loop->running()) {

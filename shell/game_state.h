@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/sound_library.h"
+#include "shell/random_sequence.h"
 
 class Arsenal;
 class BotSquad;
@@ -81,6 +82,9 @@ struct GameState {
     int nextPlayerId = 0;
     int matchOver = 0;
     int nightmare = 0;
+
+    // The game's one random sequence.
+    RandomSequence random;
 
     // Display.
     int displayWidth = 640;

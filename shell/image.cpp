@@ -7,6 +7,7 @@
 
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
+#include "shell/random.h"
 
 namespace {
 
@@ -60,8 +61,6 @@ void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
     }
 }
 
-int screenOffset(int x, int y) { return game.tables.pixelOffset320[game.tables.rowStart320[y] + x]; }
-
 void plot(int x, int y, int red, int green, int blue) {
     if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
     std::uint8_t* pixel = game.screen->bytes.get() + screenOffset(x, y);
@@ -75,7 +74,7 @@ void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, in
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - std::rand() % (jitter + 1LL);
+        wandering += jitter / 2 - randomNumber() % (jitter + 1LL);
         const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
             plot(n, point, red, green, blue);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/game_state.h"
+
 // A block of 24-bit pixels, 3 bytes each in the order blue, green, red, rows top to bottom without gaps.
 class Image {
 public:
@@ -27,8 +29,8 @@ public:
     int height = 0;
 };
 
-// Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables.
-int screenOffset(int x, int y);
+// Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables. Inline: it runs per pixel.
+inline int screenOffset(int x, int y) { return game.tables.pixelOffset320[game.tables.rowStart320[y] + x]; }
 
 // One pixel of the game's screen; outside the 320 x 200 view nothing happens.
 void plot(int x, int y, int red, int green, int blue);

@@ -1,6 +1,12 @@
 #pragma once
 
-#include <cstdlib>
+#include "shell/game_state.h"
 
-// The game's one random sequence: the C library generator reduced modulo n.
-inline int randomBelow(int n) { return std::rand() % n; }
+// The game's one random sequence: glibc's rand() sequence, drawn without the library's lock.
+inline int randomNumber() { return game.random.next(); }
+
+// The next number reduced modulo n, as rand() % n.
+inline int randomBelow(int n) { return randomNumber() % n; }
+
+// Starts the sequence over, as srand(seed) does.
+inline void seedRandom(unsigned seed) { game.random.seed(seed); }

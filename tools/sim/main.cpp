@@ -9,6 +9,7 @@
 
 #include "fighters/arsenal.h"
 #include "platform/dynamic_error.h"
+#include "shell/random.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
 #include "tools/sim/sim_options.h"
@@ -104,7 +105,7 @@ int runSimulation(const SimOptions& options) {
             return 1;
         }
     }
-    std::srand(options.seed);
+    seedRandom(options.seed);
     HeadlessMatch match(options.match);
     FrameLoop& loop = *match.loop;
     Image loadedLevel(LevelMap::width, LevelMap::height);
