@@ -81,7 +81,7 @@ void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* other
     game.particles->draw();
     game.effects->draw();
     if (game.nightmare == 1) {
-        lightBuffer.clear();
+        // The pass never writes the buffer's one-pixel border, which stays black from the buffer's making.
         game.screen->applyLight(lightBuffer, 160, 100, 2);
         lightBuffer.copyTo(*game.screen);
     }

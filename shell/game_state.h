@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/sound_library.h"
+#include "shell/light.h"
 #include "shell/random_sequence.h"
 
 class Arsenal;
@@ -33,6 +34,9 @@ struct PixelTables {
     std::array<double, 256> lightScale{};
     // litByte[k][v] = v * lightScale[k], truncated: the light effect's products, looked up per byte.
     std::array<std::array<std::uint8_t, 256>, 253> litByte{};
+    // Bit k % 8 of byte k / 8: row k of litByte holds a product that floating point rounded one below
+    // the exact v * k / 255. The vector light pass multiplies and looks only these rows up.
+    std::array<std::uint8_t, 32> inexactLightRows{};
 };
 
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
@@ -90,6 +94,8 @@ struct GameState {
     int displayWidth = 640;
     int displayHeight = 400;
     PixelTables tables;
+    // The darkness pass this processor runs fastest, chosen once at start-up.
+    LightPass lightPass;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;

@@ -1,7 +1,6 @@
 #include "shell/image.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -36,29 +35,7 @@ void Image::copyTo(Image& dest) const {
 }
 
 void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
-    const int x0 = std::max(cx - 300, 1);
-    const int x1 = std::min(cx + 300, width - 1);
-    const int y0 = std::max(cy - 300, 1);
-    const int y1 = std::min(cy + 300, height - 1);
-    const int rowBytes = width * 3;
-    const auto& lit = game.tables.litByte;
-    for (int y = y0; y < y1; ++y) {
-        const int rowStart = screenOffset(0, y);
-        const std::uint8_t* src = bytes.get() + rowStart;
-        std::uint8_t* out = dest.bytes.get() + rowStart;
-        for (int x = x0; x < x1; ++x) {
-            const int o = 3 * x;
-            const int above = src[o - rowBytes + channel];
-            const int gx = src[o + 3 + channel] - above;
-            const int gy = src[o + rowBytes + channel] - above;
-            const int a = std::max(0, 127 - std::abs(gx - (x - cx)));
-            const int b = std::max(0, 127 - std::abs(gy - (y - cy)));
-            const auto& scaled = lit[(a * b) / 64];
-            out[o] = scaled[src[o]];
-            out[o + 1] = scaled[src[o + 1]];
-            out[o + 2] = scaled[src[o + 2]];
-        }
-    }
+    game.lightPass(*this, dest, cx, cy, channel);
 }
 
 void plot(int x, int y, int red, int green, int blue) {
