@@ -138,61 +138,68 @@ struct VectorConstants {
     InexactRows inexact;
 };
 
+// Sixteen pixels from x on; dx is x's distance from the centre. Reads the right-hand neighbour of the last.
+KELVO_SSSE3 void lightBlock(const std::uint8_t* src, std::uint8_t* out, int rowBytes, int x, int dx,
+                            __m128i dyWords, const VectorConstants& c) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dxLow = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(dx)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m128i dxHigh = _mm_add_epi16(dxLow, _mm_set1_epi16(8));
+    const int o = 3 * x;
+    const __m128i above = gather(src + o - rowBytes, c.gather);
+    const __m128i right = gather(src + o + 3, c.gather);
+    const __m128i below = gather(src + o + rowBytes, c.gather);
+    const __m128i gxLow = _mm_sub_epi16(_mm_unpacklo_epi8(right, zero), _mm_unpacklo_epi8(above, zero));
+    const __m128i gxHigh = _mm_sub_epi16(_mm_unpackhi_epi8(right, zero), _mm_unpackhi_epi8(above, zero));
+    const __m128i gyLow = _mm_sub_epi16(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(above, zero));
+    const __m128i gyHigh = _mm_sub_epi16(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(above, zero));
+    const __m128i kLow = brightness(gxLow, gyLow, dxLow, dyWords);
+    const __m128i kHigh = brightness(gxHigh, gyHigh, dxHigh, dyWords);
+
+    __m128i bytes[3];
+    for (int part = 0; part < 3; ++part) {
+        bytes[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + o + 16 * part));
+    }
+    const __m128i firstHalf[3] = {_mm_unpacklo_epi8(bytes[0], zero), _mm_unpackhi_epi8(bytes[0], zero),
+                                  _mm_unpacklo_epi8(bytes[1], zero)};
+    const __m128i secondHalf[3] = {_mm_unpackhi_epi8(bytes[1], zero), _mm_unpacklo_epi8(bytes[2], zero),
+                                   _mm_unpackhi_epi8(bytes[2], zero)};
+    __m128i first[3], second[3];
+    scaleBytes(firstHalf, kLow, c.spread, first);
+    scaleBytes(secondHalf, kHigh, c.spread, second);
+    std::uint8_t* to = out + o;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(first[0], first[1]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_packus_epi16(first[2], second[0]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), _mm_packus_epi16(second[1], second[2]));
+
+    const __m128i kBytes = _mm_packus_epi16(kLow, kHigh);
+    int inexact = inexactMask(kBytes, c.inexact);
+    if (inexact == 0) return;
+    alignas(16) std::uint8_t k[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(k), kBytes);
+    const auto& lit = game.tables.litByte;
+    for (; inexact != 0; inexact &= inexact - 1) {
+        const int i = __builtin_ctz(static_cast<unsigned>(inexact));
+        const auto& scaled = lit[k[i]];
+        const int p = o + 3 * i;
+        out[p] = scaled[src[p]];
+        out[p + 1] = scaled[src[p + 1]];
+        out[p + 2] = scaled[src[p + 2]];
+    }
+}
+
 KELVO_SSSE3 void lightRowVector(const std::uint8_t* src, std::uint8_t* out, int rowBytes, int x0, int x1,
                                 int dx0, int dy, int channel, const VectorConstants& c) {
-    const __m128i zero = _mm_setzero_si128();
     const __m128i dyWords = _mm_set1_epi16(static_cast<short>(dy));
-    __m128i dxLow = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(dx0)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    __m128i dxHigh = _mm_add_epi16(dxLow, _mm_set1_epi16(8));
-    const __m128i step = _mm_set1_epi16(16);
-    const auto& lit = game.tables.litByte;
     int x = x0;
-    // The right-hand neighbour of the last pixel of a block is read too, so a block ends before x1.
-    for (; x + 16 <= x1; x += 16) {
-        const int o = 3 * x;
-        const __m128i above = gather(src + o - rowBytes, c.gather);
-        const __m128i right = gather(src + o + 3, c.gather);
-        const __m128i below = gather(src + o + rowBytes, c.gather);
-        const __m128i gxLow = _mm_sub_epi16(_mm_unpacklo_epi8(right, zero), _mm_unpacklo_epi8(above, zero));
-        const __m128i gxHigh = _mm_sub_epi16(_mm_unpackhi_epi8(right, zero), _mm_unpackhi_epi8(above, zero));
-        const __m128i gyLow = _mm_sub_epi16(_mm_unpacklo_epi8(below, zero), _mm_unpacklo_epi8(above, zero));
-        const __m128i gyHigh = _mm_sub_epi16(_mm_unpackhi_epi8(below, zero), _mm_unpackhi_epi8(above, zero));
-        const __m128i kLow = brightness(gxLow, gyLow, dxLow, dyWords);
-        const __m128i kHigh = brightness(gxHigh, gyHigh, dxHigh, dyWords);
-        dxLow = _mm_add_epi16(dxLow, step);
-        dxHigh = _mm_add_epi16(dxHigh, step);
-
-        __m128i bytes[3];
-        for (int part = 0; part < 3; ++part) {
-            bytes[part] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + o + 16 * part));
-        }
-        const __m128i firstHalf[3] = {_mm_unpacklo_epi8(bytes[0], zero), _mm_unpackhi_epi8(bytes[0], zero),
-                                      _mm_unpacklo_epi8(bytes[1], zero)};
-        const __m128i secondHalf[3] = {_mm_unpackhi_epi8(bytes[1], zero), _mm_unpacklo_epi8(bytes[2], zero),
-                                       _mm_unpackhi_epi8(bytes[2], zero)};
-        __m128i first[3], second[3];
-        scaleBytes(firstHalf, kLow, c.spread, first);
-        scaleBytes(secondHalf, kHigh, c.spread, second);
-        std::uint8_t* to = out + o;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(first[0], first[1]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), _mm_packus_epi16(first[2], second[0]));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32), _mm_packus_epi16(second[1], second[2]));
-
-        const __m128i kBytes = _mm_packus_epi16(kLow, kHigh);
-        int inexact = inexactMask(kBytes, c.inexact);
-        if (inexact == 0) continue;
-        alignas(16) std::uint8_t k[16];
-        _mm_store_si128(reinterpret_cast<__m128i*>(k), kBytes);
-        for (; inexact != 0; inexact &= inexact - 1) {
-            const int i = __builtin_ctz(static_cast<unsigned>(inexact));
-            const auto& scaled = lit[k[i]];
-            const int p = o + 3 * i;
-            out[p] = scaled[src[p]];
-            out[p + 1] = scaled[src[p + 1]];
-            out[p + 2] = scaled[src[p + 2]];
-        }
+    for (; x + 16 <= x1; x += 16) lightBlock(src, out, rowBytes, x, dx0 + (x - x0), dyWords, c);
+    if (x == x1) return;
+    // The row's last sixteen pixels once more, overlapping: the same bytes again, unless the pass works in
+    // place and its source already holds lit pixels.
+    if (x1 - x0 >= 16 && src != out) {
+        lightBlock(src, out, rowBytes, x1 - 16, dx0 + (x1 - 16 - x0), dyWords, c);
+    } else {
+        lightRowScalar(src, out, rowBytes, x, x1, dx0 + (x - x0), dy, channel);
     }
-    lightRowScalar(src, out, rowBytes, x, x1, dx0 + (x - x0), dy, channel);
 }
 
 #endif  // KELVO_VECTOR_LIGHT
