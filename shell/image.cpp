@@ -38,6 +38,10 @@ void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
     game.lightPass(*this, dest, cx, cy, channel);
 }
 
+void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count) {
+    std::memcpy(dest, source, count);
+}
+
 void plot(int x, int y, int red, int green, int blue) {
     if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
     std::uint8_t* pixel = game.screen->bytes.get() + screenOffset(x, y);

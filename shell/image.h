@@ -32,6 +32,10 @@ public:
 // Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables. Inline: it runs per pixel.
 inline int screenOffset(int x, int y) { return game.tables.pixelOffset320[game.tables.rowStart320[y] + x]; }
 
+// Copies a run of bytes through the C library's copy. Out of line on purpose: inlined with a constant size
+// a copy of a view row becomes a string-move instruction, which is several times slower here.
+void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count);
+
 // One pixel of the game's screen; outside the 320 x 200 view nothing happens.
 void plot(int x, int y, int red, int green, int blue);
 
