@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "shell/game_state.h"
-
 // A block of 24-bit pixels, 3 bytes each in the order blue, green, red, rows top to bottom without gaps.
 class Image {
 public:
@@ -29,8 +27,10 @@ public:
     int height = 0;
 };
 
-// Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables. Inline: it runs per pixel.
-inline int screenOffset(int x, int y) { return game.tables.pixelOffset320[game.tables.rowStart320[y] + x]; }
+// Byte offset of (x, y) in a 320-pixel-wide picture: pixelOffset320[rowStart320[y] + x], whose tables hold
+// exactly 3 * (320 * y + x). Computed, and inline: it runs per pixel, and a look-up in the 256 KB table
+// misses the cache where droplets tint the view.
+inline int screenOffset(int x, int y) { return 3 * (320 * y + x); }
 
 // Copies a run of bytes through the C library's copy. Out of line on purpose: inlined with a constant size
 // a copy of a view row becomes a string-move instruction, which is several times slower here.

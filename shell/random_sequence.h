@@ -13,14 +13,28 @@ public:
     void seed(unsigned value);
 
     // 0 to 2^31 - 1, as rand() returns it.
-    int next() {
-        const std::uint32_t value = table[front] += table[rear];
-        front = front + 1 == degree ? 0 : front + 1;
-        rear = rear + 1 == degree ? 0 : rear + 1;
-        return static_cast<int>(value >> 1);
+    int next() { return step(front, rear); }
+
+    // Runs body(draw), where each draw() is next(), with the sequence's position in local copies: a loop
+    // that draws per element and writes bytes keeps it in registers instead of storing it every draw.
+    template <typename Body>
+    void drawInLoop(Body body) {
+        int f = front;
+        int r = rear;
+        auto draw = [this, &f, &r] { return step(f, r); };
+        body(draw);
+        front = f;
+        rear = r;
     }
 
 private:
+    int step(int& f, int& r) {
+        const std::uint32_t value = table[f] += table[r];
+        f = f + 1 == degree ? 0 : f + 1;
+        r = r + 1 == degree ? 0 : r + 1;
+        return static_cast<int>(value >> 1);
+    }
+
     static constexpr int degree = 31;
     static constexpr int separation = 3;
 
