@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "fighters/arsenal.h"
+#include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "shell/random.h"
 #include "tools/sim/headless_match.h"
@@ -103,10 +104,22 @@ void runFrames(benchmark::State& state, const HeadlessSettings& settings, void (
             if (prepare) prepare();
             state.ResumeTiming();
         }
-        match->loop->runFrame();
+        match->loop->runFrame(match->autopilotInput());
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The hash that a replay stores every 64 frames, taken of a heavy match with every pool full.
+void stateHash(benchmark::State& state) {
+    if (!std::filesystem::exists("base")) {
+        state.SkipWithError("run from the folder that holds base/");
+        return;
+    }
+    BenchGame bench;
+    HeadlessMatch match(heavyMatch(3));
+    fillPools();
+    for (auto _ : state) benchmark::DoNotOptimize(matchStateHash());
 }
 
 void heavyFrame(benchmark::State& state) { runFrames(state, heavyMatch(3), nullptr); }
@@ -117,6 +130,7 @@ void droplets10000Frame(benchmark::State& state) { runFrames(state, heavyMatch(2
 
 }  // namespace
 
+BENCHMARK(stateHash)->Name("Match/StateHash/2Humans18BotsFullPools")->MinTime(1.0);
 BENCHMARK(heavyFrame)->Name("Match/HeavyFrame/2Humans18BotsSkill3")->MinTime(2.0);
 BENCHMARK(heavyFrameSkill2)->Name("Match/HeavyFrameSkill2/2Humans18Bots")->MinTime(2.0);
 BENCHMARK(typicalFrame)->Name("Match/TypicalFrame/1Human8BotsSkill2")->MinTime(2.0);

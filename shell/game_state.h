@@ -90,6 +90,10 @@ struct GameState {
     // The game's one random sequence.
     RandomSequence random;
 
+    // Replays: the seed of the next match's random sequence. The first match of a run starts where the
+    // C library's generator starts; each later one from where the one before left the sequence.
+    unsigned nextMatchSeed = 1;
+
     // Display.
     int displayWidth = 640;
     int displayHeight = 400;

@@ -8,5 +8,6 @@ inline int randomNumber() { return game.random.next(); }
 // The next number reduced modulo n, as rand() % n.
 inline int randomBelow(int n) { return randomNumber() % n; }
 
-// Starts the sequence over, as srand(seed) does.
+// Starts the sequence again from a seed, as srand(seed) does: a match seeds it once at its start, so a
+// replay can do the same.
 inline void seedRandom(unsigned seed) { game.random.seed(seed); }
