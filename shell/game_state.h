@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/sound_library.h"
 #include "shell/light.h"
@@ -100,6 +101,9 @@ struct GameState {
     PixelTables tables;
     // The darkness pass this processor runs fastest, chosen once at start-up.
     LightPass lightPass;
+
+    // The folder that holds base/, found once at start-up; empty for the working folder.
+    std::string contentRoot;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;

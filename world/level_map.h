@@ -29,7 +29,7 @@ public:
 inline bool isSolid(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2] > 100; }
 
 // Is the level pixel (x, y) ground? Rows above and below the picture count as ground, and so do
-// columns beside it, so no test reads outside the picture. Inline: flight and movement test pixel by pixel.
+// columns beside it, so no test reads outside the picture. Inline: every terrain test asks it many times.
 inline bool solidAt(const LevelMap& map, int x, int y) {
     if (x < 0 || x >= LevelMap::width || y < 0 || y >= LevelMap::height) return true;
     return isSolid(map.picture.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3);
