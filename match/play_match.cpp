@@ -5,6 +5,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
+#include "match/fighter_names.h"
 #include "match/level_description.h"
 #include "match/match_start.h"
 #include "platform/dynamic_error.h"
@@ -114,6 +115,7 @@ void setUpMatch(const MatchStart& start) {
         if (!skin.empty()) game.bots->addBot(skin);
     }
     if (start.humanCount == 0) game.player1.reset();
+    numberSharedNames();
     game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
     game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
 }
