@@ -18,7 +18,28 @@ constexpr int rowBytes = 960;  // the sheet and the screen are equally wide
 // How a run of non-black sheet pixels lands on the screen; n pixels, 3 bytes each.
 struct Opaque {
     void operator()(std::uint8_t* dest, const std::uint8_t* source, int n) const {
-        std::memcpy(dest, source, 3 * static_cast<std::size_t>(n));
+        const std::size_t bytes = 3 * static_cast<std::size_t>(n);
+        if (bytes > 16) {
+            std::memcpy(dest, source, bytes);
+            return;
+        }
+        // Runs of one to five pixels without a call: two fixed-size copies that may overlap in the middle.
+        if (bytes >= 8) {
+            copyEnds<8>(dest, source, bytes);
+        } else if (bytes >= 4) {
+            copyEnds<4>(dest, source, bytes);
+        } else {
+            std::memcpy(dest, source, 3);
+        }
+    }
+
+    template <std::size_t size>
+    static void copyEnds(std::uint8_t* dest, const std::uint8_t* source, std::size_t bytes) {
+        std::uint8_t head[size], tail[size];
+        std::memcpy(head, source, size);
+        std::memcpy(tail, source + bytes - size, size);
+        std::memcpy(dest, head, size);
+        std::memcpy(dest + bytes - size, tail, size);
     }
 };
 
