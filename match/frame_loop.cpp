@@ -86,7 +86,7 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     game.particles->draw();
     game.effects->draw();
     if (game.nightmare == 1) {
-        lightBuffer.clear();
+        // The pass never writes the buffer's one-pixel border, which stays black from the buffer's making.
         game.screen->applyLight(lightBuffer, 160, 100, 2);
         lightBuffer.copyTo(*game.screen);
     }
