@@ -32,8 +32,7 @@ KeyConfig::KeyConfig(Controls& controls, int human) : controls(controls), human(
 
 void KeyConfig::drawEntries() {
     const HumanDevice& device = game.devices->humans[human];
-    const std::string heading = std::string(human == 0 ? "player one" : "player two") +
-                                (device.usesPad ? "'s pad" : "'s keys");
+    const std::string heading = std::string(playerNames[human]) + (device.usesPad ? "'s pad" : "'s keys");
     frame.drawText(heading.c_str(), textX, 100, 0);
     if (prompt < promptCount) {
         const Prompt& current = prompts[prompt];

@@ -1,6 +1,7 @@
 #include "frontend/key_legend.h"
 
 #include <iterator>
+#include <string>
 
 #include "fighters/controls.h"
 #include "input/input_devices.h"
@@ -16,9 +17,8 @@ constexpr int keyColumn = 60;  // after the short action names
 void drawPlayerKeys(Image& canvas, int human, const Controls& controls, int x, int bottom) {
     const GameFont& font = *game.gameFont;
     const HumanDevice& device = game.devices->humans[human];
-    const char* title = human == 0 ? (device.usesPad ? "player one pad" : "player one")
-                                   : (device.usesPad ? "player two pad" : "player two");
-    font.drawTextOn(canvas, title, x, bottom);
+    const std::string title = std::string(playerNames[human]) + (device.usesPad ? " pad" : "");
+    font.drawTextOn(canvas, title.c_str(), x, bottom);
     for (int slot = 0; slot < static_cast<int>(std::size(controlSlots)); ++slot) {
         bottom += lineHeight;
         font.drawTextOn(canvas, controlSlots[slot].shortName, x, bottom);

@@ -7,6 +7,7 @@
 #include "frontend/key_config.h"
 #include "frontend/key_legend.h"
 #include "frontend/list_selection.h"
+#include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
 
@@ -25,7 +26,7 @@ constexpr int legendTop = 8;
 
 // Skin first, keys second; neither can be cancelled.
 void configurePlayer(int& skin, Controls& controls, int human) {
-    const std::string skinTitle = std::string(human == 0 ? "player one" : "player two") + "'s skin";
+    const std::string skinTitle = std::string(playerNames[human]) + "'s skin";
     skin = runListSelection(*game.skinList, skin, skinTitle.c_str());
     runKeyConfig(controls, human);
 }

@@ -9,6 +9,9 @@
 
 constexpr int humanCount = 2;
 
+// "player one" or "player two", as the screens and the settings file name the humans.
+constexpr const char* playerNames[humanCount] = {"player one", "player two"};
+
 // The device one human plays with: the keyboard, or one pad. A pad user whose pad was pulled out keeps
 // the pad's bindings and waits for a pad (padId -1) until one is plugged in.
 struct HumanDevice {

@@ -97,9 +97,8 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
         game.scoreboard->drawTopFive();
     }
     if (liveKeys && platform::keyDown(vk::f1)) {
-        const bool playerOne = &viewer == game.player1.get();
-        drawKeyCard(game.devices->humans[playerOne ? 0 : 1], playerOne ? *game.controls1 : *game.controls2,
-                    playerOne ? "player one" : "player two");
+        const int human = &viewer == game.player1.get() ? 0 : 1;
+        drawKeyCard(game.devices->humans[human], human == 0 ? *game.controls1 : *game.controls2, playerNames[human]);
     }
 }
 
@@ -168,7 +167,8 @@ void FrameLoop::drawOverViews(const char* text, int x, int y) {
 
 // Below the fighter, above the HUD's bottom line.
 void FrameLoop::drawPadGone(int human) {
-    drawOverViews(human == 0 ? "player one's pad is gone:" : "player two's pad is gone:", 35, 140);
+    constexpr const char* notes[humanCount] = {"player one's pad is gone:", "player two's pad is gone:"};
+    drawOverViews(notes[human], 35, 140);
     drawOverViews("plug it in or press escape", 30, 162);
 }
 

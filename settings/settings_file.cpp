@@ -106,7 +106,6 @@ const char* readOnOff(int which, std::string_view value) {
 }
 Value writeOnOff(int which) { return onOffSetting(which) ? "on" : "off"; }
 
-constexpr const char* playerNames[] = {"player one", "player two"};
 int& skinOf(int player) { return player == 0 ? game.skin1 : game.skin2; }
 const char* readSkin(int player, std::string_view value) {
     return readIndex(value, game.skinList.get(), skinOf(player));
