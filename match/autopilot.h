@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/game_state.h"
+
 class Player;
 
 // Steers the human fighters by the bots' rules, for matches run without a keyboard: their views are
@@ -14,5 +16,5 @@ public:
 private:
     int& latchOf(const Player& human);
 
-    std::array<int, 2> jumpLatch{};  // player 1, player 2: 1 after a jump at an obstacle until it is spent
+    std::array<int, maxHumans> jumpLatch{};  // per human slot: 1 after a jump at an obstacle until it is spent
 };

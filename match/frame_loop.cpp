@@ -8,6 +8,7 @@
 #include "fighters/controls.h"
 #include "fighters/player.h"
 #include "match/autopilot.h"
+#include "match/frame_input.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
@@ -27,11 +28,12 @@ constexpr int viewRowBytes = 320 * 3;
 
 }  // namespace
 
-FrameLoop::FrameLoop() : splitFrame(640, 400), lightBuffer(320, 200), pacer(game.targetRate) {}
+FrameLoop::FrameLoop() : splitFrame(640, 400), lightBuffer(320, 200), ownView(320, 200), pacer(game.targetRate) {}
 
 void FrameLoop::begin() {
-    if (game.player1) game.player1->spawn();
-    if (game.twoPlayers == 1) game.player2->spawn();
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (game.humans[i]) game.humans[i]->spawn();
+    }
     game.bots->startBots();
     game.soundBank->enqueue(-1, -1, sound::matchStart);
     game.scoreboard = std::make_unique<Scoreboard>();
@@ -41,18 +43,17 @@ void FrameLoop::begin() {
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
-void FrameLoop::runFrame() {
+void FrameLoop::runFrame() { runFrameWith(nullptr); }
+
+void FrameLoop::runFrame(const FrameInput& input) {
+    game.speedFactor = input.speedFactor;
+    runFrameWith(&input);
+}
+
+void FrameLoop::runFrameWith(const FrameInput* input) {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
     game.bots->updateBots();
-    // A headless run may have no human at all: then no view is drawn and nobody listens.
-    if (game.player1) {
-        viewPass(*game.player1, *game.controls1, game.player2.get());
-        if (game.twoPlayers == 1) {
-            copyScreenInto(splitFrame, 320, 200);
-            viewPass(*game.player2, *game.controls2, game.player1.get());
-            copyScreenInto(splitFrame, 0, 0);
-        }
-    }
+    humanPasses(input);
     game.particles->update();
     game.arsenal->moveProjectiles();
     game.effects->update();
@@ -62,12 +63,35 @@ void FrameLoop::runFrame() {
     pacer.waitForNextFrame();
 }
 
-void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* otherHuman) {
-    if (autopilot) {
-        autopilot->steer(viewer);
-    } else {
-        readControls(viewer, controls);
+void FrameLoop::humanPasses(const FrameInput* input) {
+    const bool split = game.ownHuman < 0 && game.twoPlayers == 1;
+    // A headless run may have no human at all: then no view is drawn and nobody listens.
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (!game.humans[i]) continue;
+        steerHuman(i, input);
+        viewPass(i);
+        if (i == game.ownHuman) game.screen->copyTo(ownView);
+        if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
     }
+}
+
+void FrameLoop::steerHuman(int human, const FrameInput* input) {
+    Player& fighter = *game.humans[human];
+    if (input && input->steeredByBot(human)) {
+        formerHumans.steer(fighter);
+    } else if (input) {
+        applyActions(fighter, input->actions[human]);
+    } else if (autopilot) {
+        autopilot->steer(fighter);
+    } else {
+        readControls(fighter, human == 0 ? *game.controls1 : *game.controls2);
+    }
+}
+
+// Every human's pass draws its whole view, also on a machine that shows another one: drawing advances the
+// items and draws from the random sequence, which every machine of a network match must do alike.
+void FrameLoop::viewPass(int human) {
+    Player& viewer = *game.humans[human];
     viewer.placeCamera();
     viewer.update();
     game.items->pickUp(viewer);
@@ -75,7 +99,9 @@ void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* other
     game.items->draw();
     game.bots->drawBots();
     // The viewer is drawn last, over everyone else.
-    if (otherHuman) otherHuman->draw();
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (i != human && game.humans[i]) game.humans[i]->draw();
+    }
     viewer.draw();
     game.arsenal->drawProjectiles();
     game.particles->draw();
@@ -105,10 +131,11 @@ void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
 void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
-    if (game.player1) {
-        bank.playQueued(static_cast<int>(game.player1->x), static_cast<int>(game.player1->y));
-        if (game.twoPlayers == 1) {
-            bank.playQueued(static_cast<int>(game.player2->x), static_cast<int>(game.player2->y));
+    // Each machine of a network match hears its own human only.
+    for (int i = 0; i < game.humanCount(); ++i) {
+        const Player* listener = game.humans[i].get();
+        if (listener && (game.ownHuman < 0 || i == game.ownHuman)) {
+            bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
     bank.requestCount = 0;
@@ -130,7 +157,10 @@ void FrameLoop::normaliseSpeed() {
     }
 }
 
-const Image& FrameLoop::presentedFrame() const { return game.twoPlayers == 1 ? splitFrame : *game.screen; }
+const Image& FrameLoop::presentedFrame() const {
+    if (game.ownHuman >= 0) return ownView;
+    return game.twoPlayers == 1 ? splitFrame : *game.screen;
+}
 
 void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
@@ -139,7 +169,8 @@ void FrameLoop::showEndScreen() {
     game.screen->clear();
     splitFrame.clear();
     game.scoreboard->drawTopFive();
-    if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
+    if (game.ownHuman >= 0) game.screen->copyTo(ownView);
+    if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
 }
 

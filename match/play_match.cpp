@@ -1,5 +1,7 @@
 #include "match/play_match.h"
 
+#include <algorithm>
+
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
@@ -69,22 +71,35 @@ void releaseLevelObjects() {
     game.particles.reset();
 }
 
-void setUpMatch() {
+HumanSkins localHumans() {
+    HumanSkins humans;
+    humans.count = game.twoPlayers == 1 ? 2 : 1;
+    humans.skins[0] = game.skin1;
+    humans.skins[1] = game.skin2;
+    return humans;
+}
+
+void setUpMatch() { setUpMatch(localHumans()); }
+
+void setUpMatch(const HumanSkins& humans) {
+    const bool network = game.ownHuman >= 0;
     loadLevelDescription(entryFile(*game.levelList, game.levelIndex, "level"));
     game.soundBank = std::make_unique<SoundBank>();
     stopMusic();
     if (game.musicEnabled == 1) startMusic(sound::matchMusic);
-    game.player1 = std::make_unique<Player>(entryFile(*game.skinList, game.skin1, "skin"));
-    if (game.twoPlayers == 1) {
-        game.player2 = std::make_unique<Player>(entryFile(*game.skinList, game.skin2, "skin"));
+    if (network) game.networkHumans = humans.count;
+    for (int i = 0; i < humans.count; ++i) {
+        game.humans[i] = std::make_unique<Player>(entryFile(*game.skinList, humans.skins[i], "skin"));
     }
     game.bots = std::make_unique<BotSquad>();
-    for (int slot = 0; slot < botSlotCount; ++slot) {
+    const int botLimit = network ? std::min(maxNetworkBots, maxNetworkFighters - humans.count) : botSlotCount;
+    for (int slot = 0; slot < botSlotCount && game.bots->count < botLimit; ++slot) {
         const int skin = game.botSkins[slot];
         if (skin >= 0) game.bots->addBot(entryFile(*game.skinList, skin, "skin"));
     }
-    game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
-    game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
+    const bool split = !network && game.twoPlayers == 1;
+    game.displayWidth = split ? 640 : 320;
+    game.displayHeight = split ? 400 : 200;
 }
 
 void tearDownMatch() {
@@ -93,8 +108,7 @@ void tearDownMatch() {
     game.soundBank.reset();
     game.bots->releaseBots();
     game.bots.reset();
-    game.player1.reset();
-    game.player2.reset();
+    for (auto& human : game.humans) human.reset();
     releaseLevelObjects();
 }
 
