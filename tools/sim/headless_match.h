@@ -58,11 +58,18 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 };
 
+// Who plays a network match, as its host fixed it, and which human this process is.
+struct NetworkRoster {
+    HumanSkins humans;
+    std::array<int, botSlotCount> botSkins{};  // -1: an empty slot
+    int ownHuman = 0;
+};
+
 // One match from set-up to teardown; the humans follow the bots' rules and speedFactor stays fixed.
-// Bots take the skins of the list in turn.
+// Bots take the skins of the list in turn, or the roster's in a network match.
 class HeadlessMatch {
 public:
-    explicit HeadlessMatch(const HeadlessSettings& settings) {
+    explicit HeadlessMatch(const HeadlessSettings& settings, const NetworkRoster* roster = nullptr) {
         game.levelIndex = settings.level;
         game.skill = settings.skill;
         game.bloodAmount = settings.blood ? 1 : 0;
@@ -73,9 +80,16 @@ public:
         for (int slot = 0; slot < settings.bots && slot < botSlotCount; ++slot) {
             game.botSkins[slot] = slot % game.skinList->count;
         }
-        setUpMatch();
+        game.ownHuman = -1;
+        if (roster) {
+            game.botSkins = roster->botSkins;
+            game.ownHuman = roster->ownHuman;
+            setUpMatch(roster->humans);
+        } else {
+            setUpMatch();
+        }
         // Player 1 is still made, so the bots keep the ids they have in the game.
-        if (settings.humans == 0) game.player1.reset();
+        if (settings.humans == 0 && !roster) game.player1.reset();
         openDisplay();
         loop = std::make_unique<FrameLoop>();
         loop->autopilot = &autopilot;
@@ -87,6 +101,7 @@ public:
         game.scoreboard.reset();
         loop.reset();
         tearDownMatch();
+        game.ownHuman = -1;
         game.displayWidth = 640;
         game.displayHeight = 400;
         openDisplay();

@@ -5,39 +5,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "fighters/arsenal.h"
+#include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
+#include "tools/sim/network_sim.h"
 #include "tools/sim/sim_options.h"
+#include "tools/sim/sim_report.h"
 #include "world/effect_list.h"
 #include "world/level_map.h"
 #include "world/particles.h"
 
 namespace {
-
-struct Peaks {
-    int particles = 0;
-    int projectiles = 0;
-    int effects = 0;
-    int soundRequests = 0;
-
-    void note(const FrameLoop& loop) {
-        particles = std::max(particles, game.particles->count);
-        projectiles = std::max(projectiles, game.arsenal->projectileCount);
-        effects = std::max(effects, game.effects->count);
-        soundRequests = std::max(soundRequests, loop.soundRequestsPlayed);
-    }
-};
-
-struct RunResult {
-    int frames = 0;
-    double seconds = 0.0;
-    Peaks peaks;
-    long terrainChangedPixels = 0;
-};
 
 long changedPixels(const Image& before, const Image& after) {
     long changed = 0;
@@ -62,31 +45,6 @@ std::string frameShotName(int frame) {
     return name;
 }
 
-std::string jsonText(const char* text) {
-    std::string out = "\"";
-    for (const char* c = text; *c; ++c) {
-        if (*c == '"' || *c == '\\') out += '\\';
-        if (static_cast<unsigned char>(*c) >= 0x20) out += *c;
-    }
-    return out + "\"";
-}
-
-void printReport(const RunResult& run) {
-    std::cout << "{\"frames\": " << run.frames << ", \"seconds\": " << run.seconds
-              << ", \"framesPerSecond\": " << (run.seconds > 0.0 ? run.frames / run.seconds : 0.0)
-              << ", \"matchOver\": " << (game.matchOver ? "true" : "false") << ", \"scoreboard\": [";
-    const Scoreboard& board = *game.scoreboard;
-    for (int i = 0; i < board.count; ++i) {
-        const ScoreEntry& row = board.entries[i];
-        std::cout << (i ? ", " : "") << "{\"name\": " << jsonText(row.name) << ", \"id\": " << row.id
-                  << ", \"frags\": " << row.frags << "}";
-    }
-    std::cout << "], \"peak\": {\"particles\": " << run.peaks.particles
-              << ", \"projectiles\": " << run.peaks.projectiles << ", \"effects\": " << run.peaks.effects
-              << ", \"soundRequests\": " << run.peaks.soundRequests
-              << "}, \"terrainChangedPixels\": " << run.terrainChangedPixels << "}\n";
-}
-
 int runSimulation(const SimOptions& options) {
     HeadlessGame headless;
     if (options.match.level >= game.levelList->count) {
@@ -104,16 +62,34 @@ int runSimulation(const SimOptions& options) {
             return 1;
         }
     }
-    std::srand(options.seed);
-    HeadlessMatch match(options.match);
+    HeadlessSettings settings = options.match;
+    int frameLimit = options.frames;
+    unsigned seed = options.seed;
+    std::optional<NetworkPlay> network;
+    if (options.network()) {
+        std::string why;
+        if (!network.emplace().prepare(options, why)) {
+            std::cerr << "kelvo-sim: " << why << "\n";
+            return 1;
+        }
+        settings = network->settings;
+        frameLimit = network->frameLimit;
+        seed = network->seed;
+    }
+    std::srand(seed);
+    HeadlessMatch match(settings, network ? &network->roster : nullptr);
     FrameLoop& loop = *match.loop;
     Image loadedLevel(LevelMap::width, LevelMap::height);
     game.levelMap->picture.copyTo(loadedLevel);
 
     RunResult run;
     const auto start = std::chrono::steady_clock::now();
-    while (loop.running() && (options.frames < 0 || run.frames < options.frames)) {
-        loop.runFrame();
+    while (loop.running() && (frameLimit < 0 || run.frames < frameLimit)) {
+        if (!network) {
+            loop.runFrame();
+        } else if (!network->runFrame(loop, static_cast<std::uint32_t>(run.frames))) {
+            break;
+        }
         ++run.frames;
         run.peaks.note(loop);
         if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
@@ -122,12 +98,18 @@ int runSimulation(const SimOptions& options) {
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
+    const std::uint64_t stateHash = matchStateHash();
+    if (network) network->finish();
 
     loop.showEndScreen();
     if (!options.shotsFolder.empty() && !writeShot(options.shotsFolder, "end.png", loop.presentedFrame())) {
         return 1;
     }
-    printReport(run);
+    printReport(run, stateHash, network ? network->reportFields(run.frames, run.seconds) : "");
+    if (network && !network->stopReason.empty()) {
+        std::cerr << "kelvo-sim: the match stopped at frame " << run.frames << ": " << network->stopReason << "\n";
+        return 1;
+    }
     return 0;
 }
 

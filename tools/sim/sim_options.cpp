@@ -19,7 +19,13 @@ const char* const simUsage =
     "  --no-blood        no blood droplets\n"
     "  --no-worms        explosions leave the terrain alone\n"
     "  --shots DIR       write the presented frame as PNG into DIR every N frames, and the final table\n"
-    "  --shot-every N    (100)\n";
+    "  --shot-every N    (100)\n"
+    "A network match, one human per process on this machine or others:\n"
+    "  --host PORT       host it on PORT; --humans H (1 to 8) counts the host's human, and the match starts\n"
+    "                    once H - 1 have joined; the host's options choose the match\n"
+    "  --bind ADDRESS    the address the host listens on (every address)\n"
+    "  --join HOST:PORT  join the match hosted there\n"
+    "  --skin N          this process's human's skin (7)\n";
 
 namespace {
 
@@ -46,7 +52,8 @@ bool parseSpeedFactor(const char* text, float& out) {
 
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
-                              "--speed-factor", "--shots", "--shot-every"}) {
+                              "--speed-factor", "--shots", "--shot-every", "--host", "--join", "--bind",
+                              "--skin", "--test-protocol", "--test-nudge-at"}) {
         if (name == known) return true;
     }
     return false;
@@ -88,7 +95,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--bots") {
             valid = parseInt(value, 0, botSlotCount, options.match.bots);
         } else if (name == "--humans") {
-            valid = parseInt(value, 0, 2, options.match.humans);
+            valid = parseInt(value, 0, maxHumans, options.match.humans);
         } else if (name == "--skill") {
             valid = parseInt(value, 0, 3, options.match.skill);
         } else if (name == "--frames") {
@@ -105,11 +112,39 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--shot-every") {
             valid = parseInt(value, 1, 2000000000, options.shotEvery);
             shotEveryGiven = true;
+        } else if (name == "--host") {
+            valid = parseInt(value, 1, 65535, options.hostPort);
+        } else if (name == "--join") {
+            options.joinAddress = value;
+            valid = !options.joinAddress.empty();
+        } else if (name == "--bind") {
+            options.bind = value;
+            valid = !options.bind.empty();
+        } else if (name == "--skin") {
+            valid = parseInt(value, 0, 255, options.skin);
+        } else if (name == "--test-protocol") {
+            valid = parseInt(value, 0, 65535, options.testProtocol);
+        } else if (name == "--test-nudge-at") {
+            valid = parseInt(value, 0, 2000000000, options.testNudgeFrame);
         }
         if (!valid) {
             error = "bad value for " + name + ": " + value;
             return std::nullopt;
         }
+    }
+    if (options.hostPort > 0 && !options.joinAddress.empty()) {
+        error = "--host and --join exclude each other";
+        return std::nullopt;
+    }
+    const int humansLow = options.hostPort > 0 ? 1 : 0;
+    const int humansHigh = options.hostPort > 0 ? maxHumans : 2;
+    if (options.match.humans < humansLow || options.match.humans > humansHigh) {
+        error = "bad value for --humans: " + std::to_string(options.match.humans);
+        return std::nullopt;
+    }
+    if (!options.bind.empty() && options.hostPort == 0) {
+        error = "--bind needs --host";
+        return std::nullopt;
     }
     if (shotEveryGiven && options.shotsFolder.empty()) {
         error = "--shot-every needs --shots";

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/net_host.h"
+#include "net/net_join.h"
+#include "tools/sim/headless_match.h"
+#include "tools/sim/own_steering.h"
+#include "tools/sim/sim_options.h"
+
+class FrameLoop;
+
+// This process's side of a headless network match: the lobby until the host starts, then one frame at a
+// time from the network, this process's human steered by the bots' rules.
+class NetworkPlay {
+public:
+    // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
+    bool prepare(const SimOptions& options, std::string& error);
+
+    // Waits for the frame's actions, runs it and sends this human's actions ahead; every checkpoint sends or
+    // records the hash. False when the match stopped (the reason is in stopReason).
+    bool runFrame(FrameLoop& loop, std::uint32_t frame);
+    void finish();
+    // The run's network figures as JSON fields: what this process sent and received.
+    std::string reportFields(int frames, double seconds) const;
+
+    HeadlessSettings settings;
+    NetworkRoster roster;
+    unsigned seed = 1;
+    int frameLimit = -1;  // -1: until the frag limit
+    std::string stopReason;
+
+private:
+    bool host(const SimOptions& options, std::string& error);
+    bool join(const SimOptions& options, std::string& error);
+    void takeStart(const net::Start& start, int ownHuman);
+    void printNotices();
+
+    std::optional<NetHost> hosting;
+    std::optional<NetJoin> joining;
+    std::optional<OwnSteering> steering;
+    int inputDelay = net::shortestInputDelay;
+    int nudgeFrame = -1;
+};
