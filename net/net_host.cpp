@@ -34,6 +34,8 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
         error = "could not listen on port " + std::to_string(config.port) + " (in use, or not allowed)";
         return false;
     }
+    // Port 0 asks for any free one: this is the one taken.
+    config.port = host->address.port;
     return true;
 }
 

@@ -11,7 +11,7 @@
 
 struct HostConfig {
     std::string bind;  // empty: every address
-    int port = 27960;
+    int port = 27960;  // 0: any free port
     int humansMax = maxHumans;
     int ownSkin = 0;
     std::uint64_t contentHash = 0;
@@ -26,6 +26,7 @@ public:
     // False with the reason when the port cannot be opened.
     bool open(const HostConfig& config, std::string& error);
     std::string listenAddress() const;
+    int port() const { return config.port; }
 
     // Lobby: admits or refuses the machines that say hello, forgets those that leave, tells everyone.
     void serviceLobby(int waitMilliseconds);
