@@ -68,9 +68,19 @@ TEST(MenuFontPicture, GlyphsSitOnACommonBaselineInsideTheirCells) {
     }
 }
 
+TEST(MenuFontPicture, FiguresForAddressesHaveAGlyphInBothStyles) {
+    const std::string figures = "0123456789.:-";
+    for (int row = 2; row < 4; ++row)
+        for (std::size_t i = 0; i < figures.size(); ++i) {
+            SCOPED_TRACE(std::string(1, figures[i]) + (row == 3 ? " highlighted" : " normal"));
+            EXPECT_GT(inkIn(menuFont(), 20 * static_cast<int>(i), 50 * row, 20, 50), figures[i] == '.' ? 4 : 20);
+        }
+}
+
 TEST(MenuFontPicture, TheUnusedPartOfThePictureIsLeftTransparent) {
     EXPECT_EQ(inkIn(menuFont(), 520, 0, 120, 100), 0);
-    EXPECT_EQ(inkIn(menuFont(), 0, 100, 640, 300), 0);
+    EXPECT_EQ(inkIn(menuFont(), 260, 100, 380, 100), 0);
+    EXPECT_EQ(inkIn(menuFont(), 0, 200, 640, 200), 0);
 }
 
 TEST(GameFontPicture, DigitsMinusAndLettersEachHaveAGlyphInTheirCell) {

@@ -46,8 +46,19 @@ Image paddedCanvas() {
 Rgb expectedTextPixel(const std::string& text, int x, int y, int highlighted, int c, int r) {
     if (c < 0 || c >= 640 || r < 0 || r >= 400 || r < y - 50 || r >= y || c < x) return canvasColour;
     const std::size_t i = static_cast<std::size_t>(c - x) / 20;
-    if (i >= text.size() || text[i] < 'a' || text[i] > 'z') return canvasColour;
-    const Rgb glyph = patternColour(20 * (text[i] - 'a') + (c - x) % 20, 50 * highlighted + r - (y - 50));
+    if (i >= text.size()) return canvasColour;
+    const std::string figures = "0123456789.:-";
+    int column = 0;
+    int row = highlighted;
+    if (text[i] >= 'a' && text[i] <= 'z') {
+        column = text[i] - 'a';
+    } else if (figures.find(text[i]) != std::string::npos) {
+        column = static_cast<int>(figures.find(text[i]));
+        row += 2;
+    } else {
+        return canvasColour;
+    }
+    const Rgb glyph = patternColour(20 * column + (c - x) % 20, 50 * row + r - (y - 50));
     return glyph == Rgb{} ? canvasColour : glyph;
 }
 
@@ -77,7 +88,8 @@ TEST_F(MenuTextDrawing, CopiesEachLettersGlyphAtFixedPitchAndCutsAtTheCanvasEdge
         {"zyxwvutsrqponmlkjih", 450, 100, 0},  // a long name in the roster's third column
         {"kelvo", -30, 30, 1},                 // past the left and top edges
         {"mn", 300, 420, 0},                   // past the bottom
-        {"A-1 q", 0, 100, 0},                  // only the letter has a glyph
+        {"A-1 q", 0, 100, 0},                  // no glyph for capitals
+        {"192.168.1.5:27960", 10, 200, 1},     // figures in the second pair of rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" at " + std::to_string(c.x) + "," + std::to_string(c.y));

@@ -183,6 +183,8 @@ void drawRow(Picture& sheet, const FontFace& face, const std::string& characters
 }
 
 const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+// The menu font's second pair of rows: what addresses and ports need.
+const std::string menuFigures = "0123456789.:-";
 
 }  // namespace
 
@@ -200,6 +202,8 @@ void writeMenuFont(const std::filesystem::path& file) {
     Picture sheet(640, 400);
     drawRow(sheet, face, letters, layout, scale, normal, 0, 14.0, 40.0);
     drawRow(sheet, face, letters, layout, scale, highlighted, 50, 14.0, 40.0);
+    drawRow(sheet, face, menuFigures, layout, scale, normal, 100, 14.0, 40.0);
+    drawRow(sheet, face, menuFigures, layout, scale, highlighted, 150, 14.0, 40.0);
     sheet.writeBmp(file);
 }
 

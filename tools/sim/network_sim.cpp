@@ -9,7 +9,6 @@
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "match/play_match.h"
-#include "match/state_hash.h"
 #include "net/content_hash.h"
 
 namespace {
@@ -61,8 +60,8 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     start.worms = options.match.worms;
     start.frameLimit = options.frames < 0 ? net::noFrameLimit : static_cast<std::uint32_t>(options.frames);
     start.inputDelay = h.measureInputDelay(1.0 / targetRateOf(options.match.skill));
-    const int humans = h.humans();
-    start.bots = std::min({options.match.bots, maxNetworkBots, maxNetworkFighters - humans});
+    // The match leaves out the bots beyond its fighter limit.
+    start.bots = options.match.bots;
     for (int slot = 0; slot < start.bots; ++slot) start.botSkins[slot] = slot % game.skinList->count;
     h.start(start);
     takeStart(start, 0);
@@ -109,7 +108,11 @@ void NetworkPlay::takeStart(const net::Start& start, int ownHuman) {
     settings.humans = start.humans;
     settings.bots = start.bots;
     frameLimit = start.frameLimit > 2000000000u ? -1 : static_cast<int>(start.frameLimit);
-    inputDelay = start.inputDelay;
+    if (hosting) {
+        link.emplace(*hosting, start.inputDelay);
+    } else {
+        link.emplace(*joining, start.inputDelay);
+    }
     roster.humans.count = start.humans;
     roster.humans.skins = start.humanSkins;
     roster.botSkins.fill(-1);
@@ -124,48 +127,27 @@ void NetworkPlay::printNotices() {
 }
 
 bool NetworkPlay::runFrame(FrameLoop& loop, std::uint32_t frame) {
-    FrameInput input;
-    const bool ready = hosting ? hosting->collect(frame, settings.speedFactor, input) : joining->waitFrame(frame, input);
+    const bool ran = link->playFrame(loop, frame, settings.speedFactor, [&] {
+        Player& own = *game.humans[roster.ownHuman];
+        if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
+        return steering->actionsFor(own);
+    });
     printNotices();
-    if (!ready) {
-        stopReason = hosting ? hosting->stopReason : joining->stopReason;
-        return false;
-    }
-    loop.runFrame(input);
-    Player& own = *game.humans[roster.ownHuman];
-    if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
-    const Actions actions = steering->actionsFor(own);
-    const std::uint32_t ahead = frame + static_cast<std::uint32_t>(inputDelay);
-    if (hosting) {
-        hosting->setOwnActions(ahead, actions);
-    } else {
-        joining->sendInput(ahead, actions);
-    }
-    if ((frame + 1) % net::hashInterval == 0) {
-        const std::uint64_t hash = matchStateHash();
-        if (hosting) {
-            hosting->recordHash(frame + 1, hash);
-        } else {
-            joining->sendHash(frame + 1, hash);
-        }
-    }
-    return true;
+    if (!ran) stopReason = link->stopReason();
+    return ran;
 }
 
 void NetworkPlay::finish() {
-    if (hosting) {
-        hosting->close();
-        printNotices();
-    }
-    if (joining) joining->leave();
+    link->close();
+    printNotices();
 }
 
 std::string NetworkPlay::reportFields(int frames, double seconds) const {
-    const long sent = hosting ? hosting->bytesSent() : joining->bytesSent();
-    const long received = hosting ? hosting->bytesReceived() : joining->bytesReceived();
+    const long sent = link->bytesSent();
+    const long received = link->bytesReceived();
     std::ostringstream out;
     out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << roster.ownHuman
-        << ", \"humans\": " << roster.humans.count << ", \"inputDelay\": " << inputDelay
+        << ", \"humans\": " << roster.humans.count << ", \"inputDelay\": " << link->inputDelay
         << ", \"bytesSent\": " << sent << ", \"bytesReceived\": " << received
         << ", \"bytesPerFrame\": " << (frames > 0 ? static_cast<double>(sent + received) / frames : 0.0)
         << ", \"bytesPerSecondAtTargetRate\": "

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "net/match_link.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
 #include "tools/sim/headless_match.h"
@@ -42,6 +43,6 @@ private:
     std::optional<NetHost> hosting;
     std::optional<NetJoin> joining;
     std::optional<OwnSteering> steering;
-    int inputDelay = net::shortestInputDelay;
+    std::optional<MatchLink> link;
     int nudgeFrame = -1;
 };
