@@ -2,6 +2,7 @@
 
 #include "frontend/list_selection.h"
 #include "frontend/name_list.h"
+#include "frontend/network_lobby.h"
 #include "match/play_match.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
@@ -44,7 +45,11 @@ void BotRoster::handleKey(int code) {
         frame.done = true;
     } else {
         game.levelIndex = runListSelection(*game.levelList, game.levelIndex);
-        playMatch();
+        if (game.network.host) {
+            runHostLobby();
+        } else {
+            playMatch();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/sound_library.h"
 
@@ -96,6 +97,15 @@ struct GameState {
     int displayWidth = 640;
     int displayHeight = 400;
     PixelTables tables;
+
+    // Network play, as the command line asked: host the match the menus choose, or join one.
+    struct Network {
+        bool host = false;
+        int port = 27960;
+        int humansMax = maxHumans;
+        std::string bind;  // empty: every address
+        std::string join;  // empty: not joining
+    } network;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;

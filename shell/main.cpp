@@ -2,6 +2,7 @@
 #include <string>
 
 #include "shell/command_line.h"
+#include "shell/game_state.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,10 @@ int main(int argc, char** argv) {
         std::printf("kelvo %s\n", gameVersion);
         return 0;
     }
+    game.network.host = options->host;
+    game.network.port = options->port;
+    game.network.humansMax = options->humansMax;
+    game.network.bind = options->bind;
+    game.network.join = options->joinAddress;
     return runGame();
 }

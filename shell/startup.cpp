@@ -10,6 +10,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "frontend/network_lobby.h"
 #include "platform/dynamic_error.h"
 #include "platform/sound_library.h"
 #include "shell/display.h"
@@ -99,7 +100,12 @@ void shutDown() {
 int runGame() {
     try {
         startUp();
-        runMainMenu();
+        // A joining machine goes straight to its lobby; the host chooses the match in the menus.
+        if (game.network.join.empty()) {
+            runMainMenu();
+        } else {
+            runJoinLobby(game.network.join);
+        }
         shutDown();
     } catch (const platform::DynamicError& error) {
         platform::reportError(error);
