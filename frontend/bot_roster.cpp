@@ -3,8 +3,8 @@
 #include "frontend/list_selection.h"
 #include "frontend/name_list.h"
 #include "frontend/network_lobby.h"
-#include "match/play_match.h"
 #include "platform/key_codes.h"
+#include "replay/recorded_match.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -48,7 +48,7 @@ void BotRoster::handleKey(int code) {
         if (game.network.host) {
             runHostLobby();
         } else {
-            playMatch();
+            playRecordedMatch();
         }
     }
 }

@@ -6,7 +6,9 @@
 #include "fighters/controls.h"
 #include "shell/game_state.h"
 
-// Everything from outside that one frame of a match depends on: the speed factor and every human's actions.
+// Everything a frame takes from outside the match: the speed factor and each human's six actions, in human
+// slot order (player 1, player 2 at one keyboard). Filled before each frame by the keys, a replay or the
+// network alike.
 struct FrameInput {
     float speedFactor = 1.0f;
     int humanCount = 0;
@@ -16,3 +18,6 @@ struct FrameInput {
 
     bool steeredByBot(int human) const { return (botSteered >> human & 1) != 0; }
 };
+
+// The live frame: each human's bound keys as they are down now, and the speed factor measured so far.
+FrameInput liveFrameInput();

@@ -43,15 +43,9 @@ void FrameLoop::begin() {
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
-void FrameLoop::runFrame() { runFrameWith(nullptr); }
-
 void FrameLoop::runFrame(const FrameInput& input) {
-    game.speedFactor = input.speedFactor;
-    runFrameWith(&input);
-}
-
-void FrameLoop::runFrameWith(const FrameInput* input) {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
+    game.speedFactor = input.speedFactor;
     game.bots->updateBots();
     humanPasses(input);
     game.particles->update();
@@ -63,28 +57,16 @@ void FrameLoop::runFrameWith(const FrameInput* input) {
     pacer.waitForNextFrame();
 }
 
-void FrameLoop::humanPasses(const FrameInput* input) {
+void FrameLoop::humanPasses(const FrameInput& input) {
     const bool split = game.ownHuman < 0 && game.twoPlayers == 1;
     // A headless run may have no human at all: then no view is drawn and nobody listens.
     for (int i = 0; i < game.humanCount(); ++i) {
-        if (!game.humans[i]) continue;
-        steerHuman(i, input);
+        Player* human = game.humans[i].get();
+        if (!human) continue;
+        applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
         viewPass(i);
         if (i == game.ownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
-    }
-}
-
-void FrameLoop::steerHuman(int human, const FrameInput* input) {
-    Player& fighter = *game.humans[human];
-    if (input && input->steeredByBot(human)) {
-        formerHumans.steer(fighter);
-    } else if (input) {
-        applyActions(fighter, input->actions[human]);
-    } else if (autopilot) {
-        autopilot->steer(fighter);
-    } else {
-        readControls(fighter, human == 0 ? *game.controls1 : *game.controls2);
     }
 }
 
@@ -180,12 +162,4 @@ void FrameLoop::finish() {
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();
-}
-
-void runFrameLoop() {
-    FrameLoop loop;
-    loop.begin();
-    while (loop.running()) loop.runFrame();
-    loop.showEndScreen();
-    loop.finish();
 }

@@ -2,10 +2,12 @@
 
 #include "platform/timer.h"
 #include "shell/frame_pacer.h"
+#include "fighters/controls.h"
 #include "match/autopilot.h"
+#include "match/frame_input.h"
 #include "shell/image.h"
 
-struct FrameInput;
+class Player;
 
 
 // One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
@@ -17,9 +19,7 @@ public:
     // Spawns every fighter, queues the start sound, makes the scoreboard and starts the clock.
     void begin();
     bool running() const;
-    // A frame steered by the keys (or the autopilot), its speed factor measured.
-    void runFrame();
-    // A frame steered from outside: the speed factor and every human's actions of a network match.
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
     void runFrame(const FrameInput& input);
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
@@ -30,7 +30,6 @@ public:
     void normaliseSpeed();
     const Image& presentedFrame() const;
 
-    Autopilot* autopilot = nullptr;  // set: the humans follow the bots' rules instead of the keys
     bool measureSpeed = true;        // off: speedFactor stays as it was set
     platform::Timer frameTimer;
     Image splitFrame;
@@ -41,9 +40,7 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
 
 private:
-    void runFrameWith(const FrameInput* input);
-    void humanPasses(const FrameInput* input);
-    void steerHuman(int human, const FrameInput* input);
+    void humanPasses(const FrameInput& input);
     void viewPass(int human);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
@@ -52,6 +49,3 @@ private:
     FramePacer pacer;
     Autopilot formerHumans;  // steers the fighters of humans who left a network match
 };
-
-// The whole loop of the game: begin, frames until Escape or the frag limit, the end screen until Space.
-void runFrameLoop();

@@ -7,12 +7,13 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
-#include "match/frame_loop.h"
 #include "match/level_description.h"
+#include "match/match_start.h"
 #include "platform/dynamic_error.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
+#include "shell/random.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
 #include "world/level_map.h"
@@ -71,33 +72,76 @@ void releaseLevelObjects() {
     game.particles.reset();
 }
 
-HumanSkins localHumans() {
-    HumanSkins humans;
-    humans.count = game.twoPlayers == 1 ? 2 : 1;
-    humans.skins[0] = game.skin1;
-    humans.skins[1] = game.skin2;
-    return humans;
+MatchStart matchStartFromSettings(unsigned seed) {
+    MatchStart start;
+    start.levelIndex = game.levelIndex;
+    start.levelFile = entryFile(*game.levelList, game.levelIndex, "level");
+    start.skill = game.skill;
+    start.bloodAmount = game.bloodAmount;
+    start.wormsMode = game.wormsMode;
+    start.musicEnabled = game.musicEnabled;
+    start.humanCount = game.twoPlayers == 1 ? 2 : 1;
+    start.humanSkins[0] = entryFile(*game.skinList, game.skin1, "skin");
+    if (game.twoPlayers == 1) start.humanSkins[1] = entryFile(*game.skinList, game.skin2, "skin");
+    for (int slot = 0; slot < botSlotCount; ++slot) {
+        const int skin = game.botSkins[slot];
+        if (skin >= 0) start.botSkins[slot] = entryFile(*game.skinList, skin, "skin");
+    }
+    start.seed = seed;
+    return start;
 }
 
-void setUpMatch() { setUpMatch(localHumans()); }
+namespace {
 
-void setUpMatch(const HumanSkins& humans) {
-    const bool network = game.ownHuman >= 0;
-    loadLevelDescription(entryFile(*game.levelList, game.levelIndex, "level"));
+void checkHumans(const MatchStart& start) {
+    const bool network = start.ownHuman >= 0;
+    const int most = network ? maxHumans : 2;
+    if (start.humanCount < 0 || start.humanCount > most) {
+        throw platform::DynamicError("a match here holds at most " + std::to_string(most) + " humans, not " +
+                                     std::to_string(start.humanCount));
+    }
+    if (network && start.ownHuman >= start.humanCount) {
+        throw platform::DynamicError("this machine's human " + std::to_string(start.ownHuman + 1) +
+                                     " is not among the " + std::to_string(start.humanCount));
+    }
+}
+
+void makeHumans(const MatchStart& start, bool network) {
+    if (network) {
+        for (int i = 0; i < start.humanCount; ++i) game.humans[i] = std::make_unique<Player>(start.humanSkins[i]);
+        return;
+    }
+    // A match without humans still makes player 1 first, so the bots keep the ids they have in the game.
+    game.player1 = std::make_unique<Player>(start.humanSkins[0]);
+    if (game.twoPlayers == 1) game.player2 = std::make_unique<Player>(start.humanSkins[1]);
+}
+
+}  // namespace
+
+void setUpMatch(const MatchStart& start) {
+    checkHumans(start);
+    const bool network = start.ownHuman >= 0;
+    // The settings the match reads during play are the start's.
+    game.skill = start.skill;
+    game.bloodAmount = start.bloodAmount;
+    game.wormsMode = start.wormsMode;
+    game.musicEnabled = start.musicEnabled;
+    game.twoPlayers = !network && start.humanCount == 2 ? 1 : 0;
+    game.ownHuman = start.ownHuman;
+    game.networkHumans = network ? start.humanCount : 0;
+    seedRandom(start.seed);
+    loadLevelDescription(start.levelFile);
     game.soundBank = std::make_unique<SoundBank>();
     stopMusic();
     if (game.musicEnabled == 1) startMusic(sound::matchMusic);
-    if (network) game.networkHumans = humans.count;
-    for (int i = 0; i < humans.count; ++i) {
-        game.humans[i] = std::make_unique<Player>(entryFile(*game.skinList, humans.skins[i], "skin"));
-    }
+    makeHumans(start, network);
     game.bots = std::make_unique<BotSquad>();
-    const int botLimit = network ? std::min(maxNetworkBots, maxNetworkFighters - humans.count) : botSlotCount;
-    for (int slot = 0; slot < botSlotCount && game.bots->count < botLimit; ++slot) {
-        const int skin = game.botSkins[slot];
-        if (skin >= 0) game.bots->addBot(entryFile(*game.skinList, skin, "skin"));
+    const int botLimit = network ? std::min(maxNetworkBots, maxNetworkFighters - start.humanCount) : botSlotCount;
+    for (const std::string& skin : start.botSkins) {
+        if (!skin.empty() && game.bots->count < botLimit) game.bots->addBot(skin);
     }
-    const bool split = !network && game.twoPlayers == 1;
+    if (start.humanCount == 0) game.player1.reset();
+    const bool split = game.twoPlayers == 1;
     game.displayWidth = split ? 640 : 320;
     game.displayHeight = split ? 400 : 200;
 }
@@ -110,13 +154,17 @@ void tearDownMatch() {
     game.bots.reset();
     for (auto& human : game.humans) human.reset();
     releaseLevelObjects();
+    game.ownHuman = -1;
+    game.networkHumans = 0;
 }
 
-void playMatch() {
+void enterMatch(const MatchStart& start) {
     closeDisplay();
-    setUpMatch();
+    setUpMatch(start);
     openDisplay();
-    runFrameLoop();
+}
+
+void leaveMatch() {
     closeDisplay();
     tearDownMatch();
     game.displayWidth = 640;

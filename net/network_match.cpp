@@ -1,28 +1,33 @@
 #include "net/network_match.h"
 
-#include <cstdlib>
-
 #include "fighters/controls.h"
+#include "frontend/name_list.h"
 #include "match/frame_loop.h"
 #include "match/play_match.h"
 #include "net/match_link.h"
-#include "platform/pixel_console.h"
-#include "shell/display.h"
 #include "shell/game_state.h"
 
 namespace {
 
-void takeSettings(const net::Start& start, int ownHuman) {
-    game.levelIndex = start.level;
-    game.skill = start.skill;
-    game.bloodAmount = start.blood ? 1 : 0;
-    game.wormsMode = start.worms ? 1 : 0;
-    game.botSkins.fill(-1);
-    for (int slot = 0; slot < start.bots; ++slot) game.botSkins[slot] = start.botSkins[slot];
-    game.ownHuman = ownHuman;
-}
+std::string listFile(const NameList& list, int index) { return list.entries[index].file.data(); }
 
 }  // namespace
+
+MatchStart matchStartOf(const net::Start& start, int ownHuman) {
+    MatchStart match;
+    match.levelIndex = start.level;
+    match.levelFile = listFile(*game.levelList, start.level);
+    match.skill = start.skill;
+    match.bloodAmount = start.blood ? 1 : 0;
+    match.wormsMode = start.worms ? 1 : 0;
+    match.musicEnabled = game.musicEnabled;
+    match.humanCount = start.humans;
+    for (int i = 0; i < start.humans; ++i) match.humanSkins[i] = listFile(*game.skinList, start.humanSkins[i]);
+    for (int slot = 0; slot < start.bots; ++slot) match.botSkins[slot] = listFile(*game.skinList, start.botSkins[slot]);
+    match.seed = start.seed;
+    match.ownHuman = ownHuman;
+    return match;
+}
 
 net::Start startFromSettings(unsigned seed) {
     net::Start start;
@@ -39,14 +44,7 @@ net::Start startFromSettings(unsigned seed) {
 }
 
 std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link) {
-    takeSettings(start, ownHuman);
-    HumanSkins humans;
-    humans.count = start.humans;
-    humans.skins = start.humanSkins;
-    closeDisplay();
-    std::srand(start.seed);
-    setUpMatch(humans);
-    openDisplay();
+    enterMatch(matchStartOf(start, ownHuman));
 
     std::string stopped;
     {
@@ -69,12 +67,6 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
         loop.finish();
     }
 
-    closeDisplay();
-    tearDownMatch();
-    game.ownHuman = -1;
-    game.displayWidth = 640;
-    game.displayHeight = 400;
-    openDisplay();
-    platform::discardKeyPresses();
+    leaveMatch();
     return stopped;
 }

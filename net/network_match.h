@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include "match/match_start.h"
 #include "net/protocol.h"
 
 class MatchLink;
+
+// The match the host's start describes, as this machine (human ownHuman) plays it: skins and level by the
+// entries of this machine's lists, which the content hash has shown to be the host's.
+MatchStart matchStartOf(const net::Start& start, int ownHuman);
 
 // Plays a started network match in the window: the host's settings and roster, this machine's human
 // (slot ownHuman) on player one's keys, every frame from the link, only this human's view. Escape quits:

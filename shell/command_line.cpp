@@ -26,13 +26,15 @@ std::optional<std::string> conflict(const GameOptions& options, bool portGiven, 
 
 const char* const gameUsage =
     "usage: kelvo [options]\n"
-    "  --help       this text\n"
-    "  --version    the game's version\n"
-    "  --host             host a network match: choose it in the menus, start it from the lobby\n"
-    "  --port PORT        the port the host listens on (27960); only this UDP port is opened\n"
-    "  --humans-max N     humans the host admits, its own included: 2 to 8 (8)\n"
-    "  --bind ADDRESS     the address the host listens on (every address)\n"
-    "  --join HOST[:PORT] join the network match hosted there\n";
+    "  --help              this text\n"
+    "  --version           the game's version\n"
+    "  --windowed          start in a window instead of full screen\n"
+    "  --replay FILE       watch a recorded match: Escape leaves, P pauses, Left/Right halve/double the speed\n"
+    "  --host              host a network match: choose it in the menus, start it from the lobby\n"
+    "  --port PORT         the port the host listens on (27960); only this UDP port is opened\n"
+    "  --humans-max N      humans the host admits, its own included: 2 to 8 (8)\n"
+    "  --bind ADDRESS      the address the host listens on (every address)\n"
+    "  --join HOST[:PORT]  join the network match hosted there\n";
 
 std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error) {
     GameOptions options;
@@ -68,6 +70,14 @@ std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& 
             options.showHelp = true;
         } else if (argument == "--version") {
             options.showVersion = true;
+        } else if (argument == "--windowed") {
+            options.windowed = true;
+        } else if (argument == "--replay") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = "--replay needs a file";
+                return std::nullopt;
+            }
+            options.replayFile = argv[++i];
         } else {
             error = "unknown option " + std::string(argument);
             return std::nullopt;

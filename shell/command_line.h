@@ -12,6 +12,8 @@ struct GameOptions {
 
     bool showHelp = false;
     bool showVersion = false;
+    bool windowed = false;   // start in a window instead of full screen
+    std::string replayFile;  // set: watch this replay instead of the menus
 
     // A network match: host one (the menus choose it, a lobby gathers the humans) or join one.
     bool host = false;

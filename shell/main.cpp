@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         std::printf("kelvo %s\n", gameVersion);
         return 0;
     }
+    if (options->windowed) game.windowed = 1;
+    if (!options->replayFile.empty()) return runReplay(options->replayFile);
     game.network.host = options->host;
     game.network.port = options->port;
     game.network.humansMax = options->humansMax;

@@ -13,6 +13,7 @@
 #include "frontend/network_lobby.h"
 #include "platform/dynamic_error.h"
 #include "platform/sound_library.h"
+#include "replay/watch_replay.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -113,4 +114,19 @@ int runGame() {
         shutDown();
     }
     return 0;
+}
+
+int runReplay(const std::string& path) {
+    int status = 0;
+    try {
+        startUp();
+        watchReplay(path);
+        shutDown();
+    } catch (const platform::DynamicError& error) {
+        platform::reportError(error);
+        status = 1;
+    } catch (const platform::QuitRequested&) {
+        shutDown();
+    }
+    return status;
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fighters/player.h"
+#include "frontend/name_list.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
+#include "match/match_start.h"
 #include "match/state_hash.h"
 #include "match_fixture.h"
 
@@ -14,25 +16,18 @@ constexpr int humans = 3;
 
 class NetworkFrame : public MatchTest {
 protected:
-    void TearDown() override {
-        MatchTest::TearDown();
-        game.ownHuman = -1;
-    }
-
     // A network match of three humans and two bots, as the machine of `ownHuman` runs it.
     FrameLoop& startNetwork(int ownHuman) {
-        NetworkRoster roster;
-        roster.humans.count = humans;
-        roster.humans.skins = {1, 4, 6};
-        roster.botSkins.fill(-1);
-        roster.botSkins[0] = 2;
-        roster.botSkins[1] = 3;
-        roster.ownHuman = ownHuman;
         HeadlessSettings settings;
-        settings.humans = humans;
+        settings.bots = 2;
+        settings.seed = 5;
         match.reset();
-        std::srand(5);
-        match = std::make_unique<HeadlessMatch>(settings, &roster);
+        MatchStart start = headlessStart(settings);
+        start.humanCount = humans;
+        const int skins[humans] = {1, 4, 6};
+        for (int h = 0; h < humans; ++h) start.humanSkins[h] = game.skinList->entries[skins[h]].file.data();
+        start.ownHuman = ownHuman;
+        match = std::make_unique<HeadlessMatch>(start);
         return *match->loop;
     }
 

@@ -5,22 +5,49 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "fighters/arsenal.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
+#include "replay/replay_check.h"
+#include "replay/replay_file.h"
+#include "replay/replay_recorder.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
 #include "tools/sim/network_sim.h"
 #include "tools/sim/sim_options.h"
-#include "tools/sim/sim_report.h"
 #include "world/effect_list.h"
 #include "world/level_map.h"
 #include "world/particles.h"
 
 namespace {
+
+struct Peaks {
+    int particles = 0;
+    int projectiles = 0;
+    int effects = 0;
+    int soundRequests = 0;
+
+    void note(const FrameLoop& loop) {
+        particles = std::max(particles, game.particles->count);
+        projectiles = std::max(projectiles, game.arsenal->projectileCount);
+        effects = std::max(effects, game.effects->count);
+        soundRequests = std::max(soundRequests, loop.soundRequestsPlayed);
+    }
+};
+
+struct RunResult {
+    int frames = 0;
+    double seconds = 0.0;
+    Peaks peaks;
+    long terrainChangedPixels = 0;
+    std::uint64_t stateHash = 0;
+    bool replayed = false;
+    bool replayMatches = false;
+    int firstDifferingFrame = -1;
+    std::string networkFields;  // a network match: its figures, as JSON fields
+};
 
 long changedPixels(const Image& before, const Image& after) {
     long changed = 0;
@@ -45,9 +72,60 @@ std::string frameShotName(int frame) {
     return name;
 }
 
+std::string jsonText(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text; *c; ++c) {
+        if (*c == '"' || *c == '\\') out += '\\';
+        if (static_cast<unsigned char>(*c) >= 0x20) out += *c;
+    }
+    return out + "\"";
+}
+
+void printReport(const RunResult& run) {
+    std::cout << "{\"frames\": " << run.frames << ", \"seconds\": " << run.seconds
+              << ", \"framesPerSecond\": " << (run.seconds > 0.0 ? run.frames / run.seconds : 0.0)
+              << ", \"matchOver\": " << (game.matchOver ? "true" : "false") << ", \"scoreboard\": [";
+    const Scoreboard& board = *game.scoreboard;
+    for (int i = 0; i < board.count; ++i) {
+        const ScoreEntry& row = board.entries[i];
+        std::cout << (i ? ", " : "") << "{\"name\": " << jsonText(row.name) << ", \"id\": " << row.id
+                  << ", \"frags\": " << row.frags << "}";
+    }
+    std::cout << "], \"peak\": {\"particles\": " << run.peaks.particles
+              << ", \"projectiles\": " << run.peaks.projectiles << ", \"effects\": " << run.peaks.effects
+              << ", \"soundRequests\": " << run.peaks.soundRequests
+              << "}, \"terrainChangedPixels\": " << run.terrainChangedPixels;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(run.stateHash));
+    std::cout << ", \"stateHash\": \"" << hash << "\"";
+    if (run.replayed) {
+        std::cout << ", \"replayMatches\": " << (run.replayMatches ? "true" : "false");
+        if (run.firstDifferingFrame >= 0)
+            std::cout << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
+    }
+    if (!run.networkFields.empty()) std::cout << ", " << run.networkFields;
+    std::cout << "}\n";
+}
+
+// The replay to play, read and checked against this game's content; nothing when it cannot be played.
+std::optional<ReplayFile> playableReplay(const std::string& path) {
+    std::string error;
+    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
+    if (!replay) {
+        std::cerr << "kelvo-sim: " << error << "\n";
+        return std::nullopt;
+    }
+    if (!replay->damage.empty()) std::cerr << "kelvo-sim: " << replay->damage << "; it plays up to there\n";
+    return replay;
+}
+
 int runSimulation(const SimOptions& options) {
     HeadlessGame headless;
-    if (options.match.level >= game.levelList->count) {
+    std::optional<ReplayFile> replay;
+    if (!options.replayFile.empty()) {
+        replay = playableReplay(options.replayFile);
+        if (!replay) return 1;
+    } else if (options.match.level >= game.levelList->count) {
         std::cerr << "kelvo-sim: there is no level " << options.match.level << " (the list has "
                   << game.levelList->count << ")\n"
                   << simUsage;
@@ -63,8 +141,7 @@ int runSimulation(const SimOptions& options) {
         }
     }
     HeadlessSettings settings = options.match;
-    int frameLimit = options.frames;
-    unsigned seed = options.seed;
+    settings.seed = options.seed;
     std::optional<NetworkPlay> network;
     if (options.network()) {
         std::string why;
@@ -72,23 +149,29 @@ int runSimulation(const SimOptions& options) {
             std::cerr << "kelvo-sim: " << why << "\n";
             return 1;
         }
-        settings = network->settings;
-        frameLimit = network->frameLimit;
-        seed = network->seed;
     }
-    std::srand(seed);
-    HeadlessMatch match(settings, network ? &network->roster : nullptr);
+    const MatchStart start = replay ? replay->start : network ? network->start : headlessStart(settings);
+    HeadlessMatch match(start, settings.speedFactor);
     FrameLoop& loop = *match.loop;
     Image loadedLevel(LevelMap::width, LevelMap::height);
     game.levelMap->picture.copyTo(loadedLevel);
+    ReplayRecorder recorder;
+    if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) return 1;
+    std::optional<ReplayCheck> check;
+    if (replay) check.emplace(*replay);
+    long frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;
+    if (network) frameLimit = network->frameLimit;
 
     RunResult run;
-    const auto start = std::chrono::steady_clock::now();
+    const auto begin = std::chrono::steady_clock::now();
     while (loop.running() && (frameLimit < 0 || run.frames < frameLimit)) {
-        if (!network) {
-            loop.runFrame();
-        } else if (!network->runFrame(loop, static_cast<std::uint32_t>(run.frames))) {
-            break;
+        if (network) {
+            if (!network->runFrame(loop, match.autopilot, static_cast<std::uint32_t>(run.frames))) break;
+        } else {
+            const FrameInput input = replay ? replay->frames[run.frames] : match.autopilotInput();
+            if (check) check->beforeFrame(run.frames);
+            recorder.recordFrame(input);
+            loop.runFrame(input);
         }
         ++run.frames;
         run.peaks.note(loop);
@@ -96,21 +179,30 @@ int runSimulation(const SimOptions& options) {
             if (!writeShot(options.shotsFolder, frameShotName(run.frames), loop.presentedFrame())) return 1;
         }
     }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
-    const std::uint64_t stateHash = matchStateHash();
-    if (network) network->finish();
+    run.stateHash = matchStateHash();
+    recorder.finish();
+    if (network) {
+        network->finish();
+        run.networkFields = network->reportFields(run.frames, run.seconds);
+    }
+    if (check) {
+        run.replayed = true;
+        run.replayMatches = check->matchesAtEnd(run.frames);
+        run.firstDifferingFrame = check->firstDifferingFrame;
+    }
 
     loop.showEndScreen();
     if (!options.shotsFolder.empty() && !writeShot(options.shotsFolder, "end.png", loop.presentedFrame())) {
         return 1;
     }
-    printReport(run, stateHash, network ? network->reportFields(run.frames, run.seconds) : "");
+    printReport(run);
     if (network && !network->stopReason.empty()) {
         std::cerr << "kelvo-sim: the match stopped at frame " << run.frames << ": " << network->stopReason << "\n";
         return 1;
     }
-    return 0;
+    return recorder.writeFailed() ? 1 : 0;
 }
 
 }  // namespace

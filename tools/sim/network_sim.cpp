@@ -10,6 +10,7 @@
 #include "match/frame_loop.h"
 #include "match/play_match.h"
 #include "net/content_hash.h"
+#include "net/network_match.h"
 
 namespace {
 
@@ -52,20 +53,20 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
             return false;
         }
     }
-    net::Start start;
-    start.seed = options.seed;
-    start.level = options.match.level;
-    start.skill = options.match.skill;
-    start.blood = options.match.blood;
-    start.worms = options.match.worms;
-    start.frameLimit = options.frames < 0 ? net::noFrameLimit : static_cast<std::uint32_t>(options.frames);
-    start.inputDelay = h.measureInputDelay(1.0 / targetRateOf(options.match.skill));
+    net::Start chosen;
+    chosen.seed = options.seed;
+    chosen.level = options.match.level;
+    chosen.skill = options.match.skill;
+    chosen.blood = options.match.blood;
+    chosen.worms = options.match.worms;
+    chosen.frameLimit = options.frames < 0 ? net::noFrameLimit : static_cast<std::uint32_t>(options.frames);
+    chosen.inputDelay = h.measureInputDelay(1.0 / targetRateOf(options.match.skill));
     // The match leaves out the bots beyond its fighter limit.
-    start.bots = options.match.bots;
-    for (int slot = 0; slot < start.bots; ++slot) start.botSkins[slot] = slot % game.skinList->count;
-    h.start(start);
-    takeStart(start, 0);
-    settings.speedFactor = options.match.speedFactor;
+    chosen.bots = options.match.bots;
+    for (int slot = 0; slot < chosen.bots; ++slot) chosen.botSkins[slot] = slot % game.skinList->count;
+    h.start(chosen);
+    takeStart(chosen, 0);
+    speedFactor = options.match.speedFactor;
     return true;
 }
 
@@ -99,26 +100,15 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     return true;
 }
 
-void NetworkPlay::takeStart(const net::Start& start, int ownHuman) {
-    seed = start.seed;
-    settings.level = start.level;
-    settings.skill = start.skill;
-    settings.blood = start.blood;
-    settings.worms = start.worms;
-    settings.humans = start.humans;
-    settings.bots = start.bots;
-    frameLimit = start.frameLimit > 2000000000u ? -1 : static_cast<int>(start.frameLimit);
+void NetworkPlay::takeStart(const net::Start& settings, int ownHuman) {
+    start = matchStartOf(settings, ownHuman);
+    start.musicEnabled = 0;
+    frameLimit = settings.frameLimit > 2000000000u ? -1 : static_cast<int>(settings.frameLimit);
     if (hosting) {
-        link.emplace(*hosting, start.inputDelay);
+        link.emplace(*hosting, settings.inputDelay);
     } else {
-        link.emplace(*joining, start.inputDelay);
+        link.emplace(*joining, settings.inputDelay);
     }
-    roster.humans.count = start.humans;
-    roster.humans.skins = start.humanSkins;
-    roster.botSkins.fill(-1);
-    std::copy_n(start.botSkins.begin(), start.bots, roster.botSkins.begin());
-    roster.ownHuman = ownHuman;
-    steering.emplace(seed * 31u + static_cast<unsigned>(ownHuman) + 1u);
 }
 
 void NetworkPlay::printNotices() {
@@ -126,11 +116,11 @@ void NetworkPlay::printNotices() {
     while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
 }
 
-bool NetworkPlay::runFrame(FrameLoop& loop, std::uint32_t frame) {
-    const bool ran = link->playFrame(loop, frame, settings.speedFactor, [&] {
-        Player& own = *game.humans[roster.ownHuman];
+bool NetworkPlay::runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame) {
+    const bool ran = link->playFrame(loop, frame, speedFactor, [&] {
+        Player& own = *game.humans[start.ownHuman];
         if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
-        return steering->actionsFor(own);
+        return autopilot.actionsFor(own);
     });
     printNotices();
     if (!ran) stopReason = link->stopReason();
@@ -146,12 +136,12 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     const long sent = link->bytesSent();
     const long received = link->bytesReceived();
     std::ostringstream out;
-    out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << roster.ownHuman
-        << ", \"humans\": " << roster.humans.count << ", \"inputDelay\": " << link->inputDelay
+    out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << start.ownHuman
+        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
         << ", \"bytesSent\": " << sent << ", \"bytesReceived\": " << received
         << ", \"bytesPerFrame\": " << (frames > 0 ? static_cast<double>(sent + received) / frames : 0.0)
         << ", \"bytesPerSecondAtTargetRate\": "
-        << (frames > 0 ? static_cast<double>(sent + received) / frames * targetRateOf(settings.skill) : 0.0)
+        << (frames > 0 ? static_cast<double>(sent + received) / frames * targetRateOf(start.skill) : 0.0)
         << ", \"bytesPerSecond\": " << (seconds > 0.0 ? static_cast<double>(sent + received) / seconds : 0.0)
         << "}";
     return out.str();

@@ -8,8 +8,8 @@
 #include "net/match_link.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
-#include "tools/sim/headless_match.h"
-#include "tools/sim/own_steering.h"
+#include "match/autopilot.h"
+#include "match/match_start.h"
 #include "tools/sim/sim_options.h"
 
 class FrameLoop;
@@ -21,28 +21,26 @@ public:
     // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
     bool prepare(const SimOptions& options, std::string& error);
 
-    // Waits for the frame's actions, runs it and sends this human's actions ahead; every checkpoint sends or
-    // records the hash. False when the match stopped (the reason is in stopReason).
-    bool runFrame(FrameLoop& loop, std::uint32_t frame);
+    // Waits for the frame's actions, runs it and sends this human's actions ahead, chosen by the autopilot;
+    // every checkpoint sends or records the hash. False when the match stopped (the reason is in stopReason).
+    bool runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame);
     void finish();
     // The run's network figures as JSON fields: what this process sent and received.
     std::string reportFields(int frames, double seconds) const;
 
-    HeadlessSettings settings;
-    NetworkRoster roster;
-    unsigned seed = 1;
-    int frameLimit = -1;  // -1: until the frag limit
+    MatchStart start;
+    float speedFactor = 1.0f;  // the host's, for every frame
+    int frameLimit = -1;       // -1: until the frag limit
     std::string stopReason;
 
 private:
     bool host(const SimOptions& options, std::string& error);
     bool join(const SimOptions& options, std::string& error);
-    void takeStart(const net::Start& start, int ownHuman);
+    void takeStart(const net::Start& settings, int ownHuman);
     void printNotices();
 
     std::optional<NetHost> hosting;
     std::optional<NetJoin> joining;
-    std::optional<OwnSteering> steering;
     std::optional<MatchLink> link;
     int nudgeFrame = -1;
 };

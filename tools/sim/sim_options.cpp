@@ -7,6 +7,8 @@
 const char* const simUsage =
     "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
     "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
+    "                 [--record FILE]\n"
+    "       kelvo-sim --replay FILE [--shots DIR --shot-every N]\n"
     "Runs one match from the folder that holds base/, without a window or sound, and prints it as JSON.\n"
     "  --level N         entry of the level list (0)\n"
     "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
@@ -20,6 +22,8 @@ const char* const simUsage =
     "  --no-worms        explosions leave the terrain alone\n"
     "  --shots DIR       write the presented frame as PNG into DIR every N frames, and the final table\n"
     "  --shot-every N    (100)\n"
+    "  --record FILE     record the match as a replay\n"
+    "  --replay FILE     play a replay as fast as it goes and say whether it comes out as recorded\n"
     "A network match, one human per process on this machine or others:\n"
     "  --host PORT       host it on PORT; --humans H (1 to 8) counts the host's human, and the match starts\n"
     "                    once H - 1 have joined; the host's options choose the match\n"
@@ -52,8 +56,8 @@ bool parseSpeedFactor(const char* text, float& out) {
 
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
-                              "--speed-factor", "--shots", "--shot-every", "--host", "--join", "--bind",
-                              "--skin", "--test-protocol", "--test-nudge-at"}) {
+                              "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
+                              "--join", "--bind", "--skin", "--test-protocol", "--test-nudge-at"}) {
         if (name == known) return true;
     }
     return false;
@@ -65,8 +69,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     SimOptions options;
     bool framesGiven = false;
     bool shotEveryGiven = false;
+    std::string matchOption;  // the last option that shapes the match, which a replay brings itself
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name != "--shots" && name != "--shot-every" && name != "--replay") matchOption = name;
         if (name == "--until-over") {
             options.untilOver = true;
             continue;
@@ -126,6 +132,12 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             valid = parseInt(value, 0, 65535, options.testProtocol);
         } else if (name == "--test-nudge-at") {
             valid = parseInt(value, 0, 2000000000, options.testNudgeFrame);
+        } else if (name == "--record") {
+            options.recordFile = value;
+            valid = !options.recordFile.empty();
+        } else if (name == "--replay") {
+            options.replayFile = value;
+            valid = !options.replayFile.empty();
         }
         if (!valid) {
             error = "bad value for " + name + ": " + value;
@@ -144,6 +156,14 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     }
     if (!options.bind.empty() && options.hostPort == 0) {
         error = "--bind needs --host";
+        return std::nullopt;
+    }
+    if (options.network() && !options.replayFile.empty()) {
+        error = "--replay does not go with a network match";
+        return std::nullopt;
+    }
+    if (!options.replayFile.empty() && !matchOption.empty()) {
+        error = "--replay brings its own match: " + matchOption + " does not go with it";
         return std::nullopt;
     }
     if (shotEveryGiven && options.shotsFolder.empty()) {

@@ -22,6 +22,8 @@ struct SimOptions {
     int testProtocol = -1;
     int testNudgeFrame = -1;
     bool network() const { return hostPort > 0 || !joinAddress.empty(); }
+    std::string recordFile;  // set: the match is recorded there
+    std::string replayFile;  // set: the match is this replay's, checked against it
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).
