@@ -3,12 +3,17 @@
 #include "match/state_hash.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
+#include "replay/replay_recorder.h"
 
 MatchLink::MatchLink(NetHost& host, int inputDelay) : inputDelay(inputDelay), host(&host) {}
 MatchLink::MatchLink(NetJoin& join, int inputDelay) : inputDelay(inputDelay), join(&join) {}
 
 bool MatchLink::receive(std::uint32_t frame, float speedFactor, FrameInput& input) {
     return host ? host->collect(frame, speedFactor, input) : join->waitFrame(frame, input);
+}
+
+void MatchLink::record(const FrameInput& input) {
+    if (recorder) recorder->recordFrame(input);
 }
 
 void MatchLink::afterFrame(std::uint32_t frame, Actions own) {

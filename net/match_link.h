@@ -9,6 +9,7 @@
 
 class NetHost;
 class NetJoin;
+class ReplayRecorder;
 
 // One machine's side of a running network match, host or joiner alike: each frame waits for its input,
 // runs it, sends this machine's human's actions ahead by the input delay and, at every checkpoint, the
@@ -24,6 +25,7 @@ public:
     bool playFrame(FrameLoop& loop, std::uint32_t frame, float speedFactor, OwnActions ownActions) {
         FrameInput input;
         if (!receive(frame, speedFactor, input)) return false;
+        record(input);
         loop.runFrame(input);
         afterFrame(frame, ownActions());
         return true;
@@ -39,9 +41,11 @@ public:
     long bytesReceived() const;
 
     int inputDelay;
+    ReplayRecorder* recorder = nullptr;  // set: every frame's input is recorded before it runs
 
 private:
     bool receive(std::uint32_t frame, float speedFactor, FrameInput& input);
+    void record(const FrameInput& input);
     void afterFrame(std::uint32_t frame, Actions own);
 
     NetHost* host = nullptr;

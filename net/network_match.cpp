@@ -5,6 +5,8 @@
 #include "match/frame_loop.h"
 #include "match/play_match.h"
 #include "net/match_link.h"
+#include "replay/recorded_match.h"
+#include "replay/replay_recorder.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -44,10 +46,15 @@ net::Start startFromSettings(unsigned seed) {
 }
 
 std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link) {
-    enterMatch(matchStartOf(start, ownHuman));
+    const MatchStart match = matchStartOf(start, ownHuman);
+    enterMatch(match);
 
     std::string stopped;
     {
+        // Every machine records the match it plays, so that a desync can be played again and compared.
+        ReplayRecorder recorder;
+        startRecording(recorder, match);
+        link.recorder = &recorder;
         FrameLoop loop;
         // The host's measured speed is everyone's.
         loop.measureSpeed = link.hosting();
@@ -63,6 +70,8 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
         } else {
             link.close();
         }
+        link.recorder = nullptr;
+        recorder.finish();
         loop.showEndScreen();
         loop.finish();
     }

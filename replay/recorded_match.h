@@ -3,3 +3,10 @@
 // One match from the chosen settings, as the menus start it, recorded into the replay folder: set-up,
 // the frames from the keys, the final table until Space, teardown; the display ends at 640 x 400.
 void playRecordedMatch();
+
+class ReplayRecorder;
+struct MatchStart;
+
+// Opens the recording of a match just set up in the replay folder, making room by the oldest; a folder
+// that cannot be made leaves the match unrecorded, with a message.
+void startRecording(ReplayRecorder& recorder, const MatchStart& start);

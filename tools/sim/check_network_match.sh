@@ -93,8 +93,8 @@ humans4 | humans8)
     [ "$rows" = $((humans + (humans == 8 ? 12 : 16))) ] || fail "the table has $rows rows"
     ;;
 killed_peer)
-    host --humans 3 --bots 4 --frames 30000
-    joiner 1
+    host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
+    joiner 1 --record "$work/join1.replay"
     joiner 2
     sleep 1
     kill -9 "$pid_join2"
@@ -104,6 +104,13 @@ killed_peer)
     survivor=$(grep -o '"human": [0-9]' "$work/join1.out" | grep -o '[0-9]$')
     expect_said host "(human $((survivor == 1 ? 3 : 2))) .*a bot plays on"
     expect_same_match host join1
+    # Each machine's recording, the bots' turn included, plays again into the same end.
+    for name in host join1; do
+        "$sim" --replay "$work/$name.replay" >"$work/replayed_$name.out" 2>"$work/replayed_$name.err" ||
+            fail "the replay of $name did not play"
+        grep -q '"replayMatches": true' "$work/replayed_$name.out" || fail "the replay of $name differs"
+        expect_same_match host "replayed_$name"
+    done
     ;;
 killed_host)
     host --humans 3 --bots 4 --frames 30000

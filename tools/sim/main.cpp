@@ -157,6 +157,7 @@ int runSimulation(const SimOptions& options) {
     game.levelMap->picture.copyTo(loadedLevel);
     ReplayRecorder recorder;
     if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) return 1;
+    if (network && recorder.recording()) network->recordInto(recorder);
     std::optional<ReplayCheck> check;
     if (replay) check.emplace(*replay);
     long frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;

@@ -25,6 +25,8 @@ public:
     // every checkpoint sends or records the hash. False when the match stopped (the reason is in stopReason).
     bool runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame);
     void finish();
+    // Every frame's input goes into the recording before it runs.
+    void recordInto(ReplayRecorder& recorder) { link->recorder = &recorder; }
     // The run's network figures as JSON fields: what this process sent and received.
     std::string reportFields(int frames, double seconds) const;
 
