@@ -237,11 +237,14 @@ bool NetHost::waitingFor(std::uint32_t frame) const {
 
 bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input) {
     service(0);
+    // Silence counts from this wait on: while another machine held the frame up, nobody could answer.
+    const net::Clock::time_point waitBegan = net::Clock::now();
     while (stopReason.empty() && waitingFor(frame)) {
         service(1);
         for (int j = 0; j < joinerCount; ++j) {
-            if (joiners[j].playing && !buffer.has(frame, joiners[j].slot) &&
-                net::secondsSince(joiners[j].lastHeard) > net::dropSeconds) {
+            const Joiner& joiner = joiners[j];
+            if (joiner.playing && !buffer.has(frame, joiner.slot) &&
+                net::secondsSince(std::max(joiner.lastHeard, waitBegan)) > net::dropSeconds) {
                 drop(j, "gave no answer for 3 seconds");
             }
         }

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr double connectSeconds = 5.0;
+// A host that goes away is noticed by the connection within 3 seconds; one that stays but sends no frames
+// is given longer than it waits itself for a silent machine before dropping it.
+constexpr double hostSilenceSeconds = 10.0;
 constexpr double leaveSeconds = 1.0;
 
 }  // namespace
@@ -154,8 +157,8 @@ bool NetJoin::waitFrame(std::uint32_t frame, FrameInput& input) {
     while (current == State::started && !(holds(frame) && frameHere[frame % span])) {
         if (hostGone) {
             end("the host left the match");
-        } else if (net::secondsSince(lastHeard) > net::dropSeconds) {
-            end("the host gave no answer for 3 seconds");
+        } else if (net::secondsSince(lastHeard) > hostSilenceSeconds) {
+            end("the host sent no frame for 10 seconds");
         } else {
             service(1);
         }
