@@ -69,7 +69,7 @@ public:
         config.port = game.network.port;
         config.humansMax = game.network.humansMax;
         config.ownSkin = game.skin1;
-        config.contentHash = contentHash("base");
+        config.contentHash = gameContentHash();
         config.limits = readLimits();
         if (!host.open(config, failure)) frame.done = true;
     }
@@ -178,7 +178,7 @@ private:
         JoinConfig config;
         config.address = address;
         config.skin = game.skin1;
-        config.contentHash = contentHash("base");
+        config.contentHash = gameContentHash();
         config.limits = readLimits();
         join = std::make_unique<NetJoin>();
         std::string error;

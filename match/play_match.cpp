@@ -11,6 +11,7 @@
 #include "match/match_start.h"
 #include "platform/dynamic_error.h"
 #include "platform/pixel_console.h"
+#include "shell/content_folder.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/random.h"
@@ -51,7 +52,7 @@ void setTuning() {
 
 void loadLevelDescription(const std::string& path) {
     const LevelDescription level(path);
-    game.levelMap = std::make_unique<LevelMap>(level.picturePath);
+    game.levelMap = std::make_unique<LevelMap>(pathNamedIn(level.picturePath, path));
     game.items = std::make_unique<ItemSet>("base/effects/items.bmp");
     for (int i = 0; i < level.recordCount; ++i) {
         const ItemRecord& item = level.records[i];

@@ -4,7 +4,12 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <vector>
+
+#include "frontend/name_list.h"
+#include "shell/content_folder.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -15,6 +20,23 @@ void mix(std::uint64_t& hash, const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         hash ^= static_cast<unsigned char>(bytes[i]);
         hash *= fnvPrime;
+    }
+}
+
+void mixFile(std::uint64_t& hash, const std::filesystem::path& path) {
+    std::array<char, 1 << 16> chunk{};
+    std::ifstream in(path, std::ios::binary);
+    while (in) {
+        in.read(chunk.data(), chunk.size());
+        mix(hash, chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+}
+
+void mixList(std::uint64_t& hash, const NameList& list) {
+    for (int i = 0; i < list.count; ++i) {
+        const NameEntry& entry = list.entries[i];
+        mix(hash, entry.name.data(), std::strlen(entry.name.data()) + 1);
+        mixFile(hash, contentPath(entry.file));
     }
 }
 
@@ -29,15 +51,17 @@ std::uint64_t contentHash(const std::string& folder) {
     }
     std::sort(files.begin(), files.end());
     std::uint64_t hash = fnvOffset;
-    std::array<char, 1 << 16> chunk{};
     for (const fs::path& file : files) {
         const std::string name = file.generic_string();
         mix(hash, name.c_str(), name.size() + 1);
-        std::ifstream in(fs::path(folder) / file, std::ios::binary);
-        while (in) {
-            in.read(chunk.data(), chunk.size());
-            mix(hash, chunk.data(), static_cast<std::size_t>(in.gcount()));
-        }
+        mixFile(hash, fs::path(folder) / file);
     }
+    return hash;
+}
+
+std::uint64_t gameContentHash() {
+    std::uint64_t hash = contentHash(contentPath("base"));
+    if (game.skinList) mixList(hash, *game.skinList);
+    if (game.levelList) mixList(hash, *game.levelList);
     return hash;
 }

@@ -27,7 +27,7 @@ std::optional<std::string> conflict(const GameOptions& options, bool portGiven, 
 const char* const gameUsage =
     "usage: kelvo [options]\n"
     "  --help              this text\n"
-    "  --version           the game's version\n"
+    "  --version           the game's version and the content folder it uses\n"
     "  --windowed          start in a window instead of full screen\n"
     "  --replay FILE       watch a recorded match: Escape leaves, P pauses, Left/Right halve/double the speed\n"
     "  --host              host a network match: choose it in the menus, start it from the lobby\n"
@@ -35,6 +35,12 @@ const char* const gameUsage =
     "  --humans-max N      humans the host admits, its own included: 2 to 8 (8)\n"
     "  --bind ADDRESS      the address the host listens on (every address)\n"
     "  --join HOST[:PORT]  join the network match hosted there\n";
+
+std::string versionReport(const std::filesystem::path& contentFolder) {
+    std::error_code error;
+    const char* missing = std::filesystem::is_directory(contentFolder, error) ? "" : " (not found)";
+    return std::string("kelvo ") + gameVersion + "\ncontent: " + contentFolder.string() + missing + "\n";
+}
 
 std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error) {
     GameOptions options;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,3 +28,6 @@ struct GameOptions {
 std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error);
 
 extern const char* const gameUsage;
+
+// What --version prints: the version and the content folder in use.
+std::string versionReport(const std::filesystem::path& contentFolder);

@@ -110,6 +110,8 @@ struct GameState {
         std::string bind;  // empty: every address
         std::string join;  // empty: not joining
     } network;
+    // The folder that holds base/, found once at start-up; empty for the working folder.
+    std::string contentRoot;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
@@ -11,9 +12,11 @@
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
 #include "frontend/network_lobby.h"
+#include "frontend/own_entries.h"
 #include "platform/dynamic_error.h"
 #include "platform/sound_library.h"
 #include "replay/watch_replay.h"
+#include "shell/content_folder.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -68,7 +71,7 @@ void startUp() {
     game.displayHeight = 400;
     openDisplay();
     platform::soundInit(mixingRate, mixingChannels);
-    game.menuSound = platform::loadSample(sound::menuSample);
+    game.menuSound = platform::loadSample(contentPath(sound::menuSample));
     startMusic(sound::menuMusic);
     setDefaultSettings();
     game.controls1 = std::make_unique<Controls>();
@@ -77,6 +80,8 @@ void startUp() {
     game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
+    addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
+    addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
     fitSkinChoicesToList();
     game.levelIndex = 0;
     game.botSkins.fill(-1);

@@ -147,7 +147,7 @@ content)
     kill -9 "$pid_host"
     ;;
 full)
-    host --humans 2 --bots 2 --frames 3000
+    host --humans 2 --bots 2 --frames 40000
     joiner 1
     sleep 0.5
     joiner 2

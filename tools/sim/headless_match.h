@@ -1,7 +1,8 @@
 #pragma once
 
 // A match run without a window, a sound device or a keyboard, through the real set-up and the real frame:
-// shared by kelvo-sim and the benchmarks. Runs from the folder that holds base/.
+// shared by kelvo-sim and the benchmarks. Reads the content the game finds (base/ in the working folder for
+// the benchmarks).
 #include <cstdlib>
 #include <memory>
 

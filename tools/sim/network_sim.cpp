@@ -36,7 +36,7 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     config.port = options.hostPort;
     config.humansMax = options.match.humans;
     config.ownSkin = options.skin;
-    config.contentHash = contentHash("base");
+    config.contentHash = gameContentHash();
     config.limits = {game.skinList->count, game.levelList->count};
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetHost& h = hosting.emplace();
@@ -74,7 +74,7 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     JoinConfig config;
     config.address = options.joinAddress;
     config.skin = options.skin;
-    config.contentHash = contentHash("base");
+    config.contentHash = gameContentHash();
     config.limits = {game.skinList->count, game.levelList->count};
     if (options.skin >= game.skinList->count) {
         error = "there is no skin " + std::to_string(options.skin);
