@@ -162,8 +162,8 @@ public:
             join.reset();
             joining = false;
         } else if (frame.selection == configureEntry) {
-            game.skin1 = runListSelection(*game.skinList, game.skin1);
-            runKeyConfig(*game.controls1);
+            game.skin1 = runListSelection(*game.skinList, game.skin1, "player one's skin");
+            runKeyConfig(*game.controls1, "player one");
         } else if (frame.selection == joinEntry) {
             connect();
         } else {

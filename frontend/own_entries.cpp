@@ -9,6 +9,7 @@
 #include "platform/dynamic_error.h"
 #include "shell/content_folder.h"
 #include "shell/image.h"
+#include "shell/xdg_folders.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
+#include "match/fighter_names.h"
 #include "match/level_description.h"
 #include "match/match_start.h"
 #include "platform/dynamic_error.h"
@@ -142,6 +143,7 @@ void setUpMatch(const MatchStart& start) {
         if (!skin.empty() && game.bots->count < botLimit) game.bots->addBot(skin);
     }
     if (start.humanCount == 0) game.player1.reset();
+    numberSharedNames();
     const bool split = game.twoPlayers == 1;
     game.displayWidth = split ? 640 : 320;
     game.displayHeight = split ? 400 : 200;

@@ -26,6 +26,7 @@ std::optional<std::string> conflict(const GameOptions& options, bool portGiven, 
 
 const char* const gameUsage =
     "usage: kelvo [options]\n"
+    "  --defaults          start with the default settings and keys; neither read nor write the settings file\n"
     "  --help              this text\n"
     "  --version           the game's version and the content folder it uses\n"
     "  --windowed          start in a window instead of full screen\n"
@@ -74,6 +75,8 @@ std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& 
             options.joinAddress = argv[++i];
         } else if (argument == "--help") {
             options.showHelp = true;
+        } else if (argument == "--defaults") {
+            options.useDefaults = true;
         } else if (argument == "--version") {
             options.showVersion = true;
         } else if (argument == "--windowed") {

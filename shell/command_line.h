@@ -13,8 +13,9 @@ struct GameOptions {
 
     bool showHelp = false;
     bool showVersion = false;
-    bool windowed = false;   // start in a window instead of full screen
-    std::string replayFile;  // set: watch this replay instead of the menus
+    bool windowed = false;     // start in a window instead of full screen
+    std::string replayFile;    // set: watch this replay instead of the menus
+    bool useDefaults = false;  // --defaults: the settings file is neither read nor written
 
     // A network match: host one (the menus choose it, a lobby gathers the humans) or join one.
     bool host = false;

@@ -1,10 +1,9 @@
 #include "shell/content_folder.h"
 
-#include <cstdlib>
-#include <sstream>
 #include <system_error>
 
 #include "shell/game_state.h"
+#include "shell/xdg_folders.h"
 
 namespace {
 
@@ -18,32 +17,7 @@ bool holdsContent(const std::filesystem::path& folder) {
 
 bool startsWithContentPrefix(const std::string& path) { return path.rfind(contentPrefix, 0) == 0; }
 
-std::filesystem::path absoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return {};
-    return value;
-}
-
 }  // namespace
-
-std::filesystem::path dataHome() {
-    std::filesystem::path folder = absoluteVariable("XDG_DATA_HOME");
-    if (!folder.empty()) return folder;
-    const std::filesystem::path home = absoluteVariable("HOME");
-    return home.empty() ? std::filesystem::path{} : home / ".local/share";
-}
-
-std::vector<std::filesystem::path> dataDirs() {
-    const char* value = std::getenv("XDG_DATA_DIRS");
-    const std::string list = value && value[0] ? value : "/usr/local/share:/usr/share";
-    std::vector<std::filesystem::path> folders;
-    std::stringstream entries(list);
-    std::string entry;
-    while (std::getline(entries, entry, ':')) {
-        if (!entry.empty() && entry[0] == '/') folders.emplace_back(entry);
-    }
-    return folders;
-}
 
 std::filesystem::path executablePath() {
     std::error_code error;

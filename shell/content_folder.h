@@ -26,8 +26,3 @@ std::string pathNamedIn(const std::string& word, const std::string& namingFile);
 // Can a path named inside a player's own folder be used safely: a base/ path or a path inside that folder,
 // never absolute and never climbing out with "..".
 bool staysInsideFolder(const std::string& word);
-
-// $XDG_DATA_HOME, else ~/.local/share (also when the variable is not an absolute path).
-std::filesystem::path dataHome();
-// $XDG_DATA_DIRS, else /usr/local/share and /usr/share; relative entries are skipped.
-std::vector<std::filesystem::path> dataDirs();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sound_library.h"
+#include "settings/settings_file.h"
 
 class Arsenal;
 class BotSquad;
@@ -53,6 +54,7 @@ struct GameState {
     int skin2 = 2;
     std::array<int, botSlotCount> botSkins{};
     int levelIndex = 0;
+    SettingsFile settingsFile;
 
     // Run-long objects.
     std::unique_ptr<MenuFont> menuFont;

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
         std::fputs(versionReport(contentFolderShown()).c_str(), stdout);
         return 0;
     }
+    if (options->useDefaults) game.settingsFile.enabled = false;
     if (options->windowed) game.windowed = 1;
     if (!options->replayFile.empty()) return runReplay(options->replayFile);
     game.network.host = options->host;

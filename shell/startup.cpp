@@ -56,6 +56,18 @@ void releaseMatchInProgress() {
     game.particles.reset();
 }
 
+// Over the defaults, once the lists are there to check the indices. A window asked for on the command line
+// stays; a saved mode other than the one opened reopens the display.
+void readSavedSettings() {
+    const int opened = game.windowed;
+    game.settingsFile.load();
+    if (opened == 1) game.windowed = 1;
+    if (game.windowed != opened) {
+        closeDisplay();
+        openDisplay();
+    }
+}
+
 }  // namespace
 
 void fitSkinChoicesToList() {
@@ -75,7 +87,7 @@ void startUp() {
     startMusic(sound::menuMusic);
     setDefaultSettings();
     game.controls1 = std::make_unique<Controls>();
-    game.controls2 = std::make_unique<Controls>();
+    game.controls2 = std::make_unique<Controls>(playerTwoControls());
     game.skin1 = 7;
     game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
@@ -85,11 +97,13 @@ void startUp() {
     fitSkinChoicesToList();
     game.levelIndex = 0;
     game.botSkins.fill(-1);
+    readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
 }
 
 void shutDown() {
     releaseMatchInProgress();
+    saveChangedSettings();
     game.gameFont.reset();
     stopMusic();
     game.skinList.reset();

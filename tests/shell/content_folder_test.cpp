@@ -11,6 +11,7 @@
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/xdg_folders.h"
 #include "support/fixtures.h"
 #include "support/scoped_variable.h"
 

@@ -45,7 +45,7 @@ public:
         game.screen = std::make_unique<Image>(320, 200);
         openDisplay();
         game.controls1 = std::make_unique<Controls>();
-        game.controls2 = std::make_unique<Controls>();
+        game.controls2 = std::make_unique<Controls>(playerTwoControls());
         game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
         game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
         game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
