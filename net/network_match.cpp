@@ -3,6 +3,7 @@
 #include "fighters/controls.h"
 #include "frontend/name_list.h"
 #include "match/frame_loop.h"
+#include "match/kept_settings.h"
 #include "match/play_match.h"
 #include "net/match_link.h"
 #include "replay/recorded_match.h"
@@ -46,6 +47,7 @@ net::Start startFromSettings(unsigned seed) {
 }
 
 std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link) {
+    const KeptSettings ownSettings;
     const MatchStart match = matchStartOf(start, ownHuman);
     enterMatch(match);
 
