@@ -1,14 +1,13 @@
 #pragma once
 
-#include "platform/timer.h"
-#include "shell/frame_pacer.h"
 #include "fighters/controls.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
+#include "platform/timer.h"
+#include "shell/frame_pacer.h"
 #include "shell/image.h"
 
 class Player;
-
 
 // One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
 // advances the world, plays the frame's sounds, follows the measured frame rate and presents.

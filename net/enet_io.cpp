@@ -13,6 +13,16 @@ bool startEnet() {
     return started;
 }
 
+EnetHost makeHost(const ENetAddress* address, std::size_t peerCount) {
+    EnetHost host(enet_host_create(address, peerCount, channelCount, 0, 0));
+    if (host) {
+        // Every message fits one packet of PacketWriter::capacity; a little room for ENet's own.
+        host->maximumPacketSize = 4 * PacketWriter::capacity;
+        host->maximumWaitingData = 64 * PacketWriter::capacity;
+    }
+    return host;
+}
+
 void send(ENetPeer* peer, const Message& message) {
     const PacketWriter out = writeMessage(message);
     ENetPacket* packet = enet_packet_create(out.data(), out.size(), ENET_PACKET_FLAG_RELIABLE);

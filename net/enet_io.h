@@ -23,6 +23,9 @@ struct EnetHostDeleter {
 using EnetHost = std::unique_ptr<ENetHost, EnetHostDeleter>;
 
 void send(ENetPeer* peer, const Message& message);
+// An ENet host for one end of a network match, its buffers bounded to what our packets need: a peer cannot
+// make it hold large packets. Nothing when ENet cannot make it.
+EnetHost makeHost(const ENetAddress* address, std::size_t peerCount);
 // ENet gives up on a peer that acknowledges nothing for this long.
 void setDropTimeout(ENetPeer* peer);
 std::string addressText(const ENetAddress& address);

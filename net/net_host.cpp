@@ -9,6 +9,7 @@ namespace {
 
 // Room beyond the lobby, so that a machine over the limit still hears why it is refused.
 constexpr int refusalRoom = 4;
+constexpr double helloSeconds = 5.0;
 constexpr double closeSeconds = 2.0;
 constexpr double pingRoundSeconds = 1.0;
 constexpr int pingRounds = 3;
@@ -29,7 +30,7 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
         return false;
     }
     const int peers = std::clamp(config.humansMax, 1, maxHumans) - 1 + refusalRoom;
-    host.reset(enet_host_create(&address, static_cast<std::size_t>(peers), net::channelCount, 0, 0));
+    host = net::makeHost(&address, static_cast<std::size_t>(peers));
     if (!host) {
         error = "could not listen on port " + std::to_string(config.port) + " (in use, or not allowed)";
         return false;
@@ -51,6 +52,19 @@ void NetHost::service(int waitMilliseconds) {
         handle(event);
         wait = 0;
     }
+    dropSilentNewcomers();
+}
+
+// A connection that holds a slot without saying who it is would keep others out.
+void NetHost::dropSilentNewcomers() {
+    if (!host) return;
+    for (std::size_t p = 0; p < host->peerCount && p < connectedAt.size(); ++p) {
+        ENetPeer* peer = &host->peers[p];
+        if (peer->state != ENET_PEER_STATE_CONNECTED || joinerOf(peer) >= 0) continue;
+        if (net::secondsSince(connectedAt[p]) <= helloSeconds) continue;
+        notice("dropped " + net::addressText(peer->address) + ": it said no hello");
+        enet_peer_reset(peer);
+    }
 }
 
 void NetHost::serviceLobby(int waitMilliseconds) { service(waitMilliseconds); }
@@ -65,9 +79,12 @@ int NetHost::joinerOf(const ENetPeer* peer) const {
 void NetHost::handle(ENetEvent& event) {
     const int joiner = joinerOf(event.peer);
     switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
+        case ENET_EVENT_TYPE_CONNECT: {
             net::setDropTimeout(event.peer);
+            const auto slot = static_cast<std::size_t>(event.peer - host->peers);
+            if (slot < connectedAt.size()) connectedAt[slot] = net::Clock::now();
             break;
+        }
         case ENET_EVENT_TYPE_DISCONNECT:
             if (joiner >= 0) drop(joiner, "left");
             break;

@@ -66,6 +66,7 @@ private:
     };
 
     void service(int waitMilliseconds);
+    void dropSilentNewcomers();
     void keepTotals();
     void handle(ENetEvent& event);
     void handleMessage(int joiner, const net::Message& message);
@@ -91,6 +92,8 @@ private:
     LockstepBuffer buffer;
     HashLog hashes;
     std::array<std::uint32_t, maxHumans> pingStamp{};
+    // When each ENet peer slot connected: one that says no hello in time is let go.
+    std::array<net::Clock::time_point, maxHumans + 4> connectedAt{};
     std::array<std::string, 8> notices{};
     int noticeCount = 0;
 };

@@ -43,7 +43,7 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
         return false;
     }
     address.port = static_cast<enet_uint16>(port);
-    host.reset(enet_host_create(nullptr, 1, net::channelCount, 0, 0));
+    host = net::makeHost(nullptr, 1);
     if (host) server = enet_host_connect(host.get(), &address, net::channelCount, 0);
     if (!server) {
         error = "could not open a connection to " + config.address;

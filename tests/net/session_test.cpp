@@ -310,3 +310,17 @@ TEST_F(NetSession, APeerThatSendsMalformedPacketsIsDropped) {
         EXPECT_TRUE(serviceUntil(host, nullptr, [&] { return host.humans() == 1; })) << c.what;
     }
 }
+
+TEST_F(NetSession, AConnectionThatNeverSaysHelloIsLetGo) {
+    RawClient client(port);
+    ASSERT_TRUE(client.connected(host));
+    std::string notices;
+    // The host waits five seconds for a hello; this waits at most ten.
+    for (int round = 0; round < 2000 && notices.find("it said no hello") == std::string::npos; ++round) {
+        host.serviceLobby(5);
+        client.pump();
+        notices += allNotices(host);
+    }
+    EXPECT_NE(notices.find("it said no hello"), std::string::npos) << notices;
+    EXPECT_EQ(host.humans(), 1);
+}
