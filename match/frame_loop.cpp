@@ -1,5 +1,6 @@
 #include "match/frame_loop.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/sound_bank.h"
@@ -24,6 +25,8 @@
 namespace {
 
 constexpr double measuringWindowSeconds = 0.5;
+// After a stall (a dragged window, a suspended laptop) fighters must not leap through the level.
+constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
 
@@ -38,8 +41,12 @@ void FrameLoop::begin() {
     game.bots->startBots();
     game.soundBank->enqueue(-1, -1, sound::matchStart);
     game.scoreboard = std::make_unique<Scoreboard>();
+    // The first slot and the first measuring window start together, and a paced frame is one reference
+    // frame, so the first frames run at the steady speed.
+    pacer = FramePacer(game.targetRate);
     frameTimer.start();
     frameCount = 0;
+    if (measureSpeed && game.pacedFrames) game.speedFactor = 1.0f;
 }
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
@@ -53,9 +60,10 @@ void FrameLoop::runFrame(const FrameInput& input) {
     game.arsenal->moveProjectiles();
     game.effects->update();
     playSounds();
+    // The frame's wait belongs to its measured time.
+    pacer.waitForNextFrame();
     normaliseSpeed();
     present();
-    pacer.waitForNextFrame();
 }
 
 void FrameLoop::humanPasses(const FrameInput& input) {
@@ -99,8 +107,10 @@ void FrameLoop::viewPass(int human) {
     } else {
         game.scoreboard->drawTopFive();
     }
-    if (liveKeys && platform::keyDown(vk::f1)) {
-        const bool playerOne = &viewer == game.player1.get();
+    // A network machine's one human plays on player one's keys.
+    const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
+    if (liveKeys && ownView && platform::keyDown(vk::f1)) {
+        const bool playerOne = human == 0 || game.ownHuman >= 0;
         drawKeyCard(playerOne ? *game.controls1 : *game.controls2, playerOne ? "player one" : "player two");
     }
 }
@@ -170,7 +180,7 @@ void FrameLoop::normaliseSpeed() {
     if (frameTimer.time() > 0.0) {
         const double rate = frameCount / frameTimer.time();
         if (rate > 0.0) {
-            game.speedFactor = static_cast<float>(game.targetRate / rate);
+            game.speedFactor = std::min(static_cast<float>(game.targetRate / rate), largestSpeedFactor);
             if (!(game.speedFactor > 0.0f)) game.speedFactor = 1.0f;
         }
     }

@@ -6,6 +6,7 @@
 #include "match/kept_settings.h"
 #include "match/play_match.h"
 #include "net/match_link.h"
+#include "platform/dynamic_error.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
 #include "shell/game_state.h"
@@ -49,7 +50,13 @@ net::Start startFromSettings(unsigned seed) {
 std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link) {
     const KeptSettings ownSettings;
     const MatchStart match = matchStartOf(start, ownHuman);
-    enterMatch(match);
+    try {
+        enterMatch(match);
+    } catch (const platform::DynamicError& error) {
+        // The others cannot play on without this machine: it leaves, and says why.
+        link.quit();
+        return error.what();
+    }
 
     std::string stopped;
     {
@@ -60,6 +67,7 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
         FrameLoop loop;
         // The host's measured speed is everyone's.
         loop.measureSpeed = link.hosting();
+        loop.liveKeys = true;
         loop.begin();
         for (std::uint32_t frame = 0; loop.running() && frame < start.frameLimit; ++frame) {
             if (!link.playFrame(loop, frame, game.speedFactor, [] { return readKeys(*game.controls1); })) {

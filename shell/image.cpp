@@ -21,7 +21,7 @@ Image::Image(int width, int height)
 
 Image::Image(int width, int height, const std::string& path) : Image(width, height) {
     std::ifstream file(contentPath(path), std::ios::binary);
-    if (!file) throw platform::DynamicError("could not load image");
+    if (!file) throw platform::DynamicError("could not load image " + path);
     file.seekg(bmpHeaderBytes);
     // The file stores the bottom row first; a short file leaves the rows it lacks black.
     const std::streamsize rowBytes = static_cast<std::streamsize>(width) * 3;

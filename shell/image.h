@@ -9,7 +9,7 @@ class Image {
 public:
     // A black picture.
     Image(int width, int height);
-    // A picture read from a 24-bit BMP file of that size; throws DynamicError "could not load image".
+    // A picture read from a 24-bit BMP file of that size; throws DynamicError "could not load image PATH".
     Image(int width, int height, const std::string& path);
 
     Image(Image&&) = default;

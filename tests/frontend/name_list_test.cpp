@@ -126,5 +126,6 @@ TEST_F(NameListFile, MissingFileIsNamed) {
 }
 
 TEST_F(NameListFile, MissingPreviewCannotBeLoaded) {
-    EXPECT_EQ(errorOf("1 rook " + dir.file("absent.bmp") + " rook.txt"), "could not load image");
+    EXPECT_EQ(errorOf("1 rook " + dir.file("absent.bmp") + " rook.txt"),
+              "could not load image " + dir.file("absent.bmp"));
 }

@@ -83,6 +83,9 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
         {"p.bmp 0", "lists no spawn point"},
         {"p.bmp -2", "lists no spawn point"},
         {"p.bmp 2 gun 2 1 1 0 door 1 2 2 0", "lists no spawn point"},
+        {"p.bmp 2 gun 2 1 1 0 spawn 0 2 2 0", "item record 2 is a spawn point listed after item record 1"},
+        {"p.bmp 4 spawn 0 1 1 0 gun 2 1 1 0 door 3 2 2 0 spawn 0 2 2 0",
+         "item record 4 is a spawn point listed after item record 2"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -168,7 +171,7 @@ TEST_F(LoadLevelDescription, AMissingLevelPictureCannotBeLoaded) {
         loadLevelDescription("base/maps/nopic.txt");
         ADD_FAILURE() << "no error";
     } catch (const platform::DynamicError& error) {
-        EXPECT_STREQ(error.what(), "could not load image");
+        EXPECT_STREQ(error.what(), "could not load image base/maps/none.bmp");
     }
 }
 

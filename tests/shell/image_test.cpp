@@ -49,7 +49,7 @@ TEST(BmpLoader, MissingFileThrowsCouldNotLoadImage) {
         Image image(320, 200, "no/such/picture.bmp");
         FAIL() << "no error raised";
     } catch (const platform::DynamicError& error) {
-        EXPECT_STREQ(error.what(), "could not load image");
+        EXPECT_STREQ(error.what(), "could not load image no/such/picture.bmp");
     }
 }
 

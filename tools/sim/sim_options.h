@@ -22,6 +22,7 @@ struct SimOptions {
     int testProtocol = -1;
     int testNudgeFrame = -1;
     bool network() const { return hostPort > 0 || !joinAddress.empty(); }
+    bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there
     std::string replayFile;  // set: the match is this replay's, checked against it
 };
