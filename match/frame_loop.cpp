@@ -98,7 +98,7 @@ void FrameLoop::viewPass(int human) {
     game.particles->draw();
     game.effects->draw();
     if (game.nightmare == 1) {
-        lightBuffer.clear();
+        // The pass never writes the buffer's one-pixel border, which stays black from the buffer's making.
         game.screen->applyLight(lightBuffer, 160, 100, 2);
         lightBuffer.copyTo(*game.screen);
     }

@@ -17,7 +17,7 @@
 
 GameState game;
 
-GameState::GameState() { botSkins.fill(-1); }
+GameState::GameState() : lightPass(fastestLightPass()) { botSkins.fill(-1); }
 
 GameState::~GameState() = default;
 
@@ -30,5 +30,11 @@ void fillPixelTables() {
     for (int i = 0; i < 256; ++i) t.lightScale[i] = i / 255.0;
     for (std::size_t k = 0; k < t.litByte.size(); ++k) {
         for (int v = 0; v < 256; ++v) t.litByte[k][v] = static_cast<std::uint8_t>(v * t.lightScale[k]);
+    }
+    t.inexactLightRows.fill(0);
+    for (int k = 0; k < static_cast<int>(t.litByte.size()); ++k) {
+        for (int v = 0; v < 256; ++v) {
+            if (t.litByte[k][v] != v * k / 255) t.inexactLightRows[k / 8] |= static_cast<std::uint8_t>(1 << k % 8);
+        }
     }
 }

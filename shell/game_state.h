@@ -7,6 +7,8 @@
 
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
+#include "shell/light.h"
+#include "shell/random_sequence.h"
 
 class Arsenal;
 class BotSquad;
@@ -36,6 +38,9 @@ struct PixelTables {
     std::array<double, 256> lightScale{};
     // litByte[k][v] = v * lightScale[k], truncated: the light effect's products, looked up per byte.
     std::array<std::array<std::uint8_t, 256>, 253> litByte{};
+    // Bit k % 8 of byte k / 8: row k of litByte holds a product that floating point rounded one below
+    // the exact v * k / 255. The vector light pass multiplies and looks only these rows up.
+    std::array<std::uint8_t, 32> inexactLightRows{};
 };
 
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
@@ -95,6 +100,9 @@ struct GameState {
     int matchOver = 0;
     int nightmare = 0;
 
+    // The game's one random sequence.
+    RandomSequence random;
+
     // Replays: the seed of the next match's random sequence. The first match of a run starts where the
     // C library's generator starts; each later one from where the one before left the sequence.
     unsigned nextMatchSeed = 1;
@@ -103,6 +111,8 @@ struct GameState {
     int displayWidth = 640;
     int displayHeight = 400;
     PixelTables tables;
+    // The darkness pass this processor runs fastest, chosen once at start-up.
+    LightPass lightPass;
 
     // Network play, as the command line asked: host the match the menus choose, or join one.
     struct Network {
