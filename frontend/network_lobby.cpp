@@ -163,7 +163,7 @@ public:
             joining = false;
         } else if (frame.selection == configureEntry) {
             game.skin1 = runListSelection(*game.skinList, game.skin1, "player one's skin");
-            runKeyConfig(*game.controls1, "player one");
+            runKeyConfig(*game.controls1, 0);
         } else if (frame.selection == joinEntry) {
             connect();
         } else {

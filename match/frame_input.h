@@ -19,5 +19,5 @@ struct FrameInput {
     bool steeredByBot(int human) const { return (botSteered >> human & 1) != 0; }
 };
 
-// The live frame: each human's bound keys as they are down now, and the speed factor measured so far.
+// The live frame: each human's keys or pad as they are down now, and the speed factor measured so far.
 FrameInput liveFrameInput();

@@ -2,6 +2,7 @@
 
 #include "fighters/controls.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "match/frame_loop.h"
 #include "match/kept_settings.h"
 #include "match/play_match.h"
@@ -70,7 +71,9 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
         loop.liveKeys = true;
         loop.begin();
         for (std::uint32_t frame = 0; loop.running() && frame < start.frameLimit; ++frame) {
-            if (!link.playFrame(loop, frame, game.speedFactor, [] { return readKeys(*game.controls1); })) {
+            // This machine's one human is its player one, whose pad may come and go.
+            game.devices->follow(1);
+            if (!link.playFrame(loop, frame, game.speedFactor, [] { return game.devices->actions(0, *game.controls1); })) {
                 stopped = link.stopReason();
                 break;
             }

@@ -7,6 +7,7 @@
 #include "fighters/player.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "shell/image.h"
 #include "world/effect_list.h"
 #include "world/game_font.h"
@@ -17,7 +18,9 @@
 
 GameState game;
 
-GameState::GameState() : lightPass(fastestLightPass()) { botSkins.fill(-1); }
+GameState::GameState() : devices(std::make_unique<InputDevices>()), lightPass(fastestLightPass()) {
+    botSkins.fill(-1);
+}
 
 GameState::~GameState() = default;
 

@@ -15,6 +15,7 @@ class BotSquad;
 class Controls;
 class EffectList;
 class GameFont;
+class InputDevices;
 class Image;
 class ItemSet;
 class LevelMap;
@@ -71,6 +72,8 @@ struct GameState {
     std::unique_ptr<NameList> skinList;
     std::unique_ptr<NameList> levelList;
     std::unique_ptr<GameFont> gameFont;
+    // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
+    std::unique_ptr<InputDevices> devices;
 
     // The match in progress.
     std::unique_ptr<LevelMap> levelMap;
