@@ -10,7 +10,7 @@ public:
     static constexpr int width = 640;
     static constexpr int height = 400;
 
-    // Loads its own copy of the backdrop. Throws DynamicError "could not load image".
+    // Loads its own copy of the backdrop. Throws DynamicError "could not load image PATH".
     explicit MenuScreen(int entryCount);
 
     // The backdrop blended half and half with a copy of itself shifted left by `scroll`.

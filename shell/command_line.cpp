@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/shown_word.h"
+
 const char* const gameUsage =
     "usage: kelvo [options]\n"
     "  --help       this text\n"
@@ -16,7 +18,7 @@ std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& 
         } else if (argument == "--version") {
             options.showVersion = true;
         } else {
-            error = "unknown option " + std::string(argument);
+            error = "unknown option " + shownWord(argument);
             return std::nullopt;
         }
     }

@@ -7,7 +7,7 @@
 // The in-match text: digits and a minus in glyph row 0, letters a to z in row 1.
 class GameFont {
 public:
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     GameFont(const std::string& path, int height);
 
     // Character i at column x + width * i, bottom on row y - 1; characters without a glyph keep their place.

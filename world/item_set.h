@@ -31,7 +31,7 @@ class ItemSet {
 public:
     static constexpr int capacity = 200;
 
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     explicit ItemSet(const std::string& sheetPath);
 
     // Adds one item (level pixels) and drops it onto the ground; items past the capacity are ignored.

@@ -13,7 +13,7 @@ public:
     static constexpr int blendOpaque = 0;
     static constexpr int blendAdditive = -1;
 
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     SpriteSheet(int frameWidth, int frameHeight, const std::string& path);
 
     // Draws the current frame at screen position (x, y), clipped to the view, black transparent.

@@ -152,6 +152,6 @@ TEST(MenuSpriteDrawing, MissingPictureCannotBeLoaded) {
         MenuSprite sprite(20, 50, "no/such/picture.bmp", 0);
         FAIL() << "loaded a missing picture";
     } catch (const platform::DynamicError& error) {
-        EXPECT_STREQ(error.what(), "could not load image");
+        EXPECT_STREQ(error.what(), "could not load image no/such/picture.bmp");
     }
 }

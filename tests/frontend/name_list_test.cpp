@@ -105,6 +105,8 @@ TEST_F(NameListFile, BadFilesStopWithAMessageNamingTheFileAndTheFault) {
         {"1 rook " + std::string(52, 'p') + " f", "entry 0 has a preview path longer than 51 characters"},
         {"1 " + record("rook", "one.bmp", std::string(52, 'f')),
          "entry 0 has a file path longer than 51 characters"},
+        {"1 " + record(std::string(5000, 'n'), "one.bmp", "f"),
+         "longer than 19 characters: " + std::string(60, 'n') + "…"},
     };
     const std::string path = dir.file("list.txt");
     for (const Case& c : cases) {
@@ -126,5 +128,6 @@ TEST_F(NameListFile, MissingFileIsNamed) {
 }
 
 TEST_F(NameListFile, MissingPreviewCannotBeLoaded) {
-    EXPECT_EQ(errorOf("1 rook " + dir.file("absent.bmp") + " rook.txt"), "could not load image");
+    const std::string absent = dir.file("absent.bmp");
+    EXPECT_EQ(errorOf("1 rook " + absent + " rook.txt"), "could not load image " + absent);
 }

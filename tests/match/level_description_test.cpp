@@ -63,6 +63,8 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
     const std::string longestWord(199, 'a');
     const std::string longPicture = longWord + " 1 spawn 0 1 1 0";
     const std::string longName = "p.bmp 1 " + longWord + " 0 1 1 0";
+    const std::string hugeCount = "p.bmp " + std::string(5000, 'x');
+    const std::string cutCount = "the item count \"" + std::string(60, 'x') + "…\" is not a number";
     const Case cases[] = {
         {nullptr, "cannot be opened"},
         {"", "is empty"},
@@ -81,7 +83,8 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
         {longPicture.c_str(), "the level picture path is longer than 199 characters"},
         {longName.c_str(), "the name of item record 1 is longer than 199 characters"},
         {"p.bmp 0", "lists no spawn point"},
-        {"p.bmp -2", "lists no spawn point"},
+        {"p.bmp -2", "the item count (-2) is negative"},
+        {hugeCount.c_str(), cutCount.c_str()},
         {"p.bmp 2 gun 2 1 1 0 door 1 2 2 0", "lists no spawn point"},
     };
     for (const Case& c : cases) {
@@ -168,7 +171,7 @@ TEST_F(LoadLevelDescription, AMissingLevelPictureCannotBeLoaded) {
         loadLevelDescription("base/maps/nopic.txt");
         ADD_FAILURE() << "no error";
     } catch (const platform::DynamicError& error) {
-        EXPECT_STREQ(error.what(), "could not load image");
+        EXPECT_STREQ(error.what(), "could not load image base/maps/none.bmp");
     }
 }
 

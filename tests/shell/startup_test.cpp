@@ -18,7 +18,7 @@ TEST(Entry, MissingMenuFontIsReportedBeforeAnyWindowOpens) {
     const std::string printed = ::testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(status, 0);
-    EXPECT_NE(printed.find("could not load image"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("could not load image base/gfx/menu/police.bmp"), std::string::npos) << printed;
     EXPECT_FALSE(platform::console().isOpen());
     EXPECT_EQ(game.menuFont, nullptr);
 }

@@ -51,7 +51,7 @@ TEST_F(LevelMapTest, MissingPictureRaisesTheLoaderError) {
         LevelMap map(dir.file("absent.bmp"));
         FAIL() << "no error raised";
     } catch (const platform::DynamicError& error) {
-        EXPECT_STREQ(error.what(), "could not load image");
+        EXPECT_EQ(error.what(), "could not load image " + dir.file("absent.bmp"));
     }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/shown_word.h"
+
 const char* const simUsage =
     "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
     "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
@@ -73,7 +75,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             continue;
         }
         if (!takesValue(name)) {
-            error = "unknown argument " + name;
+            error = "unknown argument " + shownWord(name);
             return std::nullopt;
         }
         if (i + 1 >= argc) {
@@ -107,7 +109,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             shotEveryGiven = true;
         }
         if (!valid) {
-            error = "bad value for " + name + ": " + value;
+            error = "bad value for " + name + ": " + shownWord(value);
             return std::nullopt;
         }
     }
