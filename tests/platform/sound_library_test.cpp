@@ -59,7 +59,7 @@ TEST_F(SoundLibraryTest, FailedLoadsAreNullHandlesThatPlayNothing) {
 
 TEST_F(SoundLibraryTest, FailedLoadsCloseTheirFiles) {
     // Too short for the mixer to tell what it is: it used to keep such a file open on every load.
-    std::ofstream(dir.file("tiny.wav"), std::ios::binary) << "RIFF\x01\x02";
+    std::ofstream(dir.file("tiny.wav"), std::ios::binary) << "noise!";
     std::filesystem::create_directory(dir.file("folder.mp3"));
     const std::vector<std::string> unusable = {dir.file("tiny.wav"), dir.file("folder.mp3")};
     EXPECT_EQ(platform::loadSample(unusable[0]), nullptr);
