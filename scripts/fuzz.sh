@@ -68,7 +68,8 @@ for target in "${targets[@]}"; do
     else
         failed=1
         tail -n 40 "$work/log"
-        echo "Fuzz $target: ${runs:-0} executions, FOUND (exit $status), input kept: ${found:-see build/$work/log}"
+        echo "Fuzz $target: ${runs:-0} executions, FOUND (exit $status), log build/$work/log, input kept:"
+        sed 's|^|    build/|' <<<"$found"
     fi
 done
 exit "$failed"
