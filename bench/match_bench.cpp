@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fighters/arsenal.h"
+#include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "shell/random.h"
 #include "tools/sim/headless_match.h"
@@ -84,10 +85,22 @@ void runFrames(benchmark::State& state, const HeadlessSettings& settings, bool f
             if (fullPools) fillPools();
             state.ResumeTiming();
         }
-        match->loop->runFrame();
+        match->loop->runFrame(match->autopilotInput());
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The hash that a replay stores every 64 frames, taken of a heavy match with every pool full.
+void stateHash(benchmark::State& state) {
+    if (!std::filesystem::exists("base")) {
+        state.SkipWithError("run from the folder that holds base/");
+        return;
+    }
+    BenchGame bench;
+    HeadlessMatch match(heavyMatch());
+    fillPools();
+    for (auto _ : state) benchmark::DoNotOptimize(matchStateHash());
 }
 
 void heavyFrame(benchmark::State& state) { runFrames(state, heavyMatch(), false); }
@@ -96,6 +109,7 @@ void fullPoolsFrame(benchmark::State& state) { runFrames(state, heavyMatch(), tr
 
 }  // namespace
 
+BENCHMARK(stateHash)->Name("Match/StateHash/2Humans18BotsFullPools")->MinTime(1.0);
 BENCHMARK(heavyFrame)->Name("Match/HeavyFrame/2Humans18BotsSkill3")->MinTime(2.0);
 BENCHMARK(typicalFrame)->Name("Match/TypicalFrame/1Human8BotsSkill2")->MinTime(2.0);
 BENCHMARK(fullPoolsFrame)->Name("Match/FullPoolsFrame/2Humans18BotsSkill3")->MinTime(2.0);

@@ -13,7 +13,7 @@ constexpr int right = +1;
 bool runsFromWhatItSees() { return game.skill == 2 || game.skill == 3; }
 
 // One side of the obstacle cycle: jump at a blocked side, and once the jump is spent maybe turn away.
-void handleObstacle(ControlState& c, int& latch, bool blocked, int turnTo) {
+void handleObstacle(ControlState& c, int& latch, bool blocked, int turnTo, Chances chances) {
     if (latch != 1 || c.rise > 0) {
         if (blocked && latch == 0) {
             c.vertical = 1;
@@ -22,7 +22,7 @@ void handleObstacle(ControlState& c, int& latch, bool blocked, int turnTo) {
         return;
     }
     latch = 0;
-    if (blocked && randomBelow(10) > 5) c.direction = turnTo;
+    if (blocked && chances.below(10) > 5) c.direction = turnTo;
 }
 
 void chooseWeapon(Player& fighter) {
@@ -34,6 +34,13 @@ void chooseWeapon(Player& fighter) {
 }
 
 }  // namespace
+
+int Chances::below(int n) const {
+    if (!ownSequence) return randomBelow(n);
+    // The C library's own recipe for rand(), kept apart from the match's sequence.
+    *ownSequence = *ownSequence * 1103515245u + 12345u;
+    return static_cast<int>((*ownSequence / 65536u) % 32768u) % n;
+}
 
 void startThinking(Player& fighter) {
     ControlState& c = fighter.control;
@@ -64,13 +71,15 @@ void watchFor(Player& fighter, const Player& target) {
     }
 }
 
-void decideMoves(Player& fighter, int& jumpLatch) {
+void decideMoves(Player& fighter, int& jumpLatch, Chances chances) {
     ControlState& c = fighter.control;
     const SpriteSheet& sheet = fighter.sprite;
     if (c.direction == 0) c.direction = left;
-    if (c.direction == left) handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Left), right);
-    if (c.direction == right) handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Right), left);
-    if (randomBelow(200) > 195) c.vertical = 1;
-    if (randomBelow(200) > 195) c.direction = -c.direction;
+    if (c.direction == left)
+        handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Left), right, chances);
+    if (c.direction == right)
+        handleObstacle(c, jumpLatch, sheet.touchesTerrain(TerrainSide::Right), left, chances);
+    if (chances.below(200) > 195) c.vertical = 1;
+    if (chances.below(200) > 195) c.direction = -c.direction;
     chooseWeapon(fighter);
 }

@@ -2,8 +2,8 @@
 
 #include "frontend/list_selection.h"
 #include "frontend/name_list.h"
-#include "match/play_match.h"
 #include "platform/key_codes.h"
+#include "replay/recorded_match.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -44,7 +44,7 @@ void BotRoster::handleKey(int code) {
         frame.done = true;
     } else {
         game.levelIndex = runListSelection(*game.levelList, game.levelIndex);
-        playMatch();
+        playRecordedMatch();
     }
 }
 

@@ -7,10 +7,39 @@
 
 int& Autopilot::latchOf(const Player& human) { return jumpLatch[&human == game.player1.get() ? 0 : 1]; }
 
-void Autopilot::steer(Player& human) {
+Actions Autopilot::actionsFor(Player& human) {
+    // The rules write their intents into the fighter; what it was is put back once they are read.
+    const ControlState control = human.control;
+    const int weapon = human.inventory.weapon;
+    const int spriteX = human.sprite.x;
+    const int spriteY = human.sprite.y;
+
     startThinking(human);
     Player* otherHuman = &human == game.player1.get() ? game.player2.get() : game.player1.get();
     if (otherHuman) watchFor(human, *otherHuman);
     for (int j = 0; j < game.bots->count; ++j) watchFor(human, *game.bots->entries[j].player);
-    decideMoves(human, latchOf(human));
+    decideMoves(human, latchOf(human), Chances{&chanceSequence});
+
+    Actions actions;
+    const ControlState& wanted = human.control;
+    actions.set(Actions::jump, wanted.vertical == 1);
+    actions.set(Actions::left, wanted.direction < 0);
+    actions.set(Actions::right, wanted.direction > 0);
+    actions.set(Actions::fire, wanted.firing == 1);
+    // A change acts once per press, so "next weapon" goes down every other frame until the best is in hand.
+    actions.set(Actions::weaponUp, human.inventory.weapon != weapon && control.weaponChange == 0);
+
+    human.control = control;
+    human.inventory.weapon = weapon;
+    human.sprite.x = spriteX;
+    human.sprite.y = spriteY;
+    return actions;
+}
+
+FrameInput Autopilot::frameInput(float speedFactor) {
+    FrameInput input;
+    input.speedFactor = speedFactor;
+    if (game.player1) input.actions[input.humanCount++] = actionsFor(*game.player1);
+    if (game.player2) input.actions[input.humanCount++] = actionsFor(*game.player2);
+    return input;
 }

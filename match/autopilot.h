@@ -2,17 +2,24 @@
 
 #include <array>
 
+#include "fighters/controls.h"
+#include "match/frame_input.h"
+
 class Player;
 
-// Steers the human fighters by the bots' rules, for matches run without a keyboard: their views are
-// still drawn, their pick-ups and hits still happen in their own view pass.
+// Stands in for the humans of a match run without a keyboard: the bots' rules choose each human's six
+// actions, which then reach the frame as a keyboard's would. It draws its chances from a sequence of its
+// own and leaves the match as it found it, so a recorded run replays without it.
 class Autopilot {
 public:
-    // Fills the human's intents for this frame and puts the best weapon it can fire in its hand.
-    void steer(Player& human);
+    // The actions the bots' rules take for this human now.
+    Actions actionsFor(Player& human);
+    // Every human's actions for the next frame, at this speed factor.
+    FrameInput frameInput(float speedFactor);
 
 private:
     int& latchOf(const Player& human);
 
     std::array<int, 2> jumpLatch{};  // player 1, player 2: 1 after a jump at an obstacle until it is spent
+    unsigned chanceSequence = 1;
 };

@@ -7,7 +7,6 @@
 #include "fighters/bot_squad.h"
 #include "fighters/controls.h"
 #include "fighters/player.h"
-#include "match/autopilot.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
@@ -41,15 +40,16 @@ void FrameLoop::begin() {
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
-void FrameLoop::runFrame() {
+void FrameLoop::runFrame(const FrameInput& input) {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
+    game.speedFactor = input.speedFactor;
     game.bots->updateBots();
     // A headless run may have no human at all: then no view is drawn and nobody listens.
     if (game.player1) {
-        viewPass(*game.player1, *game.controls1, game.player2.get());
+        viewPass(*game.player1, input.actions[0], game.player2.get());
         if (game.twoPlayers == 1) {
             copyScreenInto(splitFrame, 320, 200);
-            viewPass(*game.player2, *game.controls2, game.player1.get());
+            viewPass(*game.player2, input.actions[1], game.player1.get());
             copyScreenInto(splitFrame, 0, 0);
         }
     }
@@ -62,12 +62,8 @@ void FrameLoop::runFrame() {
     pacer.waitForNextFrame();
 }
 
-void FrameLoop::viewPass(Player& viewer, const Controls& controls, Player* otherHuman) {
-    if (autopilot) {
-        autopilot->steer(viewer);
-    } else {
-        readControls(viewer, controls);
-    }
+void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
+    applyActions(viewer, actions);
     viewer.placeCamera();
     viewer.update();
     game.items->pickUp(viewer);
@@ -149,12 +145,4 @@ void FrameLoop::finish() {
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();
-}
-
-void runFrameLoop() {
-    FrameLoop loop;
-    loop.begin();
-    while (loop.running()) loop.runFrame();
-    loop.showEndScreen();
-    loop.finish();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "fighters/controls.h"
+#include "match/frame_input.h"
 #include "platform/timer.h"
 #include "shell/frame_pacer.h"
 #include "shell/image.h"
 
-class Autopilot;
-class Controls;
 class Player;
 
 // One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
@@ -17,7 +17,8 @@ public:
     // Spawns every fighter, queues the start sound, makes the scoreboard and starts the clock.
     void begin();
     bool running() const;
-    void runFrame();
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
+    void runFrame(const FrameInput& input);
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
     // Waits for Space, then releases the scoreboard.
@@ -27,7 +28,6 @@ public:
     void normaliseSpeed();
     const Image& presentedFrame() const;
 
-    Autopilot* autopilot = nullptr;  // set: the humans follow the bots' rules instead of the keys
     bool measureSpeed = true;        // off: speedFactor stays as it was set
     platform::Timer frameTimer;
     Image splitFrame;
@@ -37,13 +37,10 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
 
 private:
-    void viewPass(Player& viewer, const Controls& controls, Player* otherHuman);
+    void viewPass(Player& viewer, Actions actions, Player* otherHuman);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
 
     FramePacer pacer;
 };
-
-// The whole loop of the game: begin, frames until Escape or the frag limit, the end screen until Space.
-void runFrameLoop();

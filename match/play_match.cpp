@@ -5,12 +5,13 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
-#include "match/frame_loop.h"
 #include "match/level_description.h"
+#include "match/match_start.h"
 #include "platform/dynamic_error.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
+#include "shell/random.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
 #include "world/level_map.h"
@@ -69,20 +70,49 @@ void releaseLevelObjects() {
     game.particles.reset();
 }
 
-void setUpMatch() {
-    loadLevelDescription(entryFile(*game.levelList, game.levelIndex, "level"));
+MatchStart matchStartFromSettings(unsigned seed) {
+    MatchStart start;
+    start.levelIndex = game.levelIndex;
+    start.levelFile = entryFile(*game.levelList, game.levelIndex, "level");
+    start.skill = game.skill;
+    start.bloodAmount = game.bloodAmount;
+    start.wormsMode = game.wormsMode;
+    start.musicEnabled = game.musicEnabled;
+    start.humanCount = game.twoPlayers == 1 ? 2 : 1;
+    start.humanSkins[0] = entryFile(*game.skinList, game.skin1, "skin");
+    if (game.twoPlayers == 1) start.humanSkins[1] = entryFile(*game.skinList, game.skin2, "skin");
+    for (int slot = 0; slot < botSlotCount; ++slot) {
+        const int skin = game.botSkins[slot];
+        if (skin >= 0) start.botSkins[slot] = entryFile(*game.skinList, skin, "skin");
+    }
+    start.seed = seed;
+    return start;
+}
+
+void setUpMatch(const MatchStart& start) {
+    if (start.humanCount < 0 || start.humanCount > 2) {
+        throw platform::DynamicError("a match here holds at most two humans, not " +
+                                     std::to_string(start.humanCount));
+    }
+    // The settings the match reads during play are the start's.
+    game.skill = start.skill;
+    game.bloodAmount = start.bloodAmount;
+    game.wormsMode = start.wormsMode;
+    game.musicEnabled = start.musicEnabled;
+    game.twoPlayers = start.humanCount == 2 ? 1 : 0;
+    seedRandom(start.seed);
+    loadLevelDescription(start.levelFile);
     game.soundBank = std::make_unique<SoundBank>();
     stopMusic();
     if (game.musicEnabled == 1) startMusic(sound::matchMusic);
-    game.player1 = std::make_unique<Player>(entryFile(*game.skinList, game.skin1, "skin"));
-    if (game.twoPlayers == 1) {
-        game.player2 = std::make_unique<Player>(entryFile(*game.skinList, game.skin2, "skin"));
-    }
+    // A match without humans still makes player 1 first, so the bots keep the ids they have in the game.
+    game.player1 = std::make_unique<Player>(start.humanSkins[0]);
+    if (game.twoPlayers == 1) game.player2 = std::make_unique<Player>(start.humanSkins[1]);
     game.bots = std::make_unique<BotSquad>();
-    for (int slot = 0; slot < botSlotCount; ++slot) {
-        const int skin = game.botSkins[slot];
-        if (skin >= 0) game.bots->addBot(entryFile(*game.skinList, skin, "skin"));
+    for (const std::string& skin : start.botSkins) {
+        if (!skin.empty()) game.bots->addBot(skin);
     }
+    if (start.humanCount == 0) game.player1.reset();
     game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
     game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
 }
@@ -98,11 +128,13 @@ void tearDownMatch() {
     releaseLevelObjects();
 }
 
-void playMatch() {
+void enterMatch(const MatchStart& start) {
     closeDisplay();
-    setUpMatch();
+    setUpMatch(start);
     openDisplay();
-    runFrameLoop();
+}
+
+void leaveMatch() {
     closeDisplay();
     tearDownMatch();
     game.displayWidth = 640;

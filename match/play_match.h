@@ -2,8 +2,7 @@
 
 #include <string>
 
-// One whole match from the chosen settings: set-up, the frame loop, teardown; the display ends at 640 x 400.
-void playMatch();
+struct MatchStart;
 
 // Builds the level objects from a level description file and sets the tuning values.
 // Throws DynamicError naming the file when it cannot be used, before anything is built.
@@ -11,6 +10,11 @@ void loadLevelDescription(const std::string& path);
 void releaseLevelObjects();
 
 // The parts of a match around its frame loop, without the display; headless runs call them directly.
-// Set-up ends by choosing the display size of the match.
-void setUpMatch();
+// Set-up takes the start's settings into the game, seeds the random sequence and ends by choosing the
+// display size of the match; a match of no humans (headless runs) is bots only.
+void setUpMatch(const MatchStart& start);
 void tearDownMatch();
+
+// Set-up between closing the menu display and opening the match's; teardown, then the menu display again.
+void enterMatch(const MatchStart& start);
+void leaveMatch();

@@ -6,8 +6,10 @@
 
 const char* const gameUsage =
     "usage: kelvo [options]\n"
-    "  --help       this text\n"
-    "  --version    the game's version\n";
+    "  --help          this text\n"
+    "  --version       the game's version\n"
+    "  --windowed      start in a window instead of full screen\n"
+    "  --replay FILE   watch a recorded match: Escape leaves, P pauses, Left/Right halve/double the speed\n";
 
 std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error) {
     GameOptions options;
@@ -17,6 +19,14 @@ std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& 
             options.showHelp = true;
         } else if (argument == "--version") {
             options.showVersion = true;
+        } else if (argument == "--windowed") {
+            options.windowed = true;
+        } else if (argument == "--replay") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                error = "--replay needs a file";
+                return std::nullopt;
+            }
+            options.replayFile = argv[++i];
         } else {
             error = "unknown option " + shownWord(argument);
             return std::nullopt;

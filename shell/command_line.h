@@ -10,6 +10,8 @@ inline constexpr const char* gameVersion = "1.1.0";
 struct GameOptions {
     bool showHelp = false;
     bool showVersion = false;
+    bool windowed = false;   // start in a window instead of full screen
+    std::string replayFile;  // set: watch this replay instead of the menus
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).

@@ -82,6 +82,10 @@ struct GameState {
     int matchOver = 0;
     int nightmare = 0;
 
+    // Replays: the seed of the next match's random sequence. The first match of a run starts where the
+    // C library's generator starts; each later one from where the one before left the sequence.
+    unsigned nextMatchSeed = 1;
+
     // Display.
     int displayWidth = 640;
     int displayHeight = 400;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "shell/command_line.h"
+#include "shell/game_state.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +20,7 @@ int main(int argc, char** argv) {
         std::printf("kelvo %s\n", gameVersion);
         return 0;
     }
+    if (options->windowed) game.windowed = 1;
+    if (!options->replayFile.empty()) return runReplay(options->replayFile);
     return runGame();
 }

@@ -12,6 +12,7 @@
 #include "frontend/name_list.h"
 #include "platform/dynamic_error.h"
 #include "platform/sound_library.h"
+#include "replay/watch_replay.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -107,4 +108,19 @@ int runGame() {
         shutDown();
     }
     return 0;
+}
+
+int runReplay(const std::string& path) {
+    int status = 0;
+    try {
+        startUp();
+        watchReplay(path);
+        shutDown();
+    } catch (const platform::DynamicError& error) {
+        platform::reportError(error);
+        status = 1;
+    } catch (const platform::QuitRequested&) {
+        shutDown();
+    }
+    return status;
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <string>
+
 // The whole run: start-up, the main menu, shutdown. Returns the process exit status.
 int runGame();
+// Start-up, one replay watched, shutdown. Returns 1 when the replay cannot be played.
+int runReplay(const std::string& path);
 
 void startUp();
 void shutDown();

@@ -38,14 +38,13 @@ using FrameAllocation = MatchTest;
 TEST_F(FrameAllocation, AFrameAllocatesNothingEvenWithEveryPoolBusy) {
     for (const int humans : {1, 2}) {
         FrameLoop& loop = start(humans, 12, 3);
-        loop.autopilot = &match->autopilot;
-        for (int frame = 0; frame < 3; ++frame) loop.runFrame();
+        for (int frame = 0; frame < 3; ++frame) loop.runFrame(match->autopilotInput());
         int busiestProjectiles = 0;
         int busiestParticles = 0;
         allocations = 0;
         counting = true;
         for (int frame = 0; frame < 600 && loop.running(); ++frame) {
-            loop.runFrame();
+            loop.runFrame(match->autopilotInput());
             busiestProjectiles = std::max(busiestProjectiles, game.arsenal->projectileCount);
             busiestParticles = std::max(busiestParticles, game.particles->count);
         }

@@ -37,7 +37,7 @@ TEST_F(SplitScreen, ShowsPlayerOneBottomRightAndPlayerTwoTopLeftAndKeepsTheOther
     standAt(player1(), leftFloorX, floorRow);
     standAt(player2(), rightFloorX, floorRow);
     for (int frame = 0; frame < 5; ++frame) {
-        loop.runFrame();
+        loop.runFrame(liveFrameInput());
         const Image& shown = loop.presentedFrame();
         ASSERT_EQ(&shown, &loop.splitFrame);
         EXPECT_EQ(viewPixel(shown, 320, 200, 300, 50),
@@ -51,7 +51,7 @@ TEST_F(SplitScreen, ShowsPlayerOneBottomRightAndPlayerTwoTopLeftAndKeepsTheOther
 
 TEST_F(SplitScreen, CopiesTheLastViewPixelForPixelFromTheScreen) {
     FrameLoop& loop = start(2);
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     for (int y = 0; y < 200; ++y) {
         ASSERT_EQ(std::memcmp(loop.splitFrame.bytes.get() + y * 640 * 3,
                               game.screen->bytes.get() + y * 320 * 3, 320 * 3),
@@ -64,7 +64,7 @@ TEST_F(SplitScreen, DrawsEachViewersOwnFighterOverTheOtherHuman) {
     FrameLoop& loop = start(2);
     standAt(player1(), leftFloorX, floorRow);
     standAt(player2(), leftFloorX, floorRow);
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     // Both stand at view column 160 with their feet on view row 100.
     EXPECT_EQ(viewPixel(loop.splitFrame, 320, 200, 170, 80), skinColour(game.skin1));
     EXPECT_EQ(viewPixel(loop.splitFrame, 0, 0, 170, 80), skinColour(game.skin2));
@@ -75,7 +75,7 @@ using OnePlayerFrame = MatchTest;
 TEST_F(OnePlayerFrame, PresentsTheScreenItself) {
     FrameLoop& loop = start(1);
     standAt(player1(), leftFloorX, floorRow);
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     ASSERT_EQ(&loop.presentedFrame(), game.screen.get());
     EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 50),
               levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 50));
@@ -85,7 +85,7 @@ TEST_F(OnePlayerFrame, PresentsTheScreenItself) {
 TEST_F(OnePlayerFrame, PlacesTheCameraBeforeTheViewerMoves) {
     FrameLoop& loop = start(1);
     standAt(player1(), leftFloorX, 400.0f);  // in the air: it falls during the frame
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     EXPECT_GT(player1().y, 400.0f);
     EXPECT_EQ(game.levelMap->cameraX, 300 - 160);
     EXPECT_EQ(game.levelMap->cameraY, 400 - 100);
@@ -100,7 +100,7 @@ TEST_F(OnePlayerFrame, ShowsTheHudWhileTheViewerHoldsAWeaponAndTheTopFiveOtherwi
         FrameLoop& loop = start(1);
         standAt(player1(), leftFloorX, floorRow);
         player1().inventory.weapon = c.weapon;
-        loop.runFrame();
+        loop.runFrame(liveFrameInput());
         const int left = cameraXFor(leftFloorX);
         // Inside the first name of the table, and inside the health digits of the HUD.
         const Rgb inName = c.tableShown ? fontInk : levelPixel(left + 12, floorCameraY + 20);
@@ -114,7 +114,7 @@ TEST_F(OnePlayerFrame, DarkensTheViewAtNightmareButNotItsText) {
     for (const int skill : {2, 3}) {
         FrameLoop& loop = start(1, 0, skill);
         standAt(player1(), leftFloorX, floorRow);
-        loop.runFrame();
+        loop.runFrame(liveFrameInput());
         const Rgb corner = skill == 3 ? Rgb{} : levelPixel(cameraXFor(leftFloorX) + 2, floorCameraY + 2);
         EXPECT_NE(levelPixel(cameraXFor(leftFloorX) + 2, floorCameraY + 2), Rgb{});
         EXPECT_EQ(viewPixel(*game.screen, 0, 0, 2, 2), corner) << "skill " << skill;
@@ -131,7 +131,7 @@ TEST_F(FrameOrder, AdvancesItemsOncePerViewButTheWorldOncePerFrame) {
         FrameLoop& loop = start(humans);
         game.items->records[shotgunItem].timer = 10.0f;
         game.effects->spawn(700, 500, 0);
-        loop.runFrame();
+        loop.runFrame(liveFrameInput());
         itemTimer[humans - 1] = game.items->records[shotgunItem].timer;
         ASSERT_EQ(game.effects->count, 1);
         effectFrame[humans - 1] = game.effects->records[0].frame;
@@ -151,7 +151,7 @@ TEST_F(FrameOrder, PlaysTheStartSoundInTheFirstFrameAndEmptiesTheQueueEveryFrame
     EXPECT_EQ(game.soundBank->requests[0].sound, sound::matchStart);
     EXPECT_LT(game.soundBank->requests[0].x, 0);
     for (int frame = 0; frame < 20; ++frame) {
-        loop.runFrame();
+        loop.runFrame(liveFrameInput());
         if (frame == 0) {
             EXPECT_GE(loop.soundRequestsPlayed, 1);
         }
@@ -163,7 +163,7 @@ TEST_F(FrameOrder, FinishesTheFrameInWhichEscapeIsSeenAndThenStops) {
     FrameLoop& loop = start(1, 2);
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     ASSERT_TRUE(loop.running());
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     EXPECT_FALSE(loop.running());
     EXPECT_EQ(loop.quitRequested, 1);
     // The steps after the key test still ran: sounds played and emptied, the frame counted.
@@ -183,7 +183,7 @@ using EndScreen = MatchTest;
 
 TEST_F(EndScreen, ShowsTheFinalTableOnAClearedScreen) {
     FrameLoop& loop = start(1);
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     loop.showEndScreen();
     EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
     EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 190), Rgb{});
@@ -193,7 +193,7 @@ TEST_F(EndScreen, ShowsTheFinalTableOnAClearedScreen) {
 
 TEST_F(EndScreen, CentresTheTableInTheSplitFrameOfATwoPlayerMatch) {
     FrameLoop& loop = start(2);
-    loop.runFrame();
+    loop.runFrame(liveFrameInput());
     loop.showEndScreen();
     const Image& shown = loop.presentedFrame();
     ASSERT_EQ(&shown, &loop.splitFrame);
@@ -213,18 +213,6 @@ TEST_F(EndScreen, ReturnsOnceSpaceIsDownAndReleasesTheScoreboard) {
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
     loop.finish();
     EXPECT_EQ(game.scoreboard, nullptr);
-}
-
-TEST_F(EndScreen, FollowsAMatchEndedByEscape) {
-    start(1, 2);
-    match->loop.reset();
-    game.scoreboard.reset();
-    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
-    runFrameLoop();
-    EXPECT_EQ(game.scoreboard, nullptr);
-    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
-    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 190), Rgb{});
 }
 
 class SpeedNormalisation : public ::testing::Test {

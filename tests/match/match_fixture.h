@@ -1,7 +1,7 @@
 #pragma once
 
-// A match on the tiny base/, without a window: the real set-up, a frame loop that reads the keys,
-// speedFactor held at 1 so that every frame steps by one reference frame.
+// A match on the tiny base/, without a window: the real set-up, frames run from the keys
+// (liveFrameInput), speedFactor held at 1 so that every frame steps by one reference frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -66,7 +66,6 @@ protected:
         settings.skill = skill;
         match.reset();
         match = std::make_unique<HeadlessMatch>(settings);
-        match->loop->autopilot = nullptr;
         return *match->loop;
     }
 

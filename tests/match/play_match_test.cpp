@@ -5,6 +5,7 @@
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
+#include "match/match_start.h"
 #include "match/play_match.h"
 #include "match_fixture.h"
 #include "platform/dynamic_error.h"
@@ -41,7 +42,7 @@ TEST_F(PlayMatch, MakesTheHumansFirstAndTheBotsInSlotOrderFromTheirSkins) {
         game.botSkins[5] = 4;
         game.botSkins[9] = 0;
         game.botSkins[19] = 4;
-        setUpMatch();
+        setUpMatch(matchStartFromSettings(1));
         const int humans = c.twoPlayers + 1;
         EXPECT_EQ(player1().id, 0);
         EXPECT_STREQ(player1().name.data(), TinyBase::skinName(game.skin1).c_str());
@@ -69,31 +70,13 @@ TEST_F(PlayMatch, MakesTheHumansFirstAndTheBotsInSlotOrderFromTheirSkins) {
 TEST_F(PlayMatch, RefusesAnIndexOutsideItsList) {
     game.skin1 = 8;  // the tiny list holds eight skins
     try {
-        setUpMatch();
+        setUpMatch(matchStartFromSettings(1));
         ADD_FAILURE() << "no error";
     } catch (const platform::DynamicError& error) {
         EXPECT_NE(std::string(error.what()).find("skin list"), std::string::npos) << error.what();
     }
     releaseLevelObjects();
     game.soundBank.reset();
-}
-
-TEST_F(PlayMatch, RunsAWholeMatchEndedByEscapeAndLeavesNothingBehind) {
-    for (const int twoPlayers : {0, 1}) {
-        game.twoPlayers = twoPlayers;
-        game.botSkins.fill(-1);
-        game.botSkins[0] = 3;
-        pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-        pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
-        playMatch();
-        EXPECT_FALSE(platform::console().keyWaiting());
-        platform::clearKeys();
-        EXPECT_FALSE(anyMatchObject());
-        EXPECT_EQ(game.displayWidth, 640);
-        EXPECT_EQ(game.displayHeight, 400);
-        // The final table is what the screen shows last.
-        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
-    }
 }
 
 }  // namespace

@@ -22,16 +22,30 @@ TEST(GameCommandLine, NoArgumentsIsThePlainGame) {
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->showHelp);
     EXPECT_FALSE(options->showVersion);
+    EXPECT_FALSE(options->windowed);
+    EXPECT_TRUE(options->replayFile.empty());
 }
 
 TEST(GameCommandLine, HelpAndVersionAreRecognised) {
     std::string error;
     EXPECT_TRUE(parse({"--help"}, error)->showHelp);
     EXPECT_TRUE(parse({"--version"}, error)->showVersion);
+    EXPECT_TRUE(parse({"--windowed"}, error)->windowed);
 }
 
 TEST(GameCommandLine, AnUnknownOptionIsRefusedByName) {
     std::string error;
     EXPECT_FALSE(parse({"--fly"}, error));
     EXPECT_NE(error.find("--fly"), std::string::npos);
+}
+
+TEST(GameCommandLine, ReplayTakesTheFileThatFollows) {
+    std::string error;
+    const auto options = parse({"--replay", "match.kelvo-replay"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->replayFile, "match.kelvo-replay");
+    for (const std::vector<std::string>& words : {std::vector<std::string>{"--replay"}, {"--replay", ""}}) {
+        EXPECT_FALSE(parse(words, error));
+        EXPECT_EQ(error, "--replay needs a file");
+    }
 }

@@ -64,10 +64,26 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithTheReason) {
         {{"--shots", ""}, "bad value for --shots: "},
         {{"--shots", "out", "--shot-every", "0"}, "bad value for --shot-every: 0"},
         {{"--shot-every", "5"}, "--shot-every needs --shots"},
+        {{"--record", ""}, "bad value for --record: "},
+        {{"--replay", "r", "--bots", "3"}, "--replay brings its own match: --bots does not go with it"},
+        {{"--no-worms", "--replay", "r"}, "--replay brings its own match: --no-worms does not go with it"},
+        {{"--replay", "r", "--record", "s"}, "--replay brings its own match: --record does not go with it"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(parse(c.words, error)) << c.reason;
         EXPECT_EQ(error, c.reason);
     }
+}
+
+TEST(SimOptions, RecordsAMatchOrReplaysOneWithItsPictures) {
+    std::string error;
+    const auto recording = parse({"--bots", "4", "--record", "out.kelvo-replay"}, error);
+    ASSERT_TRUE(recording) << error;
+    EXPECT_EQ(recording->recordFile, "out.kelvo-replay");
+    const auto replaying =
+        parse({"--replay", "in.kelvo-replay", "--shots", "pics", "--shot-every", "9"}, error);
+    ASSERT_TRUE(replaying) << error;
+    EXPECT_EQ(replaying->replayFile, "in.kelvo-replay");
+    EXPECT_EQ(replaying->shotEvery, 9);
 }

@@ -10,7 +10,9 @@
 #include "fighters/player.h"
 #include "frontend/name_list.h"
 #include "match/autopilot.h"
+#include "match/frame_input.h"
 #include "match/frame_loop.h"
+#include "match/match_start.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
 #include "shell/display.h"
@@ -28,6 +30,7 @@ struct HeadlessSettings {
     bool blood = true;
     bool worms = true;
     float speedFactor = 1.0f;
+    unsigned seed = 1;
 };
 
 // The run-long objects a match needs, without a window or sound; the display only fills its tables.
@@ -60,31 +63,36 @@ public:
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 };
 
-// One match from set-up to teardown; the humans follow the bots' rules and speedFactor stays fixed.
-// Bots take the skins of the list in turn.
+// The start of a headless match: no music, bots taking the skins of the list in turn.
+inline MatchStart headlessStart(const HeadlessSettings& settings) {
+    game.levelIndex = settings.level;
+    game.skill = settings.skill;
+    game.bloodAmount = settings.blood ? 1 : 0;
+    game.wormsMode = settings.worms ? 1 : 0;
+    game.musicEnabled = 0;
+    game.twoPlayers = settings.humans == 2 ? 1 : 0;
+    game.botSkins.fill(-1);
+    for (int slot = 0; slot < settings.bots && slot < botSlotCount; ++slot) {
+        game.botSkins[slot] = slot % game.skinList->count;
+    }
+    MatchStart start = matchStartFromSettings(settings.seed);
+    start.humanCount = settings.humans;
+    return start;
+}
+
+// One match from set-up to teardown, its speed factor fixed; the humans may follow the bots' rules.
 class HeadlessMatch {
 public:
-    explicit HeadlessMatch(const HeadlessSettings& settings) {
-        game.levelIndex = settings.level;
-        game.skill = settings.skill;
-        game.bloodAmount = settings.blood ? 1 : 0;
-        game.wormsMode = settings.worms ? 1 : 0;
-        game.musicEnabled = 0;
-        game.twoPlayers = settings.humans == 2 ? 1 : 0;
-        game.botSkins.fill(-1);
-        for (int slot = 0; slot < settings.bots && slot < botSlotCount; ++slot) {
-            game.botSkins[slot] = slot % game.skinList->count;
-        }
-        setUpMatch();
-        // Player 1 is still made, so the bots keep the ids they have in the game.
-        if (settings.humans == 0) game.player1.reset();
+    explicit HeadlessMatch(const MatchStart& start, float speedFactor = 1.0f) : speedFactor(speedFactor) {
+        setUpMatch(start);
         openDisplay();
         loop = std::make_unique<FrameLoop>();
-        loop->autopilot = &autopilot;
         loop->measureSpeed = false;
         loop->begin();
-        game.speedFactor = settings.speedFactor;
+        game.speedFactor = speedFactor;
     }
+    explicit HeadlessMatch(const HeadlessSettings& settings)
+        : HeadlessMatch(headlessStart(settings), settings.speedFactor) {}
     ~HeadlessMatch() {
         game.scoreboard.reset();
         loop.reset();
@@ -96,6 +104,10 @@ public:
     HeadlessMatch(const HeadlessMatch&) = delete;
     HeadlessMatch& operator=(const HeadlessMatch&) = delete;
 
+    // The next frame's input with the humans steered by the bots' rules.
+    FrameInput autopilotInput() { return autopilot.frameInput(speedFactor); }
+
+    float speedFactor;
     Autopilot autopilot;
     std::unique_ptr<FrameLoop> loop;
 };

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "fighters/arsenal.h"
+#include "match/state_hash.h"
 #include "platform/dynamic_error.h"
+#include "replay/replay_check.h"
+#include "replay/replay_file.h"
+#include "replay/replay_recorder.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
 #include "tools/sim/sim_options.h"
@@ -37,6 +41,10 @@ struct RunResult {
     double seconds = 0.0;
     Peaks peaks;
     long terrainChangedPixels = 0;
+    std::uint64_t stateHash = 0;
+    bool replayed = false;
+    bool replayMatches = false;
+    int firstDifferingFrame = -1;
 };
 
 long changedPixels(const Image& before, const Image& after) {
@@ -84,12 +92,37 @@ void printReport(const RunResult& run) {
     std::cout << "], \"peak\": {\"particles\": " << run.peaks.particles
               << ", \"projectiles\": " << run.peaks.projectiles << ", \"effects\": " << run.peaks.effects
               << ", \"soundRequests\": " << run.peaks.soundRequests
-              << "}, \"terrainChangedPixels\": " << run.terrainChangedPixels << "}\n";
+              << "}, \"terrainChangedPixels\": " << run.terrainChangedPixels;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(run.stateHash));
+    std::cout << ", \"stateHash\": \"" << hash << "\"";
+    if (run.replayed) {
+        std::cout << ", \"replayMatches\": " << (run.replayMatches ? "true" : "false");
+        if (run.firstDifferingFrame >= 0)
+            std::cout << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
+    }
+    std::cout << "}\n";
+}
+
+// The replay to play, read and checked against this game's content; nothing when it cannot be played.
+std::optional<ReplayFile> playableReplay(const std::string& path) {
+    std::string error;
+    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
+    if (!replay) {
+        std::cerr << "kelvo-sim: " << error << "\n";
+        return std::nullopt;
+    }
+    if (!replay->damage.empty()) std::cerr << "kelvo-sim: " << replay->damage << "; it plays up to there\n";
+    return replay;
 }
 
 int runSimulation(const SimOptions& options) {
     HeadlessGame headless;
-    if (options.match.level >= game.levelList->count) {
+    std::optional<ReplayFile> replay;
+    if (!options.replayFile.empty()) {
+        replay = playableReplay(options.replayFile);
+        if (!replay) return 1;
+    } else if (options.match.level >= game.levelList->count) {
         std::cerr << "kelvo-sim: there is no level " << options.match.level << " (the list has "
                   << game.levelList->count << ")\n"
                   << simUsage;
@@ -104,31 +137,48 @@ int runSimulation(const SimOptions& options) {
             return 1;
         }
     }
-    std::srand(options.seed);
-    HeadlessMatch match(options.match);
+    HeadlessSettings settings = options.match;
+    settings.seed = options.seed;
+    const MatchStart start = replay ? replay->start : headlessStart(settings);
+    HeadlessMatch match(start, settings.speedFactor);
     FrameLoop& loop = *match.loop;
     Image loadedLevel(LevelMap::width, LevelMap::height);
     game.levelMap->picture.copyTo(loadedLevel);
+    ReplayRecorder recorder;
+    if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) return 1;
+    std::optional<ReplayCheck> check;
+    if (replay) check.emplace(*replay);
+    const long frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;
 
     RunResult run;
-    const auto start = std::chrono::steady_clock::now();
-    while (loop.running() && (options.frames < 0 || run.frames < options.frames)) {
-        loop.runFrame();
+    const auto begin = std::chrono::steady_clock::now();
+    while (loop.running() && (frameLimit < 0 || run.frames < frameLimit)) {
+        const FrameInput input = replay ? replay->frames[run.frames] : match.autopilotInput();
+        if (check) check->beforeFrame(run.frames);
+        recorder.recordFrame(input);
+        loop.runFrame(input);
         ++run.frames;
         run.peaks.note(loop);
         if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
             if (!writeShot(options.shotsFolder, frameShotName(run.frames), loop.presentedFrame())) return 1;
         }
     }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
+    run.stateHash = matchStateHash();
+    recorder.finish();
+    if (check) {
+        run.replayed = true;
+        run.replayMatches = check->matchesAtEnd(run.frames);
+        run.firstDifferingFrame = check->firstDifferingFrame;
+    }
 
     loop.showEndScreen();
     if (!options.shotsFolder.empty() && !writeShot(options.shotsFolder, "end.png", loop.presentedFrame())) {
         return 1;
     }
     printReport(run);
-    return 0;
+    return recorder.writeFailed() ? 1 : 0;
 }
 
 }  // namespace

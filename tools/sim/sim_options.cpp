@@ -9,6 +9,8 @@
 const char* const simUsage =
     "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
     "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
+    "                 [--record FILE]\n"
+    "       kelvo-sim --replay FILE [--shots DIR --shot-every N]\n"
     "Runs one match from the folder that holds base/, without a window or sound, and prints it as JSON.\n"
     "  --level N         entry of the level list (0)\n"
     "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
@@ -21,7 +23,9 @@ const char* const simUsage =
     "  --no-blood        no blood droplets\n"
     "  --no-worms        explosions leave the terrain alone\n"
     "  --shots DIR       write the presented frame as PNG into DIR every N frames, and the final table\n"
-    "  --shot-every N    (100)\n";
+    "  --shot-every N    (100)\n"
+    "  --record FILE     record the match as a replay\n"
+    "  --replay FILE     play a replay as fast as it goes and say whether it comes out as recorded\n";
 
 namespace {
 
@@ -48,7 +52,7 @@ bool parseSpeedFactor(const char* text, float& out) {
 
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
-                              "--speed-factor", "--shots", "--shot-every"}) {
+                              "--speed-factor", "--shots", "--shot-every", "--record", "--replay"}) {
         if (name == known) return true;
     }
     return false;
@@ -60,8 +64,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     SimOptions options;
     bool framesGiven = false;
     bool shotEveryGiven = false;
+    std::string matchOption;  // the last option that shapes the match, which a replay brings itself
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name != "--shots" && name != "--shot-every" && name != "--replay") matchOption = name;
         if (name == "--until-over") {
             options.untilOver = true;
             continue;
@@ -107,11 +113,21 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--shot-every") {
             valid = parseInt(value, 1, 2000000000, options.shotEvery);
             shotEveryGiven = true;
+        } else if (name == "--record") {
+            options.recordFile = value;
+            valid = !options.recordFile.empty();
+        } else if (name == "--replay") {
+            options.replayFile = value;
+            valid = !options.replayFile.empty();
         }
         if (!valid) {
             error = "bad value for " + name + ": " + shownWord(value);
             return std::nullopt;
         }
+    }
+    if (!options.replayFile.empty() && !matchOption.empty()) {
+        error = "--replay brings its own match: " + matchOption + " does not go with it";
+        return std::nullopt;
     }
     if (shotEveryGiven && options.shotsFolder.empty()) {
         error = "--shot-every needs --shots";

@@ -12,6 +12,8 @@ struct SimOptions {
     unsigned seed = 1;
     std::string shotsFolder;  // empty: no pictures
     int shotEvery = 100;
+    std::string recordFile;  // set: the match is recorded there
+    std::string replayFile;  // set: the match is this replay's, checked against it
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).

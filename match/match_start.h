@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "shell/game_state.h"
+
+// Everything a match is made from besides its frames: the level, every setting the match reads, the skins of
+// the roster and the seed of the random sequence. A match is a function of this and of its frames' input.
+struct MatchStart {
+    int levelIndex = 0;     // the level list entry it was chosen by
+    std::string levelFile;  // that entry's level description file
+    int skill = 2;
+    int bloodAmount = 1;
+    int wormsMode = 1;
+    int musicEnabled = 1;
+    int humanCount = 1;                              // 1 or 2 in the game; 0 in headless runs (bots only)
+    std::array<std::string, 2> humanSkins;           // skin files of player 1 and player 2
+    std::array<std::string, botSlotCount> botSkins;  // skin file of each bot slot; empty: no bot there
+    unsigned seed = 1;
+};
+
+// The start the menus have chosen, with this seed. Throws DynamicError for an index outside its list.
+MatchStart matchStartFromSettings(unsigned seed);

@@ -1,0 +1,60 @@
+#include "replay/recorded_match.h"
+
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "frontend/name_list.h"
+#include "match/frame_input.h"
+#include "match/frame_loop.h"
+#include "match/match_start.h"
+#include "match/play_match.h"
+#include "replay/replay_folder.h"
+#include "replay/replay_recorder.h"
+#include "shell/game_state.h"
+#include "shell/random.h"
+
+namespace {
+
+// Opens the recording of a match just set up; a folder that cannot be made leaves the match unrecorded.
+void startRecording(ReplayRecorder& recorder, const MatchStart& start) {
+    const std::filesystem::path folder = replayFolder::location();
+    if (folder.empty()) {
+        std::cerr << "kelvo: neither XDG_DATA_HOME nor HOME names a folder; this match is not recorded\n";
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::cerr << "kelvo: cannot make " << folder.string() << ": " << error.message()
+                  << "; this match is not recorded\n";
+        return;
+    }
+    // The new one makes the count again.
+    replayFolder::keepNewest(folder, replayFolder::kept - 1);
+    const std::string levelName = game.levelList->entries[start.levelIndex].name.data();
+    recorder.open(replayFolder::newReplayPath(folder, levelName, std::time(nullptr)).string(), start);
+}
+
+}  // namespace
+
+void playRecordedMatch() {
+    const MatchStart start = matchStartFromSettings(game.nextMatchSeed);
+    enterMatch(start);
+    ReplayRecorder recorder;
+    startRecording(recorder, start);
+    FrameLoop loop;
+    loop.begin();
+    while (loop.running()) {
+        const FrameInput input = liveFrameInput();
+        recorder.recordFrame(input);
+        loop.runFrame(input);
+    }
+    recorder.finish();
+    loop.showEndScreen();
+    loop.finish();
+    // The next match's seed comes from where this one's sequence ended, once the match is over.
+    game.nextMatchSeed = static_cast<unsigned>(randomBelow(INT_MAX));
+    leaveMatch();
+}

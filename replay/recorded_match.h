@@ -1,0 +1,5 @@
+#pragma once
+
+// One match from the chosen settings, as the menus start it, recorded into the replay folder: set-up,
+// the frames from the keys, the final table until Space, teardown; the display ends at 640 x 400.
+void playRecordedMatch();

@@ -1,0 +1,238 @@
+#include "replay/replay_file.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "frontend/name_list.h"
+#include "match/level_description.h"
+#include "match/state_hash.h"
+#include "platform/dynamic_error.h"
+#include "replay/replay_format.h"
+#include "shell/game_state.h"
+#include "world/level_map.h"
+#include "world/scoreboard.h"
+
+namespace rf = replayFormat;
+
+namespace {
+
+// A five-minute match is a few hundred kilobytes; a file far larger than hours of play is not a replay.
+constexpr std::uintmax_t largestFile = 16u << 20;
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::error_code failure;
+    const std::uintmax_t size = std::filesystem::file_size(path, failure);
+    if (failure) {
+        error = "cannot open " + path + ": " + failure.message();
+        return false;
+    }
+    if (size > largestFile) {
+        error = path + " is too large to be a replay";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file.eof() && file.fail()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+bool inRange(int value, int low, int high) { return value >= low && value <= high; }
+
+// The header body; false when a field is out of its range or the body ends early.
+bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
+    MatchStart& start = replay.start;
+    replay.gameVersion = r.text();
+    start.levelIndex = static_cast<int>(r.u32());
+    start.levelFile = r.text();
+    replay.levelPictureHash = r.u64();
+    start.skill = r.u8();
+    start.bloodAmount = r.u8();
+    start.wormsMode = r.u8();
+    start.musicEnabled = r.u8();
+    start.humanCount = r.u8();
+    start.humanSkins[0] = r.text();
+    if (start.humanCount == 2) start.humanSkins[1] = r.text();
+    const int botSlots = r.u8();
+    if (botSlots != botSlotCount) return false;
+    for (std::string& skin : start.botSkins) skin = r.text();
+    start.seed = r.u32();
+    return r.ok() && r.left() == 0 && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
+           inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) &&
+           inRange(start.musicEnabled, 0, 1) && inRange(start.humanCount, 0, 2);
+}
+
+std::optional<ReplayFile> readHeader(const std::string& path, rf::ByteReader& r, std::string& error) {
+    char magic[sizeof rf::magic];
+    for (char& c : magic) c = static_cast<char>(r.u8());
+    if (!r.ok() || std::memcmp(magic, rf::magic, sizeof magic) != 0) {
+        error = path + " is not a Kelvo replay";
+        return std::nullopt;
+    }
+    const int version = r.u16();
+    if (r.ok() && version != rf::version) {
+        error = path + " is a replay of format version " + std::to_string(version) +
+                "; this game reads version " + std::to_string(rf::version);
+        return std::nullopt;
+    }
+    const std::uint32_t bodySize = r.u32();
+    if (!r.ok() || r.left() < std::size_t{bodySize} + 4) {
+        error = "the header of " + path + " is cut short";
+        return std::nullopt;
+    }
+    rf::ByteReader body(r.here(), bodySize);
+    const std::uint32_t expected = rf::checksum(r.here(), bodySize);
+    r.skip(bodySize);
+    ReplayFile replay;
+    if (r.u32() != expected || !readHeaderBody(body, replay)) {
+        error = "the header of " + path + " is damaged";
+        return std::nullopt;
+    }
+    return replay;
+}
+
+// One frame record; false when it holds what no recording writes.
+bool readFrame(rf::ByteReader& r, int humanCount, FrameInput& frame) {
+    frame.speedFactor = std::bit_cast<float>(r.u32());
+    frame.humanCount = humanCount;
+    for (int h = 0; h < humanCount; ++h) {
+        frame.actions[h].bits = r.u8();
+        if ((frame.actions[h].bits & ~Actions::allBits) != 0) return false;
+    }
+    return r.ok() && std::isfinite(frame.speedFactor) && frame.speedFactor > 0.0f &&
+           frame.speedFactor <= rf::largestSpeedFactor;
+}
+
+// The checksum that closes a record which began at `start`; false when it is missing or wrong.
+bool closes(rf::ByteReader& r, const std::uint8_t* start) {
+    const std::uint32_t expected = rf::checksum(start, static_cast<std::size_t>(r.here() - start));
+    return r.u32() == expected && r.ok();
+}
+
+// A block of frames, kept only when all of it is sound.
+bool readBlock(rf::ByteReader& r, ReplayFile& replay, bool& lastBlock) {
+    const std::uint8_t* start = r.here() - 1;  // the tag was read
+    const int count = r.u8();
+    const std::uint64_t hash = r.u64();
+    if (count < 1 || count > rf::framesPerBlock) return false;
+    FrameInput frames[rf::framesPerBlock];
+    for (int i = 0; i < count; ++i) {
+        if (!readFrame(r, replay.start.humanCount, frames[i])) return false;
+    }
+    if (!closes(r, start)) return false;
+    replay.blockHashes.push_back(hash);
+    replay.frames.insert(replay.frames.end(), frames, frames + count);
+    lastBlock = count < rf::framesPerBlock;
+    return true;
+}
+
+bool readEnd(rf::ByteReader& r, ReplayFile& replay) {
+    const std::uint8_t* start = r.here() - 1;
+    const std::uint32_t frameTotal = r.u32();
+    const int rows = r.u8();
+    if (rows > Scoreboard::capacity) return false;
+    std::vector<RecordedRow> table(static_cast<std::size_t>(rows));
+    for (RecordedRow& row : table) {
+        row.id = static_cast<int>(r.u32());
+        row.frags = static_cast<int>(r.u32());
+    }
+    const std::uint64_t hash = r.u64();
+    if (!closes(r, start) || frameTotal != replay.frames.size() || r.left() != 0) return false;
+    replay.finalTable = std::move(table);
+    replay.finalHash = hash;
+    replay.complete = true;
+    return true;
+}
+
+void readFrames(const std::string& path, rf::ByteReader& r, ReplayFile& replay) {
+    bool lastBlock = false;
+    for (;;) {
+        const std::string after = " after frame " + std::to_string(replay.frames.size());
+        if (r.left() == 0) {
+            replay.damage = path + " is cut short" + after + ", before its end";
+            return;
+        }
+        const std::uint8_t tag = r.u8();
+        if (tag == rf::endTag) {
+            if (!readEnd(r, replay)) {
+                replay.damage = path + (r.ok() ? " is damaged" : " is cut short") + after + ", in its end";
+            }
+            return;
+        }
+        if (tag != rf::blockTag || lastBlock || !readBlock(r, replay, lastBlock)) {
+            replay.damage = path + (r.ok() ? " is damaged" : " is cut short") + after;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<ReplayFile> readReplay(const std::string& path, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes, error)) return std::nullopt;
+    rf::ByteReader r(bytes.data(), bytes.size());
+    std::optional<ReplayFile> replay = readHeader(path, r, error);
+    if (replay) readFrames(path, r, *replay);
+    return replay;
+}
+
+namespace {
+
+bool listHolds(const NameList& list, const std::string& file) {
+    for (int i = 0; i < list.count; ++i) {
+        if (file == list.entries[i].file.data()) return true;
+    }
+    return false;
+}
+
+// Names from the file are only ever looked up in the game's own lists, never opened as they stand.
+std::string fileProblem(const NameList& list, const std::string& file, const char* what,
+                        const char* listName) {
+    if (!listHolds(list, file)) {
+        return std::string("the ") + what + " " + file + " of the replay is not in this game's " + listName +
+               " list";
+    }
+    if (!std::filesystem::is_regular_file(file))
+        return std::string("the ") + what + " " + file + " is missing";
+    return {};
+}
+
+}  // namespace
+
+std::string replayContentProblem(const ReplayFile& replay) {
+    const MatchStart& start = replay.start;
+    std::string problem = fileProblem(*game.levelList, start.levelFile, "level", "level");
+    const int humansMade = start.humanCount == 2 ? 2 : 1;
+    for (int h = 0; h < humansMade && problem.empty(); ++h) {
+        problem = fileProblem(*game.skinList, start.humanSkins[h], "skin", "skin");
+    }
+    for (const std::string& skin : start.botSkins) {
+        if (problem.empty() && !skin.empty()) problem = fileProblem(*game.skinList, skin, "skin", "skin");
+    }
+    if (!problem.empty()) return problem;
+    try {
+        const LevelDescription level(start.levelFile);
+        const LevelMap map(level.picturePath);
+        if (hashBytes(map.picture.bytes.get(), map.picture.byteCount()) != replay.levelPictureHash) {
+            return "the level " + start.levelFile + " has another picture than the one recorded";
+        }
+    } catch (const platform::DynamicError& failure) {
+        return failure.what();
+    }
+    return {};
+}
+
+std::optional<ReplayFile> readPlayableReplay(const std::string& path, std::string& error) {
+    std::optional<ReplayFile> replay = readReplay(path, error);
+    if (!replay) return std::nullopt;
+    error = replayContentProblem(*replay);
+    if (!error.empty()) return std::nullopt;
+    return replay;
+}

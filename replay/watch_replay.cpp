@@ -1,0 +1,136 @@
+#include "replay/watch_replay.h"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+
+#include "match/frame_loop.h"
+#include "match/play_match.h"
+#include "platform/dynamic_error.h"
+#include "platform/key_codes.h"
+#include "platform/pixel_console.h"
+#include "platform/timer.h"
+#include "replay/replay_file.h"
+#include "shell/game_state.h"
+#include "world/scoreboard.h"
+
+namespace {
+
+constexpr double slowest = 1.0 / 8.0;
+constexpr double fastest = 8.0;
+constexpr double pollSeconds = 0.01;
+constexpr double longestLag = 0.25;  // a slower machine catches up this far, then plays on from now
+constexpr int pauseKey = vk::letterA + ('P' - 'A');
+
+// What the watcher asks for, from the key presses since the last look.
+struct WatchControls {
+    double speed = 1.0;
+    bool paused = false;
+    bool leaving = false;
+
+    void readPresses() {
+        platform::PixelConsole& keys = platform::console();
+        while (keys.keyWaiting()) {
+            switch (keys.readKey()) {
+                case vk::escape: leaving = true; break;
+                case pauseKey: paused = !paused; break;
+                case vk::left: speed = std::max(slowest, speed / 2.0); break;
+                case vk::right: speed = std::min(fastest, speed * 2.0); break;
+                default: break;
+            }
+        }
+    }
+};
+
+// A recorded frame of speed factor s took s / targetRate seconds of play; watching keeps that pace.
+class RecordedPace {
+public:
+    void wait(float speedFactor, double watchSpeed) {
+        due += speedFactor / game.targetRate / watchSpeed;
+        const double now = platform::nowSeconds();
+        if (now - due > longestLag) due = now;
+        platform::sleepSeconds(due - now);
+    }
+    void restart() { due = platform::nowSeconds(); }
+
+private:
+    double due = platform::nowSeconds();
+};
+
+// A replay brings the settings of its match; the player's own are back once it is left.
+class KeptSettings {
+public:
+    KeptSettings()
+        : skill(game.skill),
+          blood(game.bloodAmount),
+          worms(game.wormsMode),
+          music(game.musicEnabled),
+          twoPlayers(game.twoPlayers),
+          paced(game.pacedFrames) {}
+    ~KeptSettings() {
+        game.skill = skill;
+        game.bloodAmount = blood;
+        game.wormsMode = worms;
+        game.musicEnabled = music;
+        game.twoPlayers = twoPlayers;
+        game.pacedFrames = paced;
+    }
+    KeptSettings(const KeptSettings&) = delete;
+    KeptSettings& operator=(const KeptSettings&) = delete;
+
+private:
+    int skill, blood, worms, music, twoPlayers;
+    bool paced;
+};
+
+ReplayFile playableReplay(const std::string& path) {
+    std::string error;
+    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
+    if (!replay) throw platform::DynamicError(error);
+    if (replay->start.humanCount == 0) {
+        throw platform::DynamicError(path + " is a match of bots only, with no view to watch");
+    }
+    if (!replay->damage.empty()) std::cerr << "kelvo: " << replay->damage << "; it plays up to there\n";
+    return std::move(*replay);
+}
+
+// Plays the frames until they run out, the match ends or the watcher leaves; true when the watcher left.
+bool playFrames(const ReplayFile& replay, FrameLoop& loop) {
+    WatchControls controls;
+    RecordedPace pace;
+    for (const FrameInput& input : replay.frames) {
+        controls.readPresses();
+        while (controls.paused && !controls.leaving) {
+            platform::sleepSeconds(pollSeconds);
+            controls.readPresses();
+            pace.restart();
+        }
+        if (controls.leaving || !loop.running()) break;
+        loop.runFrame(input);
+        pace.wait(input.speedFactor, controls.speed);
+    }
+    return controls.leaving || loop.quitRequested == 1;
+}
+
+void waitForSpaceOrEscape() {
+    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape))
+        platform::sleepSeconds(pollSeconds);
+}
+
+}  // namespace
+
+void watchReplay(const std::string& path) {
+    const ReplayFile replay = playableReplay(path);
+    KeptSettings kept;
+    // The frames keep the recorded pace, not the frame loop's own.
+    game.pacedFrames = false;
+    enterMatch(replay.start);
+    FrameLoop loop;
+    loop.begin();
+    if (!playFrames(replay, loop)) {
+        loop.showEndScreen();
+        waitForSpaceOrEscape();
+    }
+    game.scoreboard.reset();
+    leaveMatch();
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# A match played with keys pressed is recorded; kelvo-sim finds that its replay comes out as recorded, and
+# `kelvo --replay` plays it in the window to the same final table the live match ended on.
+# Usage: replay_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
+e2e_name=replay
+source "$(dirname "$0")/e2e_lib.sh"
+sim=$(dirname "$kelvo")/kelvo-sim
+[[ -x $sim ]] || fail "no kelvo-sim beside $kelvo"
+
+step "a windowed match against three bots on the first level"
+start_game
+tap Down space Down Down Down Right Down Down space
+tap Up
+tap space Up space
+tap space space
+tap Down space Left space
+tap Down space Left Left space
+tap Down space Left Left Left space
+tap Up Up Up Up space
+tap space
+sleep 2
+step "player one draws the gun, runs right firing, jumps, runs back"
+tap Home
+xdotool keydown KP_6 Insert
+sleep 1.5
+tap KP_8
+xdotool keyup KP_6
+xdotool keydown KP_4
+sleep 1.5
+shot live_match
+xdotool keyup KP_4 Insert
+sleep 0.5
+hold Escape
+sleep 0.5
+shot live_end
+hold space
+step "out through the credits"
+tap Up space
+tap Up space
+tap Up space
+sleep 0.5
+hold Escape
+wait_game_end 5
+(( game_status == 0 )) || fail "the game exited with status $game_status"
+
+replays=("$XDG_DATA_HOME"/kelvo/replays/*.kelvo-replay)
+(( ${#replays[@]} == 1 )) && [[ -f ${replays[0]} ]] || fail "expected one replay, found: ${replays[*]}"
+replay=${replays[0]}
+step "recorded $(basename "$replay") ($(stat -c %s "$replay") bytes)"
+
+report=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$sim" --replay "$replay")
+[[ $report == *'"replayMatches": true'* ]] || fail "kelvo-sim says the replay does not match: $report"
+
+step "kelvo --replay plays it to its final table"
+start_game --windowed --replay "$replay"
+shot replay_match
+# The replay keeps the recorded pace: the match took about six seconds.
+for _ in $(seq 30); do
+    sleep 1
+    shot replay_end
+    (( $(pixels_differ live_end replay_end) == 0 )) && break
+done
+difference=$(pixels_differ live_end replay_end)
+(( difference == 0 )) || fail "the replay's final table differs from the live one in $difference pixels"
+hold space
+wait_game_end 5
+(( game_status == 0 )) || fail "the replay exited with status $game_status"
+# Both showed the match being played before its table.
+for name in live_match replay_match; do
+    difference=$(pixels_differ "$name" live_end)
+    (( difference > 10000 )) || fail "$name looks like the final table ($difference pixels differ)"
+done
+
+step "passed"

@@ -1,0 +1,106 @@
+#include "replay/recorded_match.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "audio/sound_bank.h"
+#include "fighters/arsenal.h"
+#include "fighters/bot_squad.h"
+#include "match/match_fixture.h"
+#include "replay/replay_folder.h"
+#include "replay_fixture.h"
+#include "world/effect_list.h"
+#include "world/item_set.h"
+#include "world/level_map.h"
+#include "world/particles.h"
+#include "world/scoreboard.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool anyMatchObject() {
+    return game.levelMap || game.items || game.arsenal || game.effects || game.particles || game.soundBank ||
+           game.player1 || game.player2 || game.bots || game.scoreboard;
+}
+
+std::vector<fs::path> replaysIn(const fs::path& folder) {
+    std::vector<fs::path> replays;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) replays.push_back(entry.path());
+    std::sort(replays.begin(), replays.end());
+    return replays;
+}
+
+class RecordedMatch : public MatchTest {
+protected:
+    // One match as the menus start it, ended at once by Escape, its table left by Space.
+    void playEndedByEscape() {
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+        playRecordedMatch();
+        platform::clearKeys();
+    }
+
+    ScratchDir data;
+    EnvironmentVariable dataHome{"XDG_DATA_HOME", data.file("").c_str()};
+    fs::path folder = fs::path(data.file("")) / "kelvo" / "replays";
+};
+
+TEST_F(RecordedMatch, RunsAWholeMatchEndedByEscapeAndLeavesNothingBehindButItsReplay) {
+    for (const int twoPlayers : {0, 1}) {
+        game.twoPlayers = twoPlayers;
+        game.botSkins.fill(-1);
+        game.botSkins[0] = 3;
+        playEndedByEscape();
+        EXPECT_FALSE(platform::console().keyWaiting());
+        EXPECT_FALSE(anyMatchObject());
+        EXPECT_EQ(game.displayWidth, 640);
+        EXPECT_EQ(game.displayHeight, 400);
+        // The final table is what the screen shows last, on black.
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 190), Rgb{});
+    }
+    const std::vector<fs::path> replays = replaysIn(folder);
+    ASSERT_EQ(replays.size(), 2u);
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        const ReplayFile replay = readOrFail(replays[i].string());
+        EXPECT_TRUE(replay.complete) << replay.damage;
+        EXPECT_EQ(replay.start.humanCount, static_cast<int>(i) + 1);
+        EXPECT_EQ(replay.frames.size(), 1u);  // Escape was down in the first frame
+        EXPECT_EQ(replay.start.botSkins[0], "base/skins/" + TinyBase::skinName(3) + ".txt");
+        EXPECT_TRUE(replayMatch(replay).matches);
+    }
+    // The first match of a run starts the sequence where the C library starts it; the next one elsewhere.
+    EXPECT_EQ(readOrFail(replays[0].string()).start.seed, 1u);
+    EXPECT_NE(readOrFail(replays[1].string()).start.seed, 1u);
+}
+
+TEST_F(RecordedMatch, TheTwentyNewestReplaysAreKept) {
+    fs::create_directories(folder);
+    auto oldName = [](int second) {
+        char name[48];
+        std::snprintf(name, sizeof name, "20000101-0000%02d-old.kelvo-replay", second);
+        return std::string(name);
+    };
+    for (int second = 0; second < 20; ++second) std::ofstream((folder / oldName(second)).string()) << "old";
+    playEndedByEscape();
+    const std::vector<fs::path> replays = replaysIn(folder);
+    ASSERT_EQ(replays.size(), 20u);
+    EXPECT_EQ(replays[0].filename().string(), oldName(1));  // the oldest went
+    EXPECT_TRUE(readOrFail(replays.back().string()).complete);
+}
+
+TEST_F(RecordedMatch, AReplayFolderThatCannotBeMadeLeavesTheMatchUnrecordedWithAMessage) {
+    std::ofstream(data.file("kelvo")) << "a file where the folder should be";
+    testing::internal::CaptureStderr();
+    playEndedByEscape();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("this match is not recorded"), std::string::npos) << messages;
+    EXPECT_FALSE(anyMatchObject());
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
+}
+
+}  // namespace
