@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/content_folder.h"
+
 Placement placeSound(int x, int y, int listenerX, int listenerY) {
     const double dx = x - listenerX;
     const double dy = y - listenerY;
@@ -15,7 +17,7 @@ Placement placeSound(int x, int y, int listenerX, int listenerY) {
 }
 
 SoundBank::SoundBank() {
-    for (const char* file : sound::files) samples[sampleCount++] = platform::loadSample(file);
+    for (const char* file : sound::files) samples[sampleCount++] = platform::loadSample(contentPath(file));
 }
 
 SoundBank::~SoundBank() {
@@ -24,7 +26,7 @@ SoundBank::~SoundBank() {
 
 int SoundBank::addSample(const std::string& path) {
     if (sampleCount == sampleCapacity) return noSound;
-    samples[sampleCount] = platform::loadSample(path);
+    samples[sampleCount] = platform::loadSample(contentPath(path));
     return sampleCount++;
 }
 

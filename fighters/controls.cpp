@@ -10,7 +10,20 @@ int weaponChangeEdge(int previous, bool upDown, bool downDown) {
     if (downDown) return previous == 0 ? 2 : 3;
     return 0;
 }
+constexpr int letterKey(char letter) { return vk::letterA + (letter - 'a'); }
+
 }  // namespace
+
+Controls playerTwoControls() {
+    Controls keys;
+    keys.jump = letterKey('w');
+    keys.left = letterKey('a');
+    keys.right = letterKey('d');
+    keys.weaponUp = letterKey('e');
+    keys.weaponDown = letterKey('q');
+    keys.fire = vk::space;
+    return keys;
+}
 
 Actions readKeys(const Controls& controls) {
     Actions actions;
@@ -32,6 +45,16 @@ void applyActions(Player& player, Actions actions) {
     c.weaponChange = weaponChangeEdge(c.weaponChange, actions.has(Actions::weaponUp),
                                       actions.has(Actions::weaponDown));
     c.firing = actions.has(Actions::fire) ? 1 : 0;
+}
+
+const char* matchKeyReason(int virtualKey) {
+    switch (virtualKey) {
+        case vk::escape: return "escape ends a match";
+        case vk::letterP: return "p pauses a match";
+        case vk::pause: return "pause pauses a match";
+        case vk::f1: return "f1 shows the keys";
+        default: return nullptr;
+    }
 }
 
 void readControls(Player& player, const Controls& controls) { applyActions(player, readKeys(controls)); }

@@ -6,6 +6,7 @@
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "platform/dynamic_error.h"
+#include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/random.h"
 #include "world/item_set.h"
@@ -31,7 +32,7 @@ void checkLength(const std::string& skinPath, const std::string& word, const cha
 }  // namespace
 
 Player::SkinFile Player::readSkinFile(const std::string& path) {
-    std::ifstream file(path);
+    std::ifstream file(contentPath(path));
     if (!file) throw platform::DynamicError("could not open skin file " + path);
     SkinFile skin;
     if (!(file >> skin.name >> skin.sheetPath >> skin.samplePath))
@@ -39,14 +40,15 @@ Player::SkinFile Player::readSkinFile(const std::string& path) {
     checkLength(path, skin.name, "name", nameCapacity);
     checkLength(path, skin.sheetPath, "sheet path", pathCapacity);
     checkLength(path, skin.samplePath, "sample path", pathCapacity);
+    skin.path = path;
     return skin;
 }
 
 Player::Player(const std::string& skinFile) : Player(readSkinFile(skinFile)) {}
 
-Player::Player(const SkinFile& skin) : sprite(frameWidth, frameHeight, skin.sheetPath) {
+Player::Player(const SkinFile& skin) : sprite(frameWidth, frameHeight, pathNamedIn(skin.sheetPath, skin.path)) {
     skin.name.copy(name.data(), nameCapacity - 1);
-    jumpSound = game.soundBank->addSample(skin.samplePath);
+    jumpSound = game.soundBank->addSample(pathNamedIn(skin.samplePath, skin.path));
     id = game.nextPlayerId++;
 }
 

@@ -35,6 +35,16 @@ public:
     static constexpr int nameCapacity = 20;  // 19 characters and the terminator
     static constexpr int pathCapacity = 200;
 
+    // The three words of a skin file as written, and the file they came from.
+    struct SkinFile {
+        std::string name;
+        std::string sheetPath;
+        std::string samplePath;
+        std::string path;
+    };
+    // Throws DynamicError naming the file when it cannot be read or a word is too long.
+    static SkinFile readSkinFile(const std::string& path);
+
     // Needs the match's SoundBank; throws DynamicError naming the file when the skin file is unusable.
     explicit Player(const std::string& skinFile);
 
@@ -56,12 +66,6 @@ public:
     int jumpSound = 0;
 
 private:
-    struct SkinFile {
-        std::string name;
-        std::string sheetPath;
-        std::string samplePath;
-    };
-    static SkinFile readSkinFile(const std::string& path);
     explicit Player(const SkinFile& skin);
 
     void placeSprite();

@@ -1,5 +1,7 @@
 #include "frontend/bot_roster.h"
 
+#include <string>
+
 #include "frontend/list_selection.h"
 #include "frontend/name_list.h"
 #include "platform/key_codes.h"
@@ -21,7 +23,8 @@ const char* slotText(int slot) {
 
 void chooseSlotSkin(int slot) {
     int& skin = game.botSkins[slot];
-    skin = runListSelection(*game.skinList, skin >= 0 ? skin : 0);
+    const std::string title = "bot " + std::to_string(slot + 1) + "'s skin";
+    skin = runListSelection(*game.skinList, skin >= 0 ? skin : 0, title.c_str());
 }
 
 }  // namespace
@@ -43,7 +46,7 @@ void BotRoster::handleKey(int code) {
     } else if (frame.selection == backEntry) {
         frame.done = true;
     } else {
-        game.levelIndex = runListSelection(*game.levelList, game.levelIndex);
+        game.levelIndex = runListSelection(*game.levelList, game.levelIndex, "level");
         playRecordedMatch();
     }
 }

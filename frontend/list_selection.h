@@ -4,11 +4,12 @@
 
 class NameList;
 
-// Shows one entry of a list at a time, its name and preview; Space accepts the one on show.
+// Shows one entry of a list at a time, its name and preview, under a title that says what is chosen and
+// between arrows that say how to step; Space accepts the one on show.
 class ListSelection {
 public:
     // A start outside the list is brought to its nearest end.
-    ListSelection(const NameList& list, int start);
+    ListSelection(const NameList& list, int start, const char* title);
 
     void drawEntries();
     void handleKey(int code);
@@ -18,7 +19,8 @@ public:
 
 private:
     const NameList& list;
+    const char* title;
 };
 
 // The accepted index; a list without entries gives 0 at once.
-int runListSelection(const NameList& list, int start);
+int runListSelection(const NameList& list, int start, const char* title);

@@ -4,7 +4,8 @@
 
 #include "frontend/menu_sprite.h"
 
-// The menu text, lower-case letters in a normal and a highlighted style.
+// The menu text, lower-case letters (cell rows 0 and 1) and digits and signs (rows 2 and 3), each in a
+// normal and a highlighted style.
 class MenuFont {
 public:
     // Throws DynamicError "could not load image PATH".

@@ -4,6 +4,7 @@
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/sound_library.h"
+#include "platform/timer.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 
@@ -19,11 +20,12 @@ void blendRun(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, i
 
 }  // namespace
 
-MenuScreen::MenuScreen(int entryCount)
+MenuScreen::MenuScreen(int entryCount, bool repeatsArrows)
     : canvas(width, height),
       background(width, height, backdropPath),
       entryCount(entryCount),
-      pacer(menuFrameRate) {}
+      pacer(menuFrameRate),
+      repeatsArrows(repeatsArrows) {}
 
 void blendBackdrop(const Image& background, int scroll, Image& canvas) {
     // Columns x < width - scroll meet column x + scroll; the rest wrap round to x + scroll - width.
@@ -48,9 +50,14 @@ void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
 }
 
 bool MenuScreen::nextKey(int& code) {
-    if (!platform::console().keyWaiting()) return false;
-    code = platform::console().readKey();
-    return true;
+    if (platform::console().keyWaiting()) {
+        code = platform::console().readKey();
+        repeat.pressed(code, platform::nowSeconds());
+        return true;
+    }
+    if (!repeatsArrows || repeat.key() == 0) return false;
+    code = repeat.due(platform::nowSeconds(), platform::keyDown(repeat.key()));
+    return code != 0;
 }
 
 bool MenuScreen::moveSelection(int code) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "frontend/key_repeat.h"
+#include "settings/settings_file.h"
 #include "shell/frame_pacer.h"
 #include "shell/image.h"
 
@@ -10,8 +12,9 @@ public:
     static constexpr int width = 640;
     static constexpr int height = 400;
 
-    // Loads its own copy of the backdrop. Throws DynamicError "could not load image PATH".
-    explicit MenuScreen(int entryCount);
+    // Loads its own copy of the backdrop. Throws DynamicError "could not load image PATH". A screen that
+    // takes any key as it is (the key configuration) does not repeat held arrows.
+    explicit MenuScreen(int entryCount, bool repeatsArrows = true);
 
     // The backdrop blended half and half with a copy of itself shifted left by `scroll`.
     void drawBackdrop();
@@ -19,7 +22,7 @@ public:
     void drawEntry(const char* text, int x, int y, int index);
     void drawText(const char* text, int x, int y, int highlighted);
 
-    // The next waiting key press of this frame, if any.
+    // The next waiting key press of this frame, if any, and then a held arrow's repeat when one is due.
     bool nextKey(int& code);
     // Up and Down move the selection round the entries with the menu sample; false for other keys.
     bool moveSelection(int code);
@@ -37,6 +40,8 @@ public:
 
 private:
     FramePacer pacer;
+    bool repeatsArrows;
+    KeyRepeat repeat;
 };
 
 // Writes the blend of `background` and its copy shifted left by `scroll` (0..639, wrapping) into canvas.
@@ -52,8 +57,10 @@ void runScreenFrame(Screen& screen) {
     screen.frame.present();
 }
 
-// Frames until the screen is left; the frame in which it is left is still shown.
+// Frames until the screen is left; the frame in which it is left is still shown. What the screen changed
+// is saved as it is left.
 template <class Screen>
 void runScreen(Screen& screen) {
     while (!screen.frame.done) runScreenFrame(screen);
+    saveChangedSettings();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/dynamic_error.h"
+#include "shell/content_folder.h"
 #include "shell/shown_word.h"
 
 namespace {
@@ -65,8 +66,9 @@ void copyWord(std::array<char, N>& field, const std::string& word) {
 
 }  // namespace
 
-NameList::NameList(const std::string& path, int cellWidth, int cellHeight) {
-    std::ifstream in(path);
+NameList::NameList(const std::string& path, int cellWidth, int cellHeight)
+    : cellWidth(cellWidth), cellHeight(cellHeight) {
+    std::ifstream in(contentPath(path));
     if (!in) fail(path, "is missing or cannot be read");
     const int wanted = readCount(in, path);
     const std::vector<Record> records = readRecords(in, path, wanted);
@@ -74,7 +76,19 @@ NameList::NameList(const std::string& path, int cellWidth, int cellHeight) {
     for (int i = 0; i < wanted; ++i) {
         copyWord(entries[i].name, records[i].name);
         entries[i].preview = std::make_unique<MenuSprite>(cellWidth, cellHeight, records[i].preview, 1);
-        copyWord(entries[i].file, records[i].file);
+        entries[i].file = records[i].file;
     }
     count = wanted;
+}
+
+void NameList::append(const std::string& name, const std::string& previewPath, const std::string& file) {
+    auto preview = std::make_unique<MenuSprite>(cellWidth, cellHeight, previewPath, 1);
+    auto grown = std::make_unique<NameEntry[]>(count + 1);
+    for (int i = 0; i < count; ++i) grown[i] = std::move(entries[i]);
+    NameEntry& added = grown[count];
+    copyWord(added.name, name.substr(0, NameEntry::nameCapacity - 1));
+    added.preview = std::move(preview);
+    added.file = file;
+    entries = std::move(grown);
+    ++count;
 }

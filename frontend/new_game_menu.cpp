@@ -1,8 +1,11 @@
 #include "frontend/new_game_menu.h"
 
+#include <string>
+
 #include "fighters/controls.h"
 #include "frontend/bot_roster.h"
 #include "frontend/key_config.h"
+#include "frontend/key_legend.h"
 #include "frontend/list_selection.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
@@ -17,10 +20,14 @@ struct EntryPlace {
 constexpr EntryPlace places[NewGameMenu::entryCount] = {
     {200, 100}, {200, 200}, {200, 300}, {40, 370}, {300, 370}};
 
+constexpr int legendX = 10;
+constexpr int legendTop = 8;
+
 // Skin first, keys second; neither can be cancelled.
-void configurePlayer(int& skin, Controls& controls) {
-    skin = runListSelection(*game.skinList, skin);
-    runKeyConfig(controls);
+void configurePlayer(int& skin, Controls& controls, const char* player) {
+    const std::string skinTitle = std::string(player) + "'s skin";
+    skin = runListSelection(*game.skinList, skin, skinTitle.c_str());
+    runKeyConfig(controls, player);
 }
 
 const char* entryText(int entry) {
@@ -41,6 +48,7 @@ const char* entryText(int entry) {
 }  // namespace
 
 void NewGameMenu::drawEntries() {
+    drawKeyLegend(frame.canvas, legendX, legendTop);
     for (int i = 0; i < entryCount; ++i) frame.drawEntry(entryText(i), places[i].x, places[i].y, i);
 }
 
@@ -53,10 +61,10 @@ void NewGameMenu::handleKey(int code) {
     if (code != vk::space) return;
     switch (frame.selection) {
         case playerOneEntry:
-            configurePlayer(game.skin1, *game.controls1);
+            configurePlayer(game.skin1, *game.controls1, "player one");
             break;
         case playerTwoEntry:
-            configurePlayer(game.skin2, *game.controls2);
+            configurePlayer(game.skin2, *game.controls2, "player two");
             break;
         case backEntry:
             frame.done = true;

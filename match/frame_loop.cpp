@@ -15,6 +15,7 @@
 #include "world/game_font.h"
 #include "world/hud.h"
 #include "world/item_set.h"
+#include "world/key_card.h"
 #include "world/particles.h"
 #include "world/scoreboard.h"
 
@@ -86,6 +87,46 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     } else {
         game.scoreboard->drawTopFive();
     }
+    if (liveKeys && platform::keyDown(vk::f1)) {
+        const bool playerOne = &viewer == game.player1.get();
+        drawKeyCard(playerOne ? *game.controls1 : *game.controls2, playerOne ? "player one" : "player two");
+    }
+}
+
+bool FrameLoop::holdIfPaused() {
+    if (pausePressed()) togglePause();
+    if (!paused) return false;
+    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    present();
+    pacer.waitForNextFrame();
+    return true;
+}
+
+bool FrameLoop::pausePressed() {
+    bool pressed = false;
+    while (platform::console().keyWaiting()) {
+        const int code = platform::console().readKey();
+        if (code == vk::letterP || code == vk::pause) pressed = !pressed;
+    }
+    return pressed;
+}
+
+// "paused" over every view of the frame as it was last shown, above the fighter in its middle.
+void FrameLoop::togglePause() {
+    paused = !paused;
+    if (!paused) {
+        frameTimer.resume();
+        return;
+    }
+    frameTimer.stop();
+    Image& frame = game.twoPlayers == 1 ? splitFrame : *game.screen;
+    const int views = game.twoPlayers == 1 ? 2 : 1;
+    for (int view = 0; view < views; ++view) {
+        // Player one's view is the bottom-right quarter, player two's the top-left one.
+        const int left = game.twoPlayers == 1 && view == 0 ? 320 : 0;
+        const int top = game.twoPlayers == 1 && view == 0 ? 200 : 0;
+        game.gameFont->drawTextOn(frame, "paused", left + 130, top + 70);
+    }
 }
 
 void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
@@ -134,14 +175,18 @@ void FrameLoop::showEndScreen() {
     frameTimer.stop();
     game.screen->clear();
     splitFrame.clear();
-    game.scoreboard->drawTopFive();
+    game.scoreboard->drawFinalTable();
     if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
+    spaceHeldAtTable = platform::keyDown(vk::space);
 }
 
 void FrameLoop::finish() {
+    bool released = !spaceHeldAtTable;
     for (;;) {
-        if (platform::keyDown(vk::space)) break;
+        const bool down = platform::keyDown(vk::space);
+        if (down && released) break;
+        if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();

@@ -19,9 +19,15 @@ public:
     bool running() const;
     // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
     void runFrame(const FrameInput& input);
+    // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on. While
+    // it holds, the frame shown stays with "paused" over it, nothing moves or sounds, the frame timer is
+    // held (so the speed factor does not leap afterwards) and Escape still ends the match. True while it
+    // holds: no frame is to run, nor to be recorded.
+    bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
-    // Waits for Space, then releases the scoreboard.
+    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
+    // appeared (player two's fire key) has to be let go first.
     void finish();
 
     // Turns the frames counted in the current measuring window into speedFactor.
@@ -35,12 +41,17 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
+    bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
+    bool paused = false;
+    bool spaceHeldAtTable = false;
 
 private:
     void viewPass(Player& viewer, Actions actions, Player* otherHuman);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
+    bool pausePressed();
+    void togglePause();
 
     FramePacer pacer;
 };

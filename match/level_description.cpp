@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/dynamic_error.h"
+#include "shell/content_folder.h"
 #include "shell/shown_word.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr int pictureHeight = 384;
 // Whitespace-separated words of one file, with errors that name it.
 class WordReader {
 public:
-    explicit WordReader(const std::string& path) : path(path), file(path) {
+    explicit WordReader(const std::string& path) : path(path), file(contentPath(path)) {
         if (!file) fail("cannot be opened");
     }
 

@@ -5,10 +5,12 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
+#include "match/fighter_names.h"
 #include "match/level_description.h"
 #include "match/match_start.h"
 #include "platform/dynamic_error.h"
 #include "platform/pixel_console.h"
+#include "shell/content_folder.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/random.h"
@@ -49,7 +51,7 @@ void setTuning() {
 
 void loadLevelDescription(const std::string& path) {
     const LevelDescription level(path);
-    game.levelMap = std::make_unique<LevelMap>(level.picturePath);
+    game.levelMap = std::make_unique<LevelMap>(pathNamedIn(level.picturePath, path));
     game.items = std::make_unique<ItemSet>("base/effects/items.bmp");
     for (int i = 0; i < level.recordCount; ++i) {
         const ItemRecord& item = level.records[i];
@@ -113,6 +115,7 @@ void setUpMatch(const MatchStart& start) {
         if (!skin.empty()) game.bots->addBot(skin);
     }
     if (start.humanCount == 0) game.player1.reset();
+    numberSharedNames();
     game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
     game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
 }

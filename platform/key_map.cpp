@@ -25,7 +25,7 @@ constexpr KeyPair namedKeys[] = {
     {SDL_SCANCODE_PERIOD, 0xBE},             {SDL_SCANCODE_SLASH, 0xBF},
     {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},     {SDL_SCANCODE_CAPSLOCK, 0x14},
     {SDL_SCANCODE_PRINTSCREEN, 0x2C},        {SDL_SCANCODE_SCROLLLOCK, 0x91},
-    {SDL_SCANCODE_PAUSE, 0x13},              {SDL_SCANCODE_INSERT, vk::insert},
+    {SDL_SCANCODE_PAUSE, vk::pause},         {SDL_SCANCODE_INSERT, vk::insert},
     {SDL_SCANCODE_HOME, vk::home},           {SDL_SCANCODE_PAGEUP, vk::pageUp},
     {SDL_SCANCODE_DELETE, vk::del},          {SDL_SCANCODE_END, vk::end},
     {SDL_SCANCODE_PAGEDOWN, vk::pageDown},   {SDL_SCANCODE_RIGHT, vk::right},

@@ -26,6 +26,11 @@ void Timer::stop() {
     running = false;
 }
 
+void Timer::resume() {
+    set(frozenSeconds);
+    running = true;
+}
+
 double Timer::time() const { return running ? secondsSince(startTicks) : frozenSeconds; }
 
 void Timer::set(double seconds) {

@@ -9,6 +9,8 @@ class Timer {
 public:
     void start();
     void stop();
+    // Runs on from the time it was stopped at, as if the stop had never been.
+    void resume();
     double time() const;
     void set(double seconds);
 

@@ -45,8 +45,10 @@ void playRecordedMatch() {
     ReplayRecorder recorder;
     startRecording(recorder, start);
     FrameLoop loop;
+    loop.liveKeys = true;
     loop.begin();
     while (loop.running()) {
+        if (loop.holdIfPaused()) continue;
         const FrameInput input = liveFrameInput();
         recorder.recordFrame(input);
         loop.runFrame(input);

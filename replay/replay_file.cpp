@@ -12,6 +12,7 @@
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "replay/replay_format.h"
+#include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "world/level_map.h"
 #include "world/scoreboard.h"
@@ -199,7 +200,7 @@ std::string fileProblem(const NameList& list, const std::string& file, const cha
         return std::string("the ") + what + " " + file + " of the replay is not in this game's " + listName +
                " list";
     }
-    if (!std::filesystem::is_regular_file(file))
+    if (!std::filesystem::is_regular_file(contentPath(file)))
         return std::string("the ") + what + " " + file + " is missing";
     return {};
 }
@@ -219,7 +220,7 @@ std::string replayContentProblem(const ReplayFile& replay) {
     if (!problem.empty()) return problem;
     try {
         const LevelDescription level(start.levelFile);
-        const LevelMap map(level.picturePath);
+        const LevelMap map(pathNamedIn(level.picturePath, start.levelFile));
         if (hashBytes(map.picture.bytes.get(), map.picture.byteCount()) != replay.levelPictureHash) {
             return "the level " + start.levelFile + " has another picture than the one recorded";
         }

@@ -1,20 +1,15 @@
 #include "replay/replay_folder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
+
+#include "shell/xdg_folders.h"
 
 namespace fs = std::filesystem;
 
 namespace replayFolder {
 
 namespace {
-
-fs::path absoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    if (!value || value[0] != '/') return {};
-    return fs::path(value);
-}
 
 // Only letters, digits, '-' and '_' of a level's name reach a file name.
 std::string fileWord(const std::string& name) {
@@ -38,13 +33,8 @@ bool isReplayName(const std::string& name) {
 }  // namespace
 
 fs::path location() {
-    fs::path data = absoluteVariable("XDG_DATA_HOME");
-    if (data.empty()) {
-        const fs::path home = absoluteVariable("HOME");
-        if (home.empty()) return {};
-        data = home / ".local" / "share";
-    }
-    return data / "kelvo" / "replays";
+    const fs::path data = dataHome();
+    return data.empty() ? data : data / "kelvo" / "replays";
 }
 
 fs::path newReplayPath(const fs::path& folder, const std::string& levelName, std::time_t when) {

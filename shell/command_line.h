@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -10,11 +11,15 @@ inline constexpr const char* gameVersion = "1.1.0";
 struct GameOptions {
     bool showHelp = false;
     bool showVersion = false;
-    bool windowed = false;   // start in a window instead of full screen
-    std::string replayFile;  // set: watch this replay instead of the menus
+    bool windowed = false;     // start in a window instead of full screen
+    std::string replayFile;    // set: watch this replay instead of the menus
+    bool useDefaults = false;  // --defaults: the settings file is neither read nor written
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).
 std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& error);
 
 extern const char* const gameUsage;
+
+// What --version prints: the version and the content folder in use.
+std::string versionReport(const std::filesystem::path& contentFolder);

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/sound_library.h"
+#include "settings/settings_file.h"
 
 class Arsenal;
 class BotSquad;
@@ -50,6 +52,7 @@ struct GameState {
     int skin2 = 2;
     std::array<int, botSlotCount> botSkins{};
     int levelIndex = 0;
+    SettingsFile settingsFile;
 
     // Run-long objects.
     std::unique_ptr<MenuFont> menuFont;
@@ -90,6 +93,9 @@ struct GameState {
     int displayWidth = 640;
     int displayHeight = 400;
     PixelTables tables;
+
+    // The folder that holds base/, found once at start-up; empty for the working folder.
+    std::string contentRoot;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;

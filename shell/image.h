@@ -28,6 +28,10 @@ public:
     int height = 0;
 };
 
+// What keeps a file from being a picture the loader reads as meant: an uncompressed 24-bit BMP of that
+// size, bottom row first, its pixels right after the 54-byte header. Empty when there is nothing.
+std::string pictureFault(const std::string& path, int width, int height);
+
 // Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables.
 int screenOffset(int x, int y);
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "shell/command_line.h"
+#include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 
@@ -16,10 +17,12 @@ int main(int argc, char** argv) {
         std::fputs(gameUsage, stdout);
         return 0;
     }
+    game.contentRoot = findContentRoot(executablePath());
     if (options->showVersion) {
-        std::printf("kelvo %s\n", gameVersion);
+        std::fputs(versionReport(contentFolderShown()).c_str(), stdout);
         return 0;
     }
+    if (options->useDefaults) game.settingsFile.enabled = false;
     if (options->windowed) game.windowed = 1;
     if (!options->replayFile.empty()) return runReplay(options->replayFile);
     return runGame();

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
@@ -10,9 +11,11 @@
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "frontend/own_entries.h"
 #include "platform/dynamic_error.h"
 #include "platform/sound_library.h"
 #include "replay/watch_replay.h"
+#include "shell/content_folder.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -52,6 +55,18 @@ void releaseMatchInProgress() {
     game.particles.reset();
 }
 
+// Over the defaults, once the lists are there to check the indices. A window asked for on the command line
+// stays; a saved mode other than the one opened reopens the display.
+void readSavedSettings() {
+    const int opened = game.windowed;
+    game.settingsFile.load();
+    if (opened == 1) game.windowed = 1;
+    if (game.windowed != opened) {
+        closeDisplay();
+        openDisplay();
+    }
+}
+
 }  // namespace
 
 void fitSkinChoicesToList() {
@@ -67,23 +82,27 @@ void startUp() {
     game.displayHeight = 400;
     openDisplay();
     platform::soundInit(mixingRate, mixingChannels);
-    game.menuSound = platform::loadSample(sound::menuSample);
+    game.menuSound = platform::loadSample(contentPath(sound::menuSample));
     startMusic(sound::menuMusic);
     setDefaultSettings();
     game.controls1 = std::make_unique<Controls>();
-    game.controls2 = std::make_unique<Controls>();
+    game.controls2 = std::make_unique<Controls>(playerTwoControls());
     game.skin1 = 7;
     game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
+    addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
+    addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
     fitSkinChoicesToList();
     game.levelIndex = 0;
     game.botSkins.fill(-1);
+    readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
 }
 
 void shutDown() {
     releaseMatchInProgress();
+    saveChangedSettings();
     game.gameFont.reset();
     stopMusic();
     game.skinList.reset();

@@ -1,11 +1,15 @@
 #include "world/game_font.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "shell/glyphs.h"
 
 namespace {
 
 constexpr int digitRow = 0;
 constexpr int letterRow = 1;
+constexpr int extraRow = 2;
 constexpr int minusColumn = 10;
 constexpr int largestShown = 999;
 
@@ -15,11 +19,44 @@ GameFont::GameFont(const std::string& path, int height) : sheet(0, height, path)
 
 void GameFont::drawText(const char* text, int x, int y, int width) {
     sheet.frameWidth = width;
-    sheet.frameRow = letterRow;
     for (int i = 0; text[i] != '\0'; ++i) {
-        const char c = text[i];
-        if (c >= 'a' && c <= 'z') drawGlyph(c - 'a', x + width * i, y);
+        int column = 0;
+        if (textGlyph(text[i], sheet.frameRow, column)) drawGlyph(column, x + width * i, y);
     }
+}
+
+void GameFont::drawTextOn(Image& canvas, const char* text, int x, int y) const {
+    const Image& glyphs = sheet.picture;
+    for (int i = 0; text[i] != '\0'; ++i) {
+        int row = 0;
+        int column = 0;
+        if (!textGlyph(text[i], row, column)) continue;
+        if ((column + 1) * letterWidth > glyphs.width || (row + 1) * height > glyphs.height) continue;
+        const int left = x + letterWidth * i;
+        for (int dy = 0; dy < height; ++dy) {
+            const int cy = y - height + dy;
+            if (cy < 0 || cy >= canvas.height) continue;
+            const std::size_t sourceRow = static_cast<std::size_t>(row * height + dy) * glyphs.width;
+            const std::uint8_t* source = glyphs.bytes.get() + 3 * (sourceRow + column * letterWidth);
+            std::uint8_t* target = canvas.bytes.get() + 3 * static_cast<std::size_t>(cy) * canvas.width;
+            for (int dx = 0; dx < letterWidth; ++dx, source += 3) {
+                const int cx = left + dx;
+                if (cx < 0 || cx >= canvas.width || (source[0] | source[1] | source[2]) == 0) continue;
+                std::copy_n(source, 3, target + 3 * cx);
+            }
+        }
+    }
+}
+
+bool GameFont::textGlyph(char c, int& row, int& column) {
+    if (c >= 'a' && c <= 'z') {
+        row = letterRow;
+        column = c - 'a';
+        return true;
+    }
+    row = extraRow;
+    column = extraGlyphCell(c);
+    return column >= 0;
 }
 
 void GameFont::drawNumber(int value, int x, int y, int width) {

@@ -4,7 +4,8 @@
 
 #include "world/sprite_sheet.h"
 
-// The in-match text: digits and a minus in glyph row 0, letters a to z in row 1.
+// The in-match text: digits and a minus in glyph row 0 (numbers), letters a to z in row 1, and in row 2
+// the digits and signs that texts use, at the letters' width.
 class GameFont {
 public:
     // Throws DynamicError "could not load image PATH".
@@ -14,6 +15,13 @@ public:
     void drawText(const char* text, int x, int y, int width);
     // An optional minus and exactly three digits.
     void drawNumber(int value, int x, int y, int width);
+
+    // Text at the letters' width on any picture (a menu canvas, a composed frame), cut at its edges.
+    void drawTextOn(Image& canvas, const char* text, int x, int y) const;
+
+    // The glyph cell (row, column) of a text character at the letters' width; false when it has none.
+    static bool textGlyph(char c, int& row, int& column);
+    static constexpr int letterWidth = 10;
 
     SpriteSheet sheet;
     int height;

@@ -13,24 +13,22 @@
 namespace {
 
 constexpr float takenFor = 1000.0f;
-constexpr float reachX = 20.0f;
-constexpr float reachY = 40.0f;
 constexpr int fullHealth = 200;
 constexpr int fullAmmo = 200;
 constexpr float teleportCooldown = 200.0f;
 constexpr double lastAnimPhase = 3.7;
 constexpr int lastAnimRow = 4;
 
-bool withinReach(const Item& item, float px, float py) {
-    return static_cast<float>(item.x) <= px + reachX && px <= static_cast<float>(item.x) + reachX &&
-           static_cast<float>(item.y) - reachY <= py && py <= static_cast<float>(item.y) + reachY;
-}
-
 void queueSound(float x, float y, int sound) {
     game.soundBank->enqueue(static_cast<int>(x), static_cast<int>(y), sound);
 }
 
 }  // namespace
+
+bool ItemSet::withinReach(const Item& item, float px, float py) {
+    return static_cast<float>(item.x) <= px + reachX && px <= static_cast<float>(item.x) + reachX &&
+           static_cast<float>(item.y) - reachY <= py && py <= static_cast<float>(item.y) + reachY;
+}
 
 ItemSet::ItemSet(const std::string& sheetPath) : sheet(20, 40, sheetPath) {}
 

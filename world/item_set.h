@@ -30,12 +30,17 @@ struct Item {
 class ItemSet {
 public:
     static constexpr int capacity = 200;
+    // How far a fighter's anchor may be from an item's, either way, to take it.
+    static constexpr float reachX = 20.0f;
+    static constexpr float reachY = 40.0f;
 
     // Throws DynamicError "could not load image PATH".
     explicit ItemSet(const std::string& sheetPath);
 
     // Adds one item (level pixels) and drops it onto the ground; items past the capacity are ignored.
     void add(int x, int y, int kind, int extra);
+    // Is a fighter anchored at (x, y) close enough to take the item?
+    static bool withinReach(const Item& item, float x, float y);
     // Applies every present item within reach to the fighter.
     void pickUp(Player& fighter);
     // Draws the present items into the view and advances respawn timers and the animation.

@@ -102,11 +102,6 @@ void LevelMap::drawView() {
     }
 }
 
-bool solidAt(const LevelMap& map, int x, int y) {
-    if (x < 0 || x >= LevelMap::width || y < 0 || y >= LevelMap::height) return true;
-    return isSolid(map.picture.bytes.get() + static_cast<std::size_t>(y) * rowBytes + 3 * x);
-}
-
 void enlargeAndSmooth(const Image& source, Image& dest) {
     enlarge(source, dest);
     smooth(dest);

@@ -29,8 +29,11 @@ public:
 inline bool isSolid(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pixel[2] > 100; }
 
 // Is the level pixel (x, y) ground? Rows above and below the picture count as ground, and so do
-// columns beside it, so no test reads outside the picture.
-bool solidAt(const LevelMap& map, int x, int y);
+// columns beside it, so no test reads outside the picture. Inline: every terrain test asks it many times.
+inline bool solidAt(const LevelMap& map, int x, int y) {
+    if (x < 0 || x >= LevelMap::width || y < 0 || y >= LevelMap::height) return true;
+    return isSolid(map.picture.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3);
+}
 
 // Enlarges a 512 x 384 picture into dest (1536 x 1152) and smooths it without moving any pixel across
 // the solid threshold.

@@ -1,6 +1,7 @@
 #include "world/scoreboard.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "audio/sound_bank.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr int shownRows = 5;
+constexpr int finalLinePitch = 18;  // the glyphs' ink is 18 rows high
+constexpr int lastFinalLine = 201;
 
 void announce(int sound) {
     if (game.soundBank) game.soundBank->enqueue(-1, -1, sound);
@@ -83,5 +86,25 @@ void Scoreboard::drawTopFive() const {
         const int bottom = 30 + 25 * i;
         font.drawText(entries[i].name, 10, bottom, 10);
         font.drawNumber(entries[i].frags, 190, bottom, 15);
+    }
+}
+
+void Scoreboard::drawFinalTable() const {
+    drawTopFive();
+    if (count == 0) return;
+    GameFont& font = *game.gameFont;
+    // Filled from the bottom up: how to go on last, the heading above it, the humans out of the top five
+    // above that, right under the table.
+    int bottom = lastFinalLine;
+    font.drawText("press space", 10, bottom, 10);
+    bottom -= finalLinePitch;
+    const std::string heading = std::string("match over, ") + entries[0].name + " wins";
+    font.drawText(heading.c_str(), 10, bottom, 10);
+    for (int row = count - 1; row >= shownRows; --row) {
+        if (!isHuman(entries[row].id)) continue;
+        bottom -= finalLinePitch;
+        const std::string line = std::to_string(row + 1) + "  " + entries[row].name;
+        font.drawText(line.c_str(), 10, bottom, 10);
+        font.drawNumber(entries[row].frags, 190, bottom, 15);
     }
 }

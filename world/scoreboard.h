@@ -19,6 +19,9 @@ public:
 
     void addFrags(int id, int delta);
     void drawTopFive() const;
+    // The end of the match: the top five, then each human further down with their place, a heading that
+    // names the winner, and how to go on.
+    void drawFinalTable() const;
 
     std::array<ScoreEntry, capacity> entries{};
     int count = 0;

@@ -1,6 +1,7 @@
 // The two font pictures, as the menu font and the in-match font cut them.
 #include <gtest/gtest.h>
 
+#include "shell/glyphs.h"
 #include "support/generated_pictures.h"
 
 namespace {
@@ -69,8 +70,22 @@ TEST(MenuFontPicture, GlyphsSitOnACommonBaselineInsideTheirCells) {
 }
 
 TEST(MenuFontPicture, TheUnusedPartOfThePictureIsLeftTransparent) {
+    const int extrasWidth = 20 * static_cast<int>(extraGlyphs.size());
     EXPECT_EQ(inkIn(menuFont(), 520, 0, 120, 100), 0);
-    EXPECT_EQ(inkIn(menuFont(), 0, 100, 640, 300), 0);
+    EXPECT_EQ(inkIn(menuFont(), extrasWidth, 100, 640 - extrasWidth, 100), 0);
+    EXPECT_EQ(inkIn(menuFont(), 0, 200, 640, 200), 0);
+}
+
+TEST(FontPictures, DigitsAndSignsForTextHaveAGlyphInEveryStyle) {
+    for (std::size_t i = 0; i < extraGlyphs.size(); ++i) {
+        SCOPED_TRACE(std::string(1, extraGlyphs[i]));
+        const int cell = static_cast<int>(i);
+        EXPECT_GT(inkIn(menuFont(), 20 * cell, 100, 20, 50), 15) << "normal";
+        EXPECT_GT(inkIn(menuFont(), 20 * cell, 150, 20, 50), 15) << "highlighted";
+        EXPECT_GT(inkIn(gameFont(), 10 * cell, 42, 10, 21), 4) << "in a match";
+    }
+    const int extrasWidth = 10 * static_cast<int>(extraGlyphs.size());
+    EXPECT_EQ(inkIn(gameFont(), extrasWidth, 42, 320 - extrasWidth, 158), 0);
 }
 
 TEST(GameFontPicture, DigitsMinusAndLettersEachHaveAGlyphInTheirCell) {

@@ -20,7 +20,7 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
     const char* prompts[] = {"PRESS KEY JUMP", "PRESS KEY LEFT",      "PRESS KEY RIGHT",
                              "PRESS KEY FIRE", "PRESS KEY WEAPON UP", "PRESS KEY WEAPON DOWN"};
     Controls controls;
-    KeyConfig screen(controls);
+    KeyConfig screen(controls, "player one");
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(screen.frame.done);
@@ -38,15 +38,15 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
 
 TEST_F(KeyConfigScreen, TakesAnyKeyAndSeveralInOneFrame) {
     Controls controls;
-    press({vk::space, vk::escape, vk::up, vk::enter, vk::space, vk::letterA});
-    runKeyConfig(controls);
+    press({vk::space, vk::down, vk::up, vk::enter, vk::space, vk::letterA});
+    runKeyConfig(controls, "player one");
     EXPECT_EQ(slots(controls),
-              (std::vector<int>{vk::space, vk::escape, vk::up, vk::space, vk::letterA, vk::enter}));
+              (std::vector<int>{vk::space, vk::down, vk::up, vk::space, vk::letterA, vk::enter}));
 }
 
 TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
     Controls controls;
-    KeyConfig screen(controls);
+    KeyConfig screen(controls, "player one");
     press({vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA});
     runScreenFrame(screen);
     EXPECT_FALSE(screen.frame.done);
@@ -61,7 +61,55 @@ TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
 
 TEST_F(KeyConfigScreen, ConfiguringOnePlayerLeavesTheOthersKeys) {
     press({vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA});
-    runKeyConfig(*game.controls2);
+    runKeyConfig(*game.controls2, "player two");
     EXPECT_EQ(slots(*game.controls2), std::vector<int>(6, vk::letterA));
     EXPECT_EQ(slots(*game.controls1), slots(Controls{}));
+}
+
+TEST_F(KeyConfigScreen, SaysWhoseKeysItSetsAndTheKeyBoundNow) {
+    struct Case {
+        const char* player;
+        const char* heading;
+        Controls controls;
+        std::vector<const char*> now;  // before each of the six prompts
+    };
+    const Case cases[] = {
+        {"player one", "player one's keys", Controls{},
+         {"now keypad 8", "now keypad 4", "now keypad 6", "now insert", "now home", "now end"}},
+        {"player two", "player two's keys", playerTwoControls(),
+         {"now w", "now a", "now d", "now space", "now e", "now q"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        Controls controls = c.controls;
+        KeyConfig screen(controls, c.player);
+        for (int k = 0; k < 6; ++k) {
+            runScreenFrame(screen);
+            EXPECT_EQ(textAt(screen.frame.canvas, 200, 100), c.heading);
+            EXPECT_EQ(textAt(screen.frame.canvas, 200, 260), c.now[k]);
+            press({vk::letterA + 25});
+            runScreenFrame(screen);
+        }
+        EXPECT_TRUE(screen.frame.done);
+    }
+}
+
+TEST_F(KeyConfigScreen, RefusesTheKeysTheMatchKeepsWithAVisibleNote) {
+    Controls controls;
+    KeyConfig screen(controls, "player one");
+    press({vk::escape});
+    runScreenFrame(screen);
+    EXPECT_EQ(screen.prompt, 0);
+    EXPECT_EQ(controls.jump, Controls{}.jump);
+    EXPECT_EQ(playingSounds(), 0);
+    runScreenFrame(screen);
+    EXPECT_EQ(textAt(screen.frame.canvas, 40, 330), "ESCAPE ENDS A MATCH");
+    EXPECT_EQ(textAt(screen.frame.canvas, 40, 385), "choose another key");
+    EXPECT_EQ(textAt(screen.frame.canvas, 200, 200), "PRESS KEY JUMP");
+    // The next key is taken, and the note goes.
+    press({vk::space});
+    runScreenFrame(screen);
+    runScreenFrame(screen);
+    EXPECT_EQ(controls.jump, vk::space);
+    EXPECT_EQ(textAt(screen.frame.canvas, 40, 330), "");
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "menu_fixture.h"
 
 using namespace menu_test;
@@ -21,7 +23,7 @@ TEST_F(ListSelectionScreen, ShowsTheNameAndTheTopLeftCellOfThePreview) {
     for (const Case& c : {Case{50, 80}, Case{100, 100}}) {
         SCOPED_TRACE(c.cellWidth);
         const auto list = makeList("list", {"rook", "vexa"}, c.cellWidth, c.cellHeight);
-        ListSelection screen(*list, 1);
+        ListSelection screen(*list, 1, "level");
         runScreenFrame(screen);
         const Image& canvas = screen.frame.canvas;
         EXPECT_EQ(textAt(canvas, 250, 100), "vexa");
@@ -49,7 +51,7 @@ TEST_F(ListSelectionScreen, LeftStepsOnAndRightBackWrappingRoundWithTheSample) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.count) + " entries, from " + std::to_string(c.start));
         silence();
-        ListSelection screen(c.count == 3 ? *three : *one, c.start);
+        ListSelection screen(c.count == 3 ? *three : *one, c.start, "level");
         press({c.key});
         runScreenFrame(screen);
         EXPECT_EQ(screen.index, c.after);
@@ -59,7 +61,7 @@ TEST_F(ListSelectionScreen, LeftStepsOnAndRightBackWrappingRoundWithTheSample) {
 
 TEST_F(ListSelectionScreen, UpAndDownDoNothing) {
     const auto list = makeList("list", {"rook", "vexa", "brann"}, 50, 80);
-    ListSelection screen(*list, 1);
+    ListSelection screen(*list, 1, "level");
     press({vk::up, vk::down});
     runScreenFrame(screen);
     EXPECT_EQ(screen.index, 1);
@@ -70,7 +72,7 @@ TEST_F(ListSelectionScreen, UpAndDownDoNothing) {
 TEST_F(ListSelectionScreen, SpaceAcceptsTheEntryOnShow) {
     const auto list = makeList("list", {"rook", "vexa", "brann"}, 50, 80);
     press({vk::left, vk::left, vk::space});
-    EXPECT_EQ(runListSelection(*list, 2), 1);
+    EXPECT_EQ(runListSelection(*list, 2, "level"), 1);
 }
 
 TEST_F(ListSelectionScreen, StartOutsideTheListShowsItsNearestEnd) {
@@ -80,9 +82,28 @@ TEST_F(ListSelectionScreen, StartOutsideTheListShowsItsNearestEnd) {
         const char* name;
     };
     for (const Case& c : {Case{7, 2, "brann"}, Case{-3, 0, "rook"}}) {
-        ListSelection screen(*list, c.start);
+        ListSelection screen(*list, c.start, "level");
         runScreenFrame(screen);
         EXPECT_EQ(screen.index, c.index);
         EXPECT_EQ(textAt(screen.frame.canvas, 250, 100), c.name);
+    }
+}
+
+TEST_F(ListSelectionScreen, SaysWhatIsChosenAndShowsTheArrowsBesideThePreview) {
+    struct Case {
+        const char* title;
+        int cellWidth, cellHeight;
+    };
+    for (const Case& c : {Case{"bot 3's skin", 50, 80}, Case{"level", 100, 100}}) {
+        SCOPED_TRACE(c.title);
+        const auto list = makeList("list", {"rook", "vexa"}, c.cellWidth, c.cellHeight);
+        ListSelection screen(*list, 0, c.title);
+        runScreenFrame(screen);
+        const Image& canvas = screen.frame.canvas;
+        const int titleX = (640 - 20 * static_cast<int>(std::strlen(c.title))) / 2;
+        EXPECT_EQ(textAt(canvas, titleX, 50), c.title);
+        EXPECT_EQ(textAt(canvas, 210, 225, 1), "<");
+        EXPECT_EQ(textAt(canvas, 250 + c.cellWidth + 20, 225, 1), ">");
+        EXPECT_EQ(textAt(canvas, 250, 100), "rook");
     }
 }

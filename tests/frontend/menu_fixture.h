@@ -27,6 +27,7 @@
 #include "platform/sound_library.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
+#include "shell/glyphs.h"
 #include "support/fixtures.h"
 
 namespace menu_test {
@@ -36,10 +37,15 @@ constexpr std::uint8_t normalGreen = 100;
 constexpr std::uint8_t highlightedGreen = 200;
 constexpr int mixingChannels = 32;
 
-// Glyph k of style s is a solid cell of red 'a' + k; the unused rest of the sheet is a dull grey.
+// Glyph k of style s is a solid cell of red 'a' + k, and in the rows below the letters' a solid cell of
+// red the k-th digit or sign; the unused rest of the sheet is a dull grey.
 inline Rgb codedGlyphColour(int x, int y) {
-    if (x >= 26 * 20 || y >= 100) return {5, 5, 5};
-    return {static_cast<std::uint8_t>('a' + x / 20), y < 50 ? normalGreen : highlightedGreen, glyphMark};
+    const std::uint8_t green = y % 100 < 50 ? normalGreen : highlightedGreen;
+    if (y < 100 && x < 26 * 20) return {static_cast<std::uint8_t>('a' + x / 20), green, glyphMark};
+    if (y >= 100 && y < 200 && x < 20 * static_cast<int>(extraGlyphs.size())) {
+        return {static_cast<std::uint8_t>(extraGlyphs[x / 20]), green, glyphMark};
+    }
+    return {5, 5, 5};
 }
 
 // The text the coded sheet left with its left edge at x and glyph bottoms on y - 1: lower case for
@@ -199,7 +205,7 @@ protected:
         game.displayWidth = 640;
         game.displayHeight = 400;
         game.controls1 = std::make_unique<Controls>();
-        game.controls2 = std::make_unique<Controls>();
+        game.controls2 = std::make_unique<Controls>(playerTwoControls());
     }
 
     ScratchDir dir;

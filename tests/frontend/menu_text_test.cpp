@@ -6,6 +6,7 @@
 #include "frontend/menu_font.h"
 #include "frontend/menu_sprite.h"
 #include "platform/dynamic_error.h"
+#include "shell/glyphs.h"
 #include "support/fixtures.h"
 
 // Beside Rgb, where the test macros look for them.
@@ -46,8 +47,16 @@ Image paddedCanvas() {
 Rgb expectedTextPixel(const std::string& text, int x, int y, int highlighted, int c, int r) {
     if (c < 0 || c >= 640 || r < 0 || r >= 400 || r < y - 50 || r >= y || c < x) return canvasColour;
     const std::size_t i = static_cast<std::size_t>(c - x) / 20;
-    if (i >= text.size() || text[i] < 'a' || text[i] > 'z') return canvasColour;
-    const Rgb glyph = patternColour(20 * (text[i] - 'a') + (c - x) % 20, 50 * highlighted + r - (y - 50));
+    if (i >= text.size()) return canvasColour;
+    // Letters in cell rows 0 and 1, digits and signs in rows 2 and 3.
+    int column = text[i] - 'a';
+    int row = highlighted;
+    if (text[i] < 'a' || text[i] > 'z') {
+        column = extraGlyphCell(text[i]);
+        row = 2 + highlighted;
+    }
+    if (column < 0) return canvasColour;
+    const Rgb glyph = patternColour(20 * column + (c - x) % 20, 50 * row + r - (y - 50));
     return glyph == Rgb{} ? canvasColour : glyph;
 }
 
@@ -77,7 +86,8 @@ TEST_F(MenuTextDrawing, CopiesEachLettersGlyphAtFixedPitchAndCutsAtTheCanvasEdge
         {"zyxwvutsrqponmlkjih", 450, 100, 0},  // a long name in the roster's third column
         {"kelvo", -30, 30, 1},                 // past the left and top edges
         {"mn", 300, 420, 0},                   // past the bottom
-        {"A-1 q", 0, 100, 0},                  // only the letter has a glyph
+        {"A-1 q", 0, 100, 0},                  // the capital has no glyph
+        {"bot 3's", 40, 200, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\" at " + std::to_string(c.x) + "," + std::to_string(c.y));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_fixture.h"
+#include "world/game_font.h"
 
 using namespace menu_test;
 
@@ -72,6 +73,8 @@ TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenAllSixKeys) {
                           Case{NewGameMenu::playerTwoEntry, &GameState::skin2, 3}}) {
         SCOPED_TRACE(c.entry);
         resetSettings();
+        const Controls otherBefore =
+            c.entry == NewGameMenu::playerOneEntry ? *game.controls2 : *game.controls1;
         std::vector<int> keys(c.entry, vk::down);
         // The skin selection: one step on, accept; the six keys; then down to "back", still from this entry.
         keys.insert(keys.end(), {vk::space, vk::left, vk::space, a, a + 1, a + 2, a + 3, a + 4, a + 5});
@@ -85,7 +88,7 @@ TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenAllSixKeys) {
         EXPECT_EQ(configured.jump, a);
         EXPECT_EQ(configured.fire, a + 3);
         EXPECT_EQ(configured.weaponDown, a + 5);
-        EXPECT_TRUE(sameKeys(other, Controls{}));
+        EXPECT_TRUE(sameKeys(other, otherBefore));
     }
 }
 
@@ -96,4 +99,45 @@ TEST_F(NewGameScreen, AcceptRunsTheBotRosterAndBackLeaves) {
         [] { runNewGameMenu(); });
     EXPECT_EQ(game.botSkins[0], 0);
     EXPECT_EQ(textAt(shownFrame(), 40, 370, 5), "BACK");
+}
+
+namespace {
+
+// An in-match font sheet whose glyph for a character is a solid cell of red that character's code.
+Rgb codedSmallGlyph(int x, int y) {
+    const int column = x / 10;
+    if (y >= 21 && y < 42 && column < 26) return {static_cast<std::uint8_t>('a' + column), 1, 1};
+    if (y >= 42 && y < 63 && column < static_cast<int>(extraGlyphs.size())) {
+        return {static_cast<std::uint8_t>(extraGlyphs[column]), 1, 1};
+    }
+    return {};
+}
+
+// The small text at (x, y): one character per 10 pixels, a space where nothing is drawn.
+std::string smallTextAt(const Image& canvas, int x, int y, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t* p = canvas.bytes.get() + 3 * (canvas.width * (y - 10) + x + 10 * i + 5);
+        text += p[0] == 1 && p[1] == 1 ? static_cast<char>(p[2]) : ' ';
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+TEST_F(NewGameScreen, ShowsBothPlayersCurrentKeysInASmallLegend) {
+    writeBmp("small.bmp", 320, 200, codedSmallGlyph);
+    game.gameFont = std::make_unique<GameFont>("small.bmp", 21);
+    game.controls2->fire = vk::enter;
+    NewGameMenu menu;
+    runScreenFrame(menu);
+    const Image& canvas = menu.frame.canvas;
+    // A title and six lines for each player, in the column left of the entries.
+    const std::vector<std::pair<int, std::string>> lines = {
+        {29, "player one"}, {50, "jump  keypad 8"}, {113, "fire  insert"}, {155, "prev  end"},
+        {186, "player two"}, {207, "jump  w"},       {270, "fire  enter"},  {312, "prev  q"},
+    };
+    for (const auto& [y, text] : lines) EXPECT_EQ(smallTextAt(canvas, 10, y, 19), text) << y;
+    EXPECT_EQ(textAt(canvas, 200, 200), "configure player one");
+    game.gameFont.reset();
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "audio/sound_bank.h"
 #include "fighters/bot_squad.h"
@@ -266,3 +271,170 @@ TEST_F(SpeedNormalisation, LeavesAFixedSpeedFactorAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+void tap(SDL_Scancode key) {
+    pushKey(SDL_KEYDOWN, key);
+    pushKey(SDL_KEYUP, key);
+}
+
+std::vector<float> fighterPlaces() {
+    std::vector<float> places = {game.player1->x, game.player1->y};
+    for (int i = 0; i < game.bots->count; ++i) {
+        places.push_back(game.bots->entries[i].player->x);
+        places.push_back(game.bots->entries[i].player->y);
+    }
+    return places;
+}
+
+std::vector<std::uint8_t> bytesOf(const Image& image) {
+    return {image.bytes.get(), image.bytes.get() + image.byteCount()};
+}
+
+// A frame as the game plays it from the keyboard: none while the pause holds.
+void liveFrame(FrameLoop& loop) {
+    if (!loop.holdIfPaused()) loop.runFrame(liveFrameInput());
+}
+
+}  // namespace
+
+using Pause = MatchTest;
+
+TEST_F(Pause, HoldsTheFrameTheTimerAndTheSoundsUntilPressedAgain) {
+    for (const SDL_Scancode key : {SDL_SCANCODE_P, SDL_SCANCODE_PAUSE}) {
+        SCOPED_TRACE(key);
+        FrameLoop& loop = start(1, 3);
+        standAt(player1(), leftFloorX, floorRow);
+        player1().control.firing = 0;
+        liveFrame(loop);
+        EXPECT_NE(viewPixel(*game.screen, 0, 0, 135, 60), fontInk);
+        tap(key);
+        liveFrame(loop);
+        ASSERT_TRUE(loop.paused);
+        const std::vector<float> places = fighterPlaces();
+        const int frames = loop.frameCount;
+        const double heldTime = loop.frameTimer.time();
+        const std::vector<std::uint8_t> shown = bytesOf(loop.presentedFrame());
+        // "paused" over the view, above its middle.
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 135, 60), fontInk);
+        for (int frame = 0; frame < 5; ++frame) {
+            SDL_Delay(2);
+            liveFrame(loop);
+            EXPECT_EQ(fighterPlaces(), places);
+            EXPECT_EQ(loop.frameCount, frames);
+            EXPECT_EQ(loop.frameTimer.time(), heldTime);
+            EXPECT_EQ(game.soundBank->requestCount, 0);
+            EXPECT_TRUE(bytesOf(loop.presentedFrame()) == shown);
+        }
+        tap(key);
+        liveFrame(loop);
+        EXPECT_FALSE(loop.paused);
+        EXPECT_EQ(loop.frameCount, frames + 1);
+        // The timer runs on from where it was held, not from the time that passed meanwhile.
+        EXPECT_GE(loop.frameTimer.time(), heldTime);
+        EXPECT_TRUE(loop.running());
+    }
+}
+
+TEST_F(Pause, EscapeStillEndsAPausedMatchAtOnce) {
+    FrameLoop& loop = start(1);
+    tap(SDL_SCANCODE_P);
+    liveFrame(loop);
+    ASSERT_TRUE(loop.paused);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    liveFrame(loop);
+    EXPECT_FALSE(loop.running());
+}
+
+TEST_F(Pause, ShowsPausedInBothViewsOfATwoPlayerMatch) {
+    FrameLoop& loop = start(2);
+    liveFrame(loop);
+    tap(SDL_SCANCODE_P);
+    liveFrame(loop);
+    EXPECT_EQ(pixelAt(loop.splitFrame, 320 + 135, 200 + 60), fontInk);
+    EXPECT_EQ(pixelAt(loop.splitFrame, 135, 60), fontInk);
+    EXPECT_EQ(pixelAt(loop.splitFrame, 320 + 135, 60), Rgb{});
+}
+
+using KeyCard = MatchTest;
+
+TEST_F(KeyCard, HoldingF1DrawsEveryHumansKeysOverTheirView) {
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        FrameLoop& loop = start(2);
+        standAt(player1(), leftFloorX, floorRow);
+        standAt(player2(), leftFloorX, floorRow);
+        player1().inventory.weapon = 0;
+        player2().inventory.weapon = 0;
+        loop.liveKeys = true;
+        if (held) pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+        loop.runFrame(liveFrameInput());
+        const Rgb ground = levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 175);
+        const Rgb darkened = {static_cast<std::uint8_t>(ground.red >> 2),
+                              static_cast<std::uint8_t>(ground.green >> 2),
+                              static_cast<std::uint8_t>(ground.blue >> 2)};
+        // A corner of the card and the first letter of its title, in each view.
+        for (const auto& [left, top] : {std::pair{320, 200}, std::pair{0, 0}}) {
+            EXPECT_EQ(viewPixel(loop.splitFrame, left, top, 300, 175), held ? darkened : ground) << left;
+            EXPECT_EQ(viewPixel(loop.splitFrame, left, top, 25, 33) == fontInk, held) << left;
+        }
+        platform::clearKeys();
+    }
+}
+
+TEST_F(EndScreen, HasAHeadingTheWinnerPressSpaceAndEachHumanOutsideTheTopFive) {
+    // Which 10-pixel cells of a line of text at the left edge hold a glyph ('#') in the solid test font.
+    auto cellsAt = [](int bottom, int cells) {
+        std::string shape;
+        for (int i = 0; i < cells; ++i) {
+            shape += viewPixel(*game.screen, 0, 0, 15 + 10 * i, bottom - 10) == fontInk ? '#' : ' ';
+        }
+        return shape;
+    };
+    auto shapeOf = [](const std::string& text) {
+        std::string shape;
+        for (char c : text) shape += c == ' ' ? ' ' : '#';
+        return shape;
+    };
+    struct Case {
+        int botsAhead;
+        bool humanLine;
+    };
+    for (const Case c : {Case{6, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.botsAhead);
+        FrameLoop& loop = start(1, 7);
+        // Each of these bots scores once and climbs above player one.
+        for (int bot = 0; bot < c.botsAhead; ++bot) {
+            game.scoreboard->addFrags(game.bots->entries[bot].player->id, 1);
+        }
+        const std::string winner = game.scoreboard->entries[0].name;
+        loop.showEndScreen();
+        EXPECT_EQ(cellsAt(201, 12), shapeOf("press space "));
+        EXPECT_EQ(cellsAt(183, 22), shapeOf("match over, " + winner + " wins").substr(0, 22));
+        const std::string human = std::to_string(c.botsAhead + 1) + "  " + player1().name.data();
+        EXPECT_EQ(cellsAt(165, 8), c.humanLine ? shapeOf(human).substr(0, 8) : "        ");
+        // The five rows stay where they always were.
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 12, 20), fontInk);
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 300, 190), Rgb{});
+    }
+}
+
+TEST_F(EndScreen, ASpaceHeldWhenTheTableAppearsMustBeLetGoFirst) {
+    FrameLoop& loop = start(1);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    platform::pumpEvents();
+    loop.showEndScreen();
+    std::atomic<bool> letGo = false;
+    std::thread player([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        letGo = true;
+        pushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    });
+    loop.finish();
+    player.join();
+    EXPECT_TRUE(letGo);
+    EXPECT_EQ(game.scoreboard, nullptr);
+}

@@ -6,10 +6,14 @@
 
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "fighters/player.h"
 #include "match/frame_loop.h"
+#include "platform/dynamic_error.h"
 #include "platform/pixel_console.h"
 #include "shell/game_state.h"
 #include "support/terrain.h"
@@ -23,6 +27,33 @@ inline void pushKey(Uint32 type, SDL_Scancode scancode) {
     event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
     SDL_PushEvent(&event);
+}
+
+// Runs a match loop while a second thread taps Space until it has returned, as a player leaves the final
+// table with a fresh press. A loop still waiting after some seconds is ended by a quit request and fails.
+template <class Run>
+void tapSpaceUntilReturned(Run&& run) {
+    using namespace std::chrono_literals;
+    std::atomic<bool> returned = false;
+    std::thread player([&] {
+        for (int tap = 0; tap < 100 && !returned; ++tap) {
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+            std::this_thread::sleep_for(30ms);
+            pushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+            std::this_thread::sleep_for(30ms);
+        }
+        if (returned) return;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    try {
+        run();
+    } catch (const platform::QuitRequested&) {
+        ADD_FAILURE() << "the final table still waited after many presses of Space";
+    }
+    returned = true;
+    player.join();
 }
 
 inline void standAt(Player& fighter, float x, float y) {

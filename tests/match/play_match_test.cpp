@@ -5,6 +5,7 @@
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
+#include "match/fighter_names.h"
 #include "match/match_start.h"
 #include "match/play_match.h"
 #include "match_fixture.h"
@@ -53,11 +54,12 @@ TEST_F(PlayMatch, MakesTheHumansFirstAndTheBotsInSlotOrderFromTheirSkins) {
             EXPECT_EQ(game.player2, nullptr);
         }
         ASSERT_EQ(game.bots->count, 3);
-        const int skins[] = {4, 0, 4};
+        // The second fighter of one skin takes a number.
+        const char* names[] = {"echo", "alpha", "echo 2"};
         for (int j = 0; j < 3; ++j) {
             const Player& bot = *game.bots->entries[j].player;
             EXPECT_EQ(bot.id, humans + j);
-            EXPECT_STREQ(bot.name.data(), TinyBase::skinName(skins[j]).c_str());
+            EXPECT_STREQ(bot.name.data(), names[j]);
         }
         EXPECT_EQ(game.displayWidth, c.width);
         EXPECT_EQ(game.displayHeight, c.height);
@@ -77,6 +79,27 @@ TEST_F(PlayMatch, RefusesAnIndexOutsideItsList) {
     }
     releaseLevelObjects();
     game.soundBank.reset();
+}
+
+TEST_F(PlayMatch, NumbersTheFightersThatShareANameInIdOrder) {
+    game.twoPlayers = 1;
+    game.skin1 = 7;
+    game.skin2 = 7;
+    game.botSkins.fill(-1);
+    game.botSkins[0] = 2;
+    game.botSkins[3] = 7;
+    game.botSkins[4] = 2;
+    setUpMatch(matchStartFromSettings(1));
+    EXPECT_STREQ(player1().name.data(), "hotel");
+    EXPECT_STREQ(player2().name.data(), "hotel 2");
+    const char* bots[] = {"charlie", "hotel 3", "charlie 2"};
+    for (int j = 0; j < 3; ++j) EXPECT_STREQ(game.bots->entries[j].player->name.data(), bots[j]) << j;
+    // A name as long as a name may be gives up its end to the number.
+    const std::string longest = "abcdefghijklmnopqrs";
+    for (Player* fighter : {&player1(), &player2()}) longest.copy(fighter->name.data(), longest.size());
+    numberSharedNames();
+    EXPECT_STREQ(player1().name.data(), "abcdefghijklmnopqrs");
+    EXPECT_STREQ(player2().name.data(), "abcdefghijklmnopq 2");
 }
 
 }  // namespace

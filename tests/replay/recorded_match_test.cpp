@@ -36,11 +36,10 @@ std::vector<fs::path> replaysIn(const fs::path& folder) {
 
 class RecordedMatch : public MatchTest {
 protected:
-    // One match as the menus start it, ended at once by Escape, its table left by Space.
+    // One match as the menus start it, ended at once by Escape, its table left by a press of Space.
     void playEndedByEscape() {
         pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
-        pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
-        playRecordedMatch();
+        tapSpaceUntilReturned([] { playRecordedMatch(); });
         platform::clearKeys();
     }
 

@@ -173,4 +173,14 @@ TEST_F(ReplayFileTest, AReplayNeedsTheLevelAndSkinsItWasRecordedWith) {
     EXPECT_EQ(replayContentProblem(replay), "the level base/maps/arena.txt is missing");
 }
 
+TEST_F(ReplayFileTest, AReplayFindsItsLevelAndSkinsInTheContentTheGameFound) {
+    const ReplayFile replay = readOrFail(path);
+    ScratchDir elsewhere;
+    const WorkingFolder inElsewhere(elsewhere.file(""));
+    game.contentRoot = base.dir.file("");
+    const std::string problem = replayContentProblem(replay);
+    game.contentRoot.clear();
+    EXPECT_EQ(problem, "");
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// Recording and replaying headless matches on the tiny base/, and an environment variable set for a test.
+// Recording and replaying headless matches on the tiny base/.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -12,33 +12,8 @@
 #include "replay/replay_check.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
+#include "support/scoped_variable.h"
 #include "tools/sim/headless_match.h"
-
-// Sets (or, given nullptr, unsets) a variable for the scope, then puts back what was there.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~EnvironmentVariable() {
-        if (saved) {
-            ::setenv(name, saved->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
 
 // Speed factor 1 on every frame unless the test says otherwise.
 inline float steadySpeed(int) { return 1.0f; }

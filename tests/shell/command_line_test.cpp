@@ -22,14 +22,16 @@ TEST(GameCommandLine, NoArgumentsIsThePlainGame) {
     ASSERT_TRUE(options);
     EXPECT_FALSE(options->showHelp);
     EXPECT_FALSE(options->showVersion);
+    EXPECT_FALSE(options->useDefaults);
     EXPECT_FALSE(options->windowed);
     EXPECT_TRUE(options->replayFile.empty());
 }
 
-TEST(GameCommandLine, HelpAndVersionAreRecognised) {
+TEST(GameCommandLine, HelpVersionDefaultsAndWindowedAreRecognised) {
     std::string error;
     EXPECT_TRUE(parse({"--help"}, error)->showHelp);
     EXPECT_TRUE(parse({"--version"}, error)->showVersion);
+    EXPECT_TRUE(parse({"--defaults"}, error)->useDefaults);
     EXPECT_TRUE(parse({"--windowed"}, error)->windowed);
 }
 

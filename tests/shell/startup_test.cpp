@@ -2,11 +2,18 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "frontend/name_list.h"
+#include "match/play_match.h"
 #include "platform/pixel_console.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
+#include "support/scoped_variable.h"
+#include "world/item_set.h"
 
 TEST(Entry, MissingMenuFontIsReportedBeforeAnyWindowOpens) {
     ScratchDir empty;
@@ -61,4 +68,35 @@ TEST(DefaultSkins, AShortSkinListGivesThePlayersItsLastSkin) {
     game.skinList.reset();
     game.skin1 = 7;
     game.skin2 = 2;
+}
+
+TEST(StartUp, APlayersOwnLevelJoinsTheLevelListAndAMatchLoadsIt) {
+    ScratchDir data;
+    const EnvironmentVariable dataHome("XDG_DATA_HOME", data.file("").c_str());
+    const std::filesystem::path mine = data.file("kelvo/levels/mine");
+    std::filesystem::create_directories(mine);
+    std::filesystem::create_directories(data.file("kelvo/levels/Broken"));
+    // The built-in quarry, its picture named beside its description as a player would.
+    std::filesystem::copy_file("base/maps/quarry/level.bmp", mine / "level.bmp");
+    std::filesystem::copy_file("base/maps/quarry/preview.bmp", mine / "preview.bmp");
+    std::ifstream quarry("base/maps/quarry/level.txt");
+    std::string picture;
+    quarry >> picture;
+    std::ostringstream records;
+    records << quarry.rdbuf();
+    std::ofstream(mine / "level.txt") << "level.bmp" << records.str();
+
+    ::testing::internal::CaptureStderr();
+    startUp();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const NameList& levels = *game.levelList;
+    const NameList builtIn("base/maps/maps.txt", 100, 100);
+    ASSERT_EQ(levels.count, builtIn.count + 1);
+    EXPECT_STREQ(levels.entries[levels.count - 1].name.data(), "mine");
+    EXPECT_NO_THROW(loadLevelDescription(levels.entries[levels.count - 1].file));
+    EXPECT_TRUE(game.levelMap && game.items && game.items->count > 0);
+    releaseLevelObjects();
+    shutDown();
+    EXPECT_NE(printed.find("kelvo: left out " + data.file("kelvo/levels/Broken") + ": its name"), std::string::npos)
+        << printed;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/game_state.h"
+#include "shell/glyphs.h"
 #include "shell/image.h"
 #include "support/fixtures.h"
 #include "support/traced_sheet.h"
@@ -68,8 +69,13 @@ TEST_F(GameFontText, SpacesAndCharactersWithoutAGlyphKeepTheirPlace) {
     font->drawText("mini launcher", 90, 195, 10);
     expectPlaces(90, 195, 10, 1, {12, 8, 13, 8, blank, 11, 0, 20, 13, 2, 7, 4, 17});
     game.screen->clear();
-    font->drawText("aB1!c", 0, 100, 10);
+    font->drawText("aB~\tc", 0, 100, 10);
     expectPlaces(0, 100, 10, 1, {0, blank, blank, blank, 2});
+}
+
+TEST_F(GameFontText, DigitsAndSignsInATextComeFromTheRowBelowTheLetters) {
+    font->drawText("1 9'/", 30, 120, 10);
+    expectPlaces(30, 120, 10, 2, {1, blank, 9, extraGlyphCell('\''), extraGlyphCell('/')});
 }
 
 TEST_F(GameFontText, NumbersShowAnOptionalMinusAndThreeDigits) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dynamic_error.h"
+#include "shell/glyphs.h"
 #include "tools/assets/picture.h"
 
 namespace {
@@ -200,6 +201,9 @@ void writeMenuFont(const std::filesystem::path& file) {
     Picture sheet(640, 400);
     drawRow(sheet, face, letters, layout, scale, normal, 0, 14.0, 40.0);
     drawRow(sheet, face, letters, layout, scale, highlighted, 50, 14.0, 40.0);
+    const std::string extras(extraGlyphs);
+    drawRow(sheet, face, extras, layout, scale, normal, 100, 14.0, 40.0);
+    drawRow(sheet, face, extras, layout, scale, highlighted, 150, 14.0, 40.0);
     sheet.writeBmp(file);
 }
 
@@ -212,7 +216,8 @@ void writeGameFont(const std::filesystem::path& file) {
     Picture sheet(320, 200);
     drawRow(sheet, face, "0123456789-", digitLayout, verticalScaleFor(face, '0', digitLayout), digits, 0, 3.0,
             18.0);
-    drawRow(sheet, face, letters, letterLayout, verticalScaleFor(face, 'l', letterLayout), words, 21, 6.0,
-            15.0);
+    const double letterScale = verticalScaleFor(face, 'l', letterLayout);
+    drawRow(sheet, face, letters, letterLayout, letterScale, words, 21, 6.0, 15.0);
+    drawRow(sheet, face, std::string(extraGlyphs), letterLayout, letterScale, words, 42, 6.0, 15.0);
     sheet.writeBmp(file);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "tools/assets/icons.h"
 #include "tools/assets/pictures.h"
 #include "tools/assets/sounds.h"
 
@@ -12,7 +13,8 @@ namespace {
 int usage() {
     std::cerr << "usage: kelvo-assets DIR                        write DIR/base/\n"
                  "       kelvo-assets --sound-report [DIR]       list DIR/base/ sounds with length and peak\n"
-                 "       kelvo-assets --contact-sheet FILE.png [DIR]   every picture of DIR/base/ in one PNG\n";
+                 "       kelvo-assets --contact-sheet FILE.png [DIR]   every picture of DIR/base/ in one PNG\n"
+                 "       kelvo-assets --icons DIR                the desktop icons under DIR/hicolor/\n";
     return 2;
 }
 
@@ -41,6 +43,16 @@ int main(int argc, char** argv) {
         if (!baseExists(base)) return 1;
         if (!writeContactSheet(base, argv[2])) {
             std::cerr << "kelvo-assets: could not write " << argv[2] << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command == "--icons") {
+        if (argc != 3) return usage();
+        try {
+            writeIcons(argv[2]);
+        } catch (const std::exception& error) {
+            std::cerr << "kelvo-assets: " << error.what() << "\n";
             return 1;
         }
         return 0;

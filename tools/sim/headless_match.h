@@ -1,7 +1,8 @@
 #pragma once
 
 // A match run without a window, a sound device or a keyboard, through the real set-up and the real frame:
-// shared by kelvo-sim and the benchmarks. Runs from the folder that holds base/.
+// shared by kelvo-sim and the benchmarks. Reads the content the game finds (base/ in the working folder for
+// the benchmarks).
 #include <cstdlib>
 #include <memory>
 
@@ -45,7 +46,7 @@ public:
         game.screen = std::make_unique<Image>(320, 200);
         openDisplay();
         game.controls1 = std::make_unique<Controls>();
-        game.controls2 = std::make_unique<Controls>();
+        game.controls2 = std::make_unique<Controls>(playerTwoControls());
         game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
         fitSkinChoicesToList();
         game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);

@@ -13,6 +13,7 @@
 #include "replay/replay_check.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
+#include "shell/content_folder.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
 #include "tools/sim/sim_options.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
         std::cerr << "kelvo-sim: " << error << "\n" << simUsage;
         return 2;
     }
+    game.contentRoot = findContentRoot(executablePath());
     try {
         return runSimulation(*options);
     } catch (const platform::DynamicError& failure) {

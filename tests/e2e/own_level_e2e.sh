@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# A player's own level, kept in the data folder, shows in the level selection after the built-in ones
+# and is played: the built-in quarry copied into a folder of its own with a green preview, chosen with
+# Right from the first level (which wraps to the last), a short match on it, and out through the menus.
+# Usage: own_level_e2e.sh KELVO   (run from the folder that holds base/)
+e2e_name=own_level
+source "$(dirname "$0")/e2e_lib.sh"
+
+mine=$XDG_DATA_HOME/kelvo/levels/mine
+mkdir -p "$mine"
+cp base/maps/quarry/level.bmp "$mine/level.bmp"
+{ echo level.bmp; tail -n +2 base/maps/quarry/level.txt; } >"$mine/level.txt"
+convert -size 320x200 xc:'rgb(60,200,90)' -type TrueColor BMP3:"$mine/preview.bmp"
+mkdir -p "$XDG_DATA_HOME/kelvo/levels/Broken"
+
+step "starting the game on display $DISPLAY"
+start_game
+
+step "options: windowed mode, ok"
+tap Down space Down Down Down Right Down Down space
+tap Up
+
+step "new game, accept, no bots, accept, then Right to the last level"
+tap space Up space
+tap Up space
+shot first_level
+tap Right
+shot own_level
+preview=$(convert "$shots/own_level.png" -format '%[pixel:p{300,200}]' info:)
+[[ $preview == "srgb(60,200,90)" ]] || fail "the level selection shows $preview where the own level's preview lies"
+difference=$(pixels_differ first_level own_level)
+(( difference > 5000 )) || fail "Right did not move to another level ($difference pixels differ)"
+
+step "a match on it, ended with Escape and Space"
+tap space
+sleep 3
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended during the match on the own level"
+shot match
+hold Escape
+sleep 0.5
+hold space
+sleep 1
+
+step "back, back, exit, Escape"
+tap Up space
+tap Up space
+tap Up space
+sleep 0.5
+hold Escape
+wait_game_end 5
+(( game_status == 0 )) || fail "the game exited with status $game_status"
+step "passed"

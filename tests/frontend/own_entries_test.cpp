@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "frontend/name_list.h"
+#include "frontend/own_entries.h"
+#include "support/fixtures.h"
+
+namespace {
+
+constexpr Rgb previewColour{70, 80, 90};
+
+// A player's data folder with a built-in list of `builtIn` entries to add to.
+class OwnFolders : public ::testing::Test {
+protected:
+    void SetUp() override { writeBmp(dir.file("builtin.bmp"), 320, 200, previewColour); }
+
+    NameList builtInList(int builtIn) const {
+        std::string text = std::to_string(builtIn) + "\n";
+        for (int i = 0; i < builtIn; ++i) text += "builtin " + dir.file("builtin.bmp") + " builtin.txt\n";
+        return NameList(dir.write("list.txt", text), 100, 100);
+    }
+
+    // A level folder as a player makes it: level.txt naming level.bmp beside it, and preview.bmp.
+    std::filesystem::path level(const std::string& name,
+                                const std::string& description = "level.bmp 1 spawn 0 10 10 0\n",
+                                int pictureWidth = 512) const {
+        const std::filesystem::path folder = std::filesystem::path(dir.file("levels")) / name;
+        std::filesystem::create_directories(folder);
+        writeBmp((folder / "level.bmp").string(), pictureWidth, 384, Rgb{});
+        writeBmp((folder / "preview.bmp").string(), 320, 200, previewColour);
+        std::ofstream(folder / "level.txt") << description;
+        return folder;
+    }
+
+    std::filesystem::path skin(const std::string& name, const std::string& words = "mira sheet.bmp jump.wav",
+                               bool withSound = true) const {
+        const std::filesystem::path folder = std::filesystem::path(dir.file("skins")) / name;
+        std::filesystem::create_directories(folder);
+        writeBmp((folder / "sheet.bmp").string(), 320, 200, Rgb{30, 160, 30});
+        writeBmp((folder / "preview.bmp").string(), 320, 200, previewColour);
+        if (withSound) writeWav((folder / "jump.wav").string(), 1);
+        std::ofstream(folder / "skin.txt") << words << "\n";
+        return folder;
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreNamedWithTheirFault) {
+    level("zeta");
+    level("alpha");
+    struct Broken {
+        const char* folder;
+        const char* fault;
+    };
+    const Broken broken[] = {
+        {"Caps", "its name is not 1 to 19 lowercase letters"},
+        {"short", "ends in item record 1 of 1"},
+        {"outside", "names its picture ../alpha/level.bmp outside its folder"},
+        {"missing", "names its picture gone.bmp, which does not exist"},
+        {"narrow", "level.bmp is 100 x 384 pixels, not 512 x 384"},
+        {"nopreview", "preview.bmp cannot be opened"},
+        {"pipe", "level.txt is missing or not a plain file"},
+    };
+    level("Caps");
+    level("short", "level.bmp 1 spawn 0 10\n");
+    level("outside", "../alpha/level.bmp 1 spawn 0 10 10 0\n");
+    level("missing", "gone.bmp 1 spawn 0 10 10 0\n");
+    level("narrow", "level.bmp 1 spawn 0 10 10 0\n", 100);
+    std::filesystem::remove(level("nopreview") / "preview.bmp");
+    const std::filesystem::path pipe = level("pipe") / "level.txt";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::ofstream(dir.file("levels/loose.txt")) << "not a folder\n";
+    std::filesystem::create_directories(dir.file("levels/.git"));
+
+    NameList list = builtInList(2);
+    std::ostringstream faults;
+    addOwnEntries(list, dir.file("levels"), OwnEntryKind::level, faults);
+
+    ASSERT_EQ(list.count, 4);
+    EXPECT_STREQ(list.entries[2].name.data(), "alpha");
+    EXPECT_STREQ(list.entries[3].name.data(), "zeta");
+    EXPECT_EQ(list.entries[2].file, dir.file("levels/alpha/level.txt"));
+    EXPECT_EQ(list.entries[2].preview->cellWidth, 100);
+    EXPECT_STREQ(list.entries[0].name.data(), "builtin");
+    for (const Broken& b : broken) {
+        const std::string line = "kelvo: left out " + dir.file("levels/") + b.folder + ": ";
+        const std::size_t at = faults.str().find(line);
+        ASSERT_NE(at, std::string::npos) << faults.str();
+        EXPECT_NE(faults.str().find(b.fault, at), std::string::npos) << faults.str();
+    }
+    EXPECT_EQ(faults.str().find("loose"), std::string::npos);
+    EXPECT_EQ(faults.str().find(".git"), std::string::npos);
+}
+
+TEST_F(OwnFolders, SkinsNeedTheirSheetAndSoundAndJoinTheSameWay) {
+    skin("mira");
+    // Run from the build folder, base/ holds the game's own skins, which a player's skin may borrow.
+    skin("borrowed", "borrowed base/skins/rook/sheet.bmp base/skins/rook/jump.wav");
+    skin("mute", "mute sheet.bmp jump.wav", false);
+    skin("twoword", "twoword sheet.bmp");
+    NameList list = builtInList(1);
+    std::ostringstream faults;
+    addOwnEntries(list, dir.file("skins"), OwnEntryKind::skin, faults);
+    ASSERT_EQ(list.count, 3) << faults.str();
+    EXPECT_STREQ(list.entries[1].name.data(), "borrowed");
+    EXPECT_STREQ(list.entries[2].name.data(), "mira");
+    EXPECT_EQ(list.entries[2].file, dir.file("skins/mira/skin.txt"));
+    EXPECT_NE(faults.str().find("mute: skin.txt names its jump sound jump.wav, which does not exist"),
+              std::string::npos)
+        << faults.str();
+    EXPECT_NE(faults.str().find("twoword: skin file"), std::string::npos) << faults.str();
+}
+
+TEST_F(OwnFolders, TheListStopsAtItsCapacity) {
+    level("aaa");
+    level("bbb");
+    NameList list = builtInList(NameList::capacity - 1);
+    std::ostringstream faults;
+    addOwnEntries(list, dir.file("levels"), OwnEntryKind::level, faults);
+    EXPECT_EQ(list.count, NameList::capacity);
+    EXPECT_STREQ(list.entries[NameList::capacity - 1].name.data(), "aaa");
+    EXPECT_NE(faults.str().find("bbb: the list is full at 64 entries"), std::string::npos) << faults.str();
+}
+
+TEST_F(OwnFolders, NoFolderAddsNothingAndSaysNothing) {
+    NameList list = builtInList(1);
+    std::ostringstream faults;
+    addOwnEntries(list, dir.file("nowhere"), OwnEntryKind::level, faults);
+    addOwnEntries(list, "", OwnEntryKind::skin, faults);
+    EXPECT_EQ(list.count, 1);
+    EXPECT_EQ(faults.str(), "");
+}
+
+}  // namespace

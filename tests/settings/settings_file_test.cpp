@@ -1,0 +1,306 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fighters/controls.h"
+#include "frontend/name_list.h"
+#include "input/key_names.h"
+#include "shell/game_state.h"
+#include "shell/xdg_folders.h"
+#include "support/fixtures.h"
+#include "support/scoped_variable.h"
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<int> keysOf(const Controls& c) { return {c.jump, c.left, c.right, c.weaponUp, c.weaponDown, c.fire}; }
+
+// The settings of a run: every field of the options, players, roster and level, and both players' keys.
+struct Snapshot {
+    std::vector<int> values;
+    bool operator==(const Snapshot&) const = default;
+    friend void PrintTo(const Snapshot& s, std::ostream* out) { *out << ::testing::PrintToString(s.values); }
+};
+
+Snapshot snapshot() {
+    Snapshot s;
+    s.values = {game.skill, game.bloodAmount, game.wormsMode, game.windowed, game.musicEnabled,
+                game.twoPlayers, game.skin1, game.skin2, game.levelIndex};
+    s.values.insert(s.values.end(), game.botSkins.begin(), game.botSkins.end());
+    for (int key : keysOf(*game.controls1)) s.values.push_back(key);
+    for (int key : keysOf(*game.controls2)) s.values.push_back(key);
+    return s;
+}
+
+// Lists of eight skins and four levels, in a scratch folder of their own; the settings at their defaults.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game.skinList = makeList("skins", 8);
+        game.levelList = makeList("maps", 4);
+        setDefaults();
+    }
+    void TearDown() override {
+        setDefaults();
+        game.skinList.reset();
+        game.levelList.reset();
+    }
+
+    std::unique_ptr<NameList> makeList(const std::string& name, int count) {
+        std::string text = std::to_string(count) + "\n";
+        for (int i = 0; i < count; ++i) {
+            const std::string preview = dir.file(name + std::to_string(i) + ".bmp");
+            writeBmp(preview, 320, 200, Rgb{});
+            text += "entry " + preview + " file.txt\n";
+        }
+        return std::make_unique<NameList>(dir.write(name + ".txt", text), 10, 10);
+    }
+
+    static void setDefaults() {
+        game.skill = 2;
+        game.bloodAmount = 1;
+        game.wormsMode = 1;
+        game.windowed = 0;
+        game.musicEnabled = 1;
+        game.twoPlayers = 0;
+        game.skin1 = 7;
+        game.skin2 = 2;
+        game.botSkins.fill(-1);
+        game.levelIndex = 0;
+        game.controls1 = std::make_unique<Controls>();
+        game.controls2 = std::make_unique<Controls>(playerTwoControls());
+        game.settingsFile = SettingsFile();
+    }
+
+    // Every setting away from its default.
+    static void changeEverything() {
+        game.skill = 0;
+        game.bloodAmount = 0;
+        game.wormsMode = 0;
+        game.windowed = 1;
+        game.musicEnabled = 0;
+        game.twoPlayers = 1;
+        game.skin1 = 3;
+        game.skin2 = 4;
+        game.botSkins[0] = 1;
+        game.botSkins[5] = 0;
+        game.botSkins[17] = 7;
+        game.levelIndex = 3;
+        *game.controls1 = Controls{vk::letterA + 9, vk::letterA + 10, vk::letterA + 11, vk::pageUp, vk::pageDown,
+                                   vk::f1 + 5};
+        *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::space, vk::tab, vk::enter};
+    }
+
+    // A settings text with every setting changed, and the snapshot it gives.
+    static std::string changedText(Snapshot& changed) {
+        changeEverything();
+        changed = snapshot();
+        const std::string text = settingsText();
+        setDefaults();
+        return text;
+    }
+
+    static int applyQuietly(const std::string& text, std::string& warnings) {
+        ::testing::internal::CaptureStderr();
+        const int refused = applySettingsText(text, "settings.ini").refused;
+        warnings = ::testing::internal::GetCapturedStderr();
+        return refused;
+    }
+
+    ScratchDir dir;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
+    Snapshot changed;
+    const std::string text = changedText(changed);
+    ASSERT_NE(snapshot(), changed);
+    std::string warnings;
+    EXPECT_EQ(applyQuietly(text, warnings), 0) << warnings;
+    EXPECT_EQ(warnings, "");
+    EXPECT_EQ(snapshot(), changed);
+    EXPECT_EQ(settingsText(), text);
+    // Keys by name, values a person can read.
+    EXPECT_NE(text.find("player two jump = keypad 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two right = comma\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("skill = bring it on\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
+}
+
+TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNamingTheLine) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {"skill = hardc", "not a skill"},
+        {"player one ju", "cannot be read"},
+        {"player one jump = flurb", "not the name of a key"},
+        {"player two fire = escape", "keeps for itself"},
+        {"player one skin = 8", "past the end"},
+        {"bot 3 skin = -1", "past the end"},
+        {"level = 99999999999", "not a number"},
+        {"blood = maybe", "not on or off"},
+        {" = 3", "cannot be read"},
+        {"\x01\xff\xfe skill \x7f= \x80", "cannot be read"},
+        // Well formed, but no setting of this game: set aside, not refused.
+        {"colour = red", "names no setting"},
+        {"bot 19 skin = 1", "names no setting"},
+    };
+    Snapshot changed;
+    const std::string good = changedText(changed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        setDefaults();
+        // The damaged line comes first, so every good line after it still counts.
+        const std::string text = std::string(c.line) + "\n" + good;
+        std::string warnings;
+        const bool unknown = std::string(c.reason) == "names no setting";
+        EXPECT_EQ(applyQuietly(text, warnings), unknown ? 0 : 1);
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+        EXPECT_NE(warnings.find("settings.ini:1:"), std::string::npos) << warnings;
+        EXPECT_NE(warnings.find(c.reason), std::string::npos) << warnings;
+        EXPECT_EQ(snapshot(), changed);
+    }
+    // Placed after the good lines, a damaged line leaves the good value of its setting in place.
+    setDefaults();
+    std::string warnings;
+    EXPECT_EQ(applyQuietly(good + "skill = hardc\nplayer one skin = 8\n", warnings), 2);
+    EXPECT_EQ(snapshot(), changed);
+}
+
+TEST_F(SettingsTest, PathFollowsXdgConfigHomeOrFallsBackToHome) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/tmp/cfg", "/home/ann", "/tmp/cfg"},
+        {nullptr, "/home/ann", "/home/ann/.config"},
+        {"relative/cfg", "/home/ann", "/home/ann/.config"},
+        {"", "/home/ann", "/home/ann/.config"},
+        {nullptr, nullptr, ""},
+        {nullptr, "not/absolute", ""},
+    };
+    for (const auto& c : cases) {
+        const EnvironmentVariable xdg("XDG_CONFIG_HOME", c.xdg);
+        const EnvironmentVariable home("HOME", c.home);
+        EXPECT_EQ(configHome().string(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+class SettingsFileTest : public SettingsTest {
+protected:
+    std::filesystem::path settingsPath() const {
+        return std::filesystem::path(dir.file("config")) / "kelvo/settings.ini";
+    }
+    void writeSettings(const std::string& text) const {
+        std::filesystem::create_directories(settingsPath().parent_path());
+        std::ofstream(settingsPath(), std::ios::binary) << text;
+    }
+    EnvironmentVariable xdg{"XDG_CONFIG_HOME", dir.file("config").c_str()};
+};
+
+TEST_F(SettingsFileTest, AFirstRunReadsNothingAndWritesNothingUntilASettingChanges) {
+    game.settingsFile.load();
+    EXPECT_EQ(game.settingsFile.path, settingsPath());
+    game.settingsFile.saveIfChanged();
+    EXPECT_FALSE(std::filesystem::exists(settingsPath()));
+    game.skill = 3;
+    game.settingsFile.saveIfChanged();
+    EXPECT_EQ(readFile(settingsPath()), settingsText());
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(settingsPath().parent_path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST_F(SettingsFileTest, SavedSettingsComeBackAtTheNextStart) {
+    game.settingsFile.load();
+    changeEverything();
+    const Snapshot changed = snapshot();
+    game.settingsFile.saveIfChanged();
+    setDefaults();
+    game.settingsFile.load();
+    EXPECT_EQ(snapshot(), changed);
+}
+
+TEST_F(SettingsFileTest, ADamagedFileIsRewrittenWholeAtTheNextSave) {
+    writeSettings("version = 1\nskill = nightmare\nplayer one fire = \x01\x02\nblood = off\ntruncat");
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 2) << warnings;
+    EXPECT_NE(warnings.find(settingsPath().string() + ":3:"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find(settingsPath().string() + ":5:"), std::string::npos) << warnings;
+    EXPECT_EQ(game.skill, 3);
+    EXPECT_EQ(game.bloodAmount, 0);
+    EXPECT_EQ(game.controls1->fire, Controls{}.fire);
+    game.settingsFile.saveIfChanged();
+    EXPECT_EQ(readFile(settingsPath()), settingsText());
+}
+
+TEST_F(SettingsFileTest, LinesOfSettingsThisGameDoesNotKnowAreKeptThroughASave) {
+    writeSettings("skill = nightmare\npad 0300aa jump = button 3\nblood = off\n");
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    const std::string warnings = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find(settingsPath().string() + ":2: names no setting"), std::string::npos) << warnings;
+    EXPECT_EQ(game.skill, 3);
+    EXPECT_EQ(game.bloodAmount, 0);
+    // Nothing changed: the file stays as it was.
+    game.settingsFile.saveIfChanged();
+    EXPECT_EQ(readFile(settingsPath()), "skill = nightmare\npad 0300aa jump = button 3\nblood = off\n");
+    game.skill = 1;
+    game.settingsFile.saveIfChanged();
+    const std::string saved = readFile(settingsPath());
+    EXPECT_NE(saved.find("skill = hurt me plenty\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\npad 0300aa jump = button 3\n"), std::string::npos) << saved;
+    // Read back, the kept line is still only set aside.
+    setDefaults();
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(game.skill, 1);
+    game.settingsFile.saveIfChanged();
+    EXPECT_EQ(readFile(settingsPath()), saved);
+}
+
+TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
+    // The configuration folder is a plain file, so no folder can be made under it, even by root.
+    std::ofstream(dir.file("config")) << "not a folder";
+    game.settingsFile.load();
+    game.skill = 0;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(game.settingsFile.saveIfChanged());
+    const std::string report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("could not save the settings to " + settingsPath().string()), std::string::npos)
+        << report;
+    EXPECT_EQ(game.skill, 0);
+}
+
+TEST_F(SettingsFileTest, DefaultsOnlyTouchesNoFile) {
+    writeSettings("skill = nightmare\n");
+    game.settingsFile.enabled = false;
+    game.settingsFile.load();
+    EXPECT_EQ(game.skill, 2);
+    game.bloodAmount = 0;
+    game.settingsFile.saveIfChanged();
+    saveChangedSettings();
+    EXPECT_EQ(readFile(settingsPath()), "skill = nightmare\n");
+}

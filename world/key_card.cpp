@@ -1,0 +1,41 @@
+#include "world/key_card.h"
+
+#include "fighters/controls.h"
+#include "input/key_names.h"
+#include "shell/game_state.h"
+#include "shell/image.h"
+#include "world/game_font.h"
+
+namespace {
+
+constexpr int cardLeft = 10;
+constexpr int cardTop = 20;
+constexpr int cardRight = 310;
+constexpr int cardBottom = 180;
+constexpr int textLeft = 20;
+constexpr int keyLeft = 180;
+constexpr int firstLine = 43;
+constexpr int lineHeight = 21;
+
+// Quarter brightness behind the text, so it reads over any ground.
+void darken() {
+    std::uint8_t* bytes = game.screen->bytes.get();
+    for (int y = cardTop; y < cardBottom; ++y) {
+        std::uint8_t* row = bytes + screenOffset(cardLeft, y);
+        for (int i = 0; i < 3 * (cardRight - cardLeft); ++i) row[i] = static_cast<std::uint8_t>(row[i] >> 2);
+    }
+}
+
+}  // namespace
+
+void drawKeyCard(const Controls& controls, const char* player) {
+    darken();
+    GameFont& font = *game.gameFont;
+    font.drawText(player, textLeft, firstLine, GameFont::letterWidth);
+    int bottom = firstLine;
+    for (const ControlSlot& slot : controlSlots) {
+        bottom += lineHeight;
+        font.drawText(slot.name, textLeft, bottom, GameFont::letterWidth);
+        font.drawText(shownKeyName(controls.*slot.slot), keyLeft, bottom, GameFont::letterWidth);
+    }
+}
