@@ -1,5 +1,6 @@
 #include "match/frame_loop.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "audio/sound_bank.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr double measuringWindowSeconds = 0.5;
+// After a stall (a dragged window, a suspended laptop) fighters must not leap through the level.
+constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
 
@@ -35,8 +38,12 @@ void FrameLoop::begin() {
     game.bots->startBots();
     game.soundBank->enqueue(-1, -1, sound::matchStart);
     game.scoreboard = std::make_unique<Scoreboard>();
+    // The first slot and the first measuring window start together, and a paced frame is one reference
+    // frame, so the first frames run at the steady speed.
+    pacer = FramePacer(game.targetRate);
     frameTimer.start();
     frameCount = 0;
+    if (measureSpeed && game.pacedFrames) game.speedFactor = 1.0f;
 }
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
@@ -58,9 +65,10 @@ void FrameLoop::runFrame(const FrameInput& input) {
     game.arsenal->moveProjectiles();
     game.effects->update();
     playSounds();
+    // The frame's wait belongs to its measured time.
+    pacer.waitForNextFrame();
     normaliseSpeed();
     present();
-    pacer.waitForNextFrame();
 }
 
 void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
@@ -157,7 +165,7 @@ void FrameLoop::normaliseSpeed() {
     if (frameTimer.time() > 0.0) {
         const double rate = frameCount / frameTimer.time();
         if (rate > 0.0) {
-            game.speedFactor = static_cast<float>(game.targetRate / rate);
+            game.speedFactor = std::min(static_cast<float>(game.targetRate / rate), largestSpeedFactor);
             if (!(game.speedFactor > 0.0f)) game.speedFactor = 1.0f;
         }
     }

@@ -14,7 +14,8 @@ class FrameLoop {
 public:
     FrameLoop();
 
-    // Spawns every fighter, queues the start sound, makes the scoreboard and starts the clock.
+    // Spawns every fighter, queues the start sound, makes the scoreboard and starts the clock and the pacing;
+    // a measured, paced match starts at speedFactor 1.
     void begin();
     bool running() const;
     // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
@@ -30,7 +31,7 @@ public:
     // appeared (player two's fire key) has to be let go first.
     void finish();
 
-    // Turns the frames counted in the current measuring window into speedFactor.
+    // Turns the frames counted in the current measuring window into speedFactor, at most 3.
     void normaliseSpeed();
     const Image& presentedFrame() const;
 

@@ -80,6 +80,9 @@ LevelDescription::LevelDescription(const std::string& path) {
     itemCount = reader.number("the item count", "it ends before the item count");
     if (itemCount < 0) reader.fail("the item count (" + std::to_string(itemCount) + ") is negative");
     bool hasSpawnPoint = false;
+    // Fighters spawn among the first items of the set, so a spawn point after another item would put
+    // that item among the spawn points.
+    int firstOtherRecord = 0;
     for (int i = 0; i < itemCount; ++i) {
         const std::string record = "item record " + std::to_string(i + 1);
         const std::string missing = "it ends in " + record + " of " + std::to_string(itemCount);
@@ -89,6 +92,11 @@ LevelDescription::LevelDescription(const std::string& path) {
         item.x = reader.position("the x of " + record, missing, pictureWidth);
         item.y = reader.position("the y of " + record, missing, pictureHeight);
         item.extra = reader.number("the extra number of " + record, missing);
+        if (item.kind != itemKind::spawnPoint && firstOtherRecord == 0) firstOtherRecord = i + 1;
+        if (item.kind == itemKind::spawnPoint && firstOtherRecord != 0) {
+            reader.fail(record + " is a spawn point listed after item record " +
+                        std::to_string(firstOtherRecord) + ", which is not; spawn points come first");
+        }
         if (recordCount < ItemSet::capacity) {
             records[recordCount++] = item;
             hasSpawnPoint = hasSpawnPoint || item.kind == itemKind::spawnPoint;

@@ -12,7 +12,8 @@ struct ItemRecord {
     int extra = 0;
 };
 
-// A level description file read and checked as a whole: the level picture and the item records.
+// A level description file read and checked as a whole: the level picture and the item records,
+// spawn points first.
 // Records past the item set's capacity are read and checked but not kept, as the set would ignore them.
 class LevelDescription {
 public:

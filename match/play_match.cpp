@@ -18,6 +18,7 @@
 #include "world/item_set.h"
 #include "world/level_map.h"
 #include "world/particles.h"
+#include "world/scoreboard.h"
 
 namespace {
 
@@ -47,6 +48,18 @@ void setTuning() {
     }
 }
 
+// A set-up that failed leaves the menus as they were: the menu music, nothing of the match, the menu display.
+void abandonSetUp() {
+    if (game.soundBank) {
+        stopMusic();
+        startMusic(sound::menuMusic);
+    }
+    releaseMatchObjects();
+    game.displayWidth = 640;
+    game.displayHeight = 400;
+    openDisplay();
+}
+
 }  // namespace
 
 void loadLevelDescription(const std::string& path) {
@@ -62,6 +75,16 @@ void loadLevelDescription(const std::string& path) {
     game.effects = std::make_unique<EffectList>("base/effects/effect.bmp");
     game.particles = std::make_unique<Particles>();
     setTuning();
+}
+
+void releaseMatchObjects() {
+    game.scoreboard.reset();
+    game.soundBank.reset();
+    if (game.bots) game.bots->releaseBots();
+    game.bots.reset();
+    game.player1.reset();
+    game.player2.reset();
+    releaseLevelObjects();
 }
 
 void releaseLevelObjects() {
@@ -123,17 +146,17 @@ void setUpMatch(const MatchStart& start) {
 void tearDownMatch() {
     if (game.musicEnabled == 1) stopMusic();
     startMusic(sound::menuMusic);
-    game.soundBank.reset();
-    game.bots->releaseBots();
-    game.bots.reset();
-    game.player1.reset();
-    game.player2.reset();
-    releaseLevelObjects();
+    releaseMatchObjects();
 }
 
 void enterMatch(const MatchStart& start) {
     closeDisplay();
-    setUpMatch(start);
+    try {
+        setUpMatch(start);
+    } catch (const platform::DynamicError&) {
+        abandonSetUp();
+        throw;
+    }
     openDisplay();
 }
 

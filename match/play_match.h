@@ -8,6 +8,8 @@ struct MatchStart;
 // Throws DynamicError naming the file when it cannot be used, before anything is built.
 void loadLevelDescription(const std::string& path);
 void releaseLevelObjects();
+// Releases whatever of a match exists, in teardown order.
+void releaseMatchObjects();
 
 // The parts of a match around its frame loop, without the display; headless runs call them directly.
 // Set-up takes the start's settings into the game, seeds the random sequence and ends by choosing the
@@ -16,5 +18,7 @@ void setUpMatch(const MatchStart& start);
 void tearDownMatch();
 
 // Set-up between closing the menu display and opening the match's; teardown, then the menu display again.
+// A set-up that fails leaves the menus as they were (their music, nothing of the match, the menu display)
+// and passes its DynamicError on.
 void enterMatch(const MatchStart& start);
 void leaveMatch();

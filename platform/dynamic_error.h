@@ -11,7 +11,8 @@ public:
     explicit DynamicError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Thrown by the event pump when the window is closed or SIGINT arrives; the entry ends the run cleanly.
+// Thrown by the event pump when the window is closed or SIGINT, SIGTERM or SIGHUP arrives; the entry ends
+// the run cleanly.
 struct QuitRequested {};
 
 // Shows the message in a message box when a display can be had, and always writes it to standard error.

@@ -8,14 +8,12 @@
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/key_map.h"
+#include "platform/presentation_probe.h"
+#include "platform/process_end.h"
 
 namespace platform {
 
 namespace {
-
-// About this size in a window when the desktop allows: 640x400 twice, 320x200 four times.
-constexpr int preferredWindowWidth = 1280;
-constexpr int preferredWindowHeight = 800;
 
 // Presses waiting to be read, in a fixed ring: a long match fills it without allocating.
 class PressQueue {
@@ -52,11 +50,24 @@ Keyboard& keyboard() {
     return instance;
 }
 
+// Chosen once, before the video layer starts.
+bool framesThroughSurface = true;
+
 void ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
+    framesThroughSurface = presentThroughSurface();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
     }
+    watchDisplayLoss();
+}
+
+// F11 and Alt+Enter switch between window and full screen anywhere; the game never sees them.
+bool isFullscreenToggle(const SDL_KeyboardEvent& event) {
+    if (event.repeat) return false;
+    const SDL_Scancode key = event.keysym.scancode;
+    const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+    return key == SDL_SCANCODE_F11 || (enter && (event.keysym.mod & KMOD_ALT) != 0);
 }
 
 void handleKey(const SDL_KeyboardEvent& event) {
@@ -72,13 +83,8 @@ void handleKey(const SDL_KeyboardEvent& event) {
     }
 }
 
-int windowScale(int width, int height) {
-    int scale = std::max(1, std::min(preferredWindowWidth / width, preferredWindowHeight / height));
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-        while (scale > 1 && (width * scale > usable.w || height * scale > usable.h)) --scale;
-    }
-    return scale;
+[[noreturn]] void displayFailure() {
+    throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
 }
 
 }  // namespace
@@ -94,86 +100,143 @@ void PixelConsole::option(const std::string& text) {
     if (text == "fullscreen output") wantFullscreen = true;
 }
 
+void PixelConsole::createWindow(const std::string& title) {
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, frameWidth,
+                              frameHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window) displayFailure();
+    if (framesThroughSurface) {
+        // The window surface, not a texture through a software renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_GetWindowSurface(window)) return;
+    }
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) displayFailure();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
 void PixelConsole::open(const std::string& title, int width, int height) {
     ensureVideo();
     const bool sizeChanged = width != frameWidth || height != frameHeight;
     frameWidth = width;
     frameHeight = height;
-    if (!window) {
-        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_HIDDEN);
-        if (!window) throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
-        renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    }
+    if (!window) createWindow(title);
     SDL_SetWindowTitle(window, title.c_str());
     if (sizeChanged && texture) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
     }
-    if (!texture) {
+    if (renderer && !texture) {
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING, width, height);
-        if (!texture) throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
+        if (!texture) displayFailure();
     }
+    surface = nullptr;  // the enlarger's layout is made again for the new frame size
     fullscreenMode = wantFullscreen;
-    SDL_SetWindowFullscreen(window, fullscreenMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreenMode) {
-        const int scale = windowScale(width, height);
-        SDL_SetWindowSize(window, width * scale, height * scale);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    }
+    applyMode();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
+    // A window manager tells the size of its decorations only once the window is shown.
+    if (!fullscreenMode) fitWindowToDisplay();
+}
+
+void PixelConsole::applyMode() {
+    SDL_SetWindowFullscreen(window, fullscreenMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreenMode) fitWindowToDisplay();
+}
+
+void PixelConsole::fitWindowToDisplay() {
+    SDL_Rect usable{0, 0, preferredWindowWidth, preferredWindowHeight};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1 << 16, 1 << 16};
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const Area size = fitWindow(frameWidth, frameHeight, usable.w, usable.h, left + right, top + bottom);
+    SDL_SetWindowSize(window, size.width, size.height);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void PixelConsole::toggleFullscreen() {
+    if (frameWidth == 0) return;  // closed: there is no frame to fit a window to
+    fullscreenMode = !fullscreenMode;
+    wantFullscreen = fullscreenMode;
+    applyMode();
 }
 
 void PixelConsole::close() {
     // The window stays on screen until the next open changes it, so a match start does not flicker.
     if (texture) SDL_DestroyTexture(texture);
     texture = nullptr;
+    surface = nullptr;
     frameWidth = 0;
     frameHeight = 0;
 }
 
-void PixelConsole::placeFrame() {
-    int outputWidth = 0;
-    int outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const int scale = std::max(1, std::min(outputWidth / frameWidth, outputHeight / frameHeight));
-    const SDL_Rect target = {(outputWidth - frameWidth * scale) / 2, (outputHeight - frameHeight * scale) / 2,
-                             frameWidth * scale, frameHeight * scale};
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
+// The window surface is made again whenever the window changes size; the layout follows it, on black.
+void PixelConsole::prepareSurface() {
+    SDL_Surface* current = SDL_GetWindowSurface(window);
+    if (current == surface && current && current->w == surfaceWidth && current->h == surfaceHeight) return;
+    surface = current;
+    if (!surface || surface->format->BytesPerPixel != 4) {
+        surface = nullptr;
+        return;
+    }
+    surfaceWidth = surface->w;
+    surfaceHeight = surface->h;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    const SDL_PixelFormat& format = *surface->format;
+    const Area area = placeFrame(surfaceWidth, surfaceHeight, frameWidth, frameHeight);
+    enlarger.setLayout(frameWidth, frameHeight, area, format.Rshift, format.Gshift, format.Bshift);
 }
 
 void PixelConsole::present(const std::uint8_t* bytes) {
-    if (!texture) return;
+    if (frameWidth == 0) return;
+    if (!renderer) {
+        prepareSurface();
+        if (!surface) return;
+        enlarger.draw(bytes, static_cast<std::uint8_t*>(surface->pixels), surface->pitch);
+        SDL_UpdateWindowSurface(window);
+        return;
+    }
     SDL_UpdateTexture(texture, nullptr, bytes, frameWidth * 3);
-    placeFrame();
+    drawTexture();
     SDL_RenderPresent(renderer);
+}
+
+Area PixelConsole::drawTexture() {
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const Area area = placeFrame(outputWidth, outputHeight, frameWidth, frameHeight);
+    const SDL_Rect target = {area.x, area.y, area.width, area.height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    return area;
 }
 
 std::vector<std::uint8_t> PixelConsole::readBack() {
     std::vector<std::uint8_t> frame;
-    if (!texture) return frame;
-    placeFrame();
+    if (frameWidth == 0) return frame;
+    frame.resize(static_cast<std::size_t>(frameWidth) * frameHeight * 3);
+    if (!renderer) {
+        prepareSurface();
+        if (surface) {
+            enlarger.readBack(static_cast<const std::uint8_t*>(surface->pixels), surface->pitch, frame.data());
+        }
+        return frame;
+    }
+    const Area area = drawTexture();
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    std::vector<std::uint8_t> output(static_cast<std::size_t>(outputWidth) * outputHeight * 3);
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_BGR24, output.data(), outputWidth * 3);
-    const int scale = std::max(1, std::min(outputWidth / frameWidth, outputHeight / frameHeight));
-    const int left = (outputWidth - frameWidth * scale) / 2;
-    const int top = (outputHeight - frameHeight * scale) / 2;
-    frame.resize(static_cast<std::size_t>(frameWidth) * frameHeight * 3);
-    for (int y = 0; y < frameHeight; ++y) {
-        for (int x = 0; x < frameWidth; ++x) {
-            const std::size_t from = (static_cast<std::size_t>(top + y * scale) * outputWidth + left + x * scale) * 3;
-            std::copy_n(&output[from], 3, &frame[(static_cast<std::size_t>(y) * frameWidth + x) * 3]);
-        }
-    }
+    std::vector<std::uint8_t> output(static_cast<std::size_t>(outputWidth) * outputHeight * 4);
+    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_XRGB8888, output.data(), outputWidth * 4);
+    FrameEnlarger reader;
+    reader.setLayout(frameWidth, frameHeight, area, 16, 8, 0);
+    reader.readBack(output.data(), outputWidth * 4, frame.data());
     return frame;
 }
 
@@ -196,12 +259,19 @@ PixelConsole& console() {
 
 void pumpEvents() {
     ensureVideo();
+    if (takeQuitSignal()) throw QuitRequested{};
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
                 throw QuitRequested{};
             case SDL_KEYDOWN:
+                if (isFullscreenToggle(event.key)) {
+                    console().toggleFullscreen();
+                    break;
+                }
+                handleKey(event.key);
+                break;
             case SDL_KEYUP:
                 handleKey(event.key);
                 break;

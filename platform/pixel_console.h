@@ -4,14 +4,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_placement.h"
+
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
 
 namespace platform {
 
 // The window (or full-screen mode) that shows 24-bit blue-green-red frames, and its key-press events.
-// Exactly one exists; it can be opened and closed any number of times.
+// Exactly one exists; it can be opened and closed any number of times. The window can be resized; the frame
+// keeps the largest whole scale that fits, centred on black. Frames reach the screen through an accelerated
+// renderer, or, when the only renderer is a software one, through the window surface with an enlargement of
+// our own, which costs far less; KELVO_PRESENTATION=renderer or =surface forces either.
 class PixelConsole {
 public:
     PixelConsole() = default;
@@ -38,13 +44,24 @@ public:
     int width() const { return frameWidth; }
     int height() const { return frameHeight; }
     bool fullscreen() const { return fullscreenMode; }
+    // Between window and full screen at once (F11 and Alt+Enter do it from the event pump).
+    void toggleFullscreen();
+    bool presentsThroughSurface() const { return window && !renderer; }
 
 private:
-    void placeFrame();
+    void createWindow(const std::string& title);
+    void applyMode();
+    void fitWindowToDisplay();
+    void prepareSurface();
+    Area drawTexture();
 
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_Renderer* renderer = nullptr;  // null: frames go through the window surface
     SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;  // the window surface the enlarger's layout was made for
+    FrameEnlarger enlarger;
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
     int frameWidth = 0;
     int frameHeight = 0;
     bool wantFullscreen = true;

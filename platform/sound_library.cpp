@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace platform {
 
@@ -20,8 +22,26 @@ namespace {
 
 constexpr int reservedChannels = 2;  // music and unplaced sounds never go to "any free channel"
 
+// Many sounds and the music add up in one mix: each plays at 3/16 of its level, so that a heavy fight
+// stays below full scale instead of clipping (bench/desktop_bench.sh measures it).
+int withHeadroom(int mixerLevel) { return mixerLevel * 3 / 16; }
+
 bool audioOpen = false;
 Stream currentStream = nullptr;
+
+// When each channel last started a sound, counted in starts, so that the oldest can be replaced.
+constexpr int channelCapacity = 64;
+std::array<std::uint64_t, channelCapacity> startedAt{};
+std::uint64_t startCount = 0;
+int channelCount = 0;
+
+int oldestPlacedChannel() {
+    int oldest = -1;
+    for (int channel = reservedChannels; channel < channelCount; ++channel) {
+        if (Mix_Playing(channel) && (oldest < 0 || startedAt[channel] < startedAt[oldest])) oldest = channel;
+    }
+    return oldest;
+}
 
 void freeStream(Stream stream) {
     if (!stream) return;
@@ -40,8 +60,9 @@ void soundInit(int mixingRate, int channels) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;  // no audio device: the game plays on in silence
     }
-    Mix_AllocateChannels(channels);
+    channelCount = Mix_AllocateChannels(std::min(channels, channelCapacity));
     Mix_ReserveChannels(reservedChannels);
+    Mix_MasterVolume(withHeadroom(MIX_MAX_VOLUME));
     audioOpen = true;
 }
 
@@ -77,8 +98,14 @@ void freeSample(Sample sample) {
 
 int playSound(int channel, Sample sample) {
     if (!audioOpen || !sample) return -1;
-    const int playing = Mix_PlayChannel(channel, sample->chunk, 0);
+    int playing = Mix_PlayChannel(channel, sample->chunk, 0);
+    // Every free channel busy: the new sound replaces the oldest, rather than being lost.
+    if (playing < 0 && channel == anyFreeChannel) {
+        const int oldest = oldestPlacedChannel();
+        if (oldest >= 0) playing = Mix_PlayChannel(oldest, sample->chunk, 0);
+    }
     if (playing < 0) return -1;
+    startedAt[playing] = ++startCount;
     // A new sound starts at full level in the centre, whatever the channel played before.
     Mix_Volume(playing, MIX_MAX_VOLUME);
     Mix_SetPanning(playing, 255, 255);
@@ -86,6 +113,8 @@ int playSound(int channel, Sample sample) {
 }
 
 int mixerVolume(int volume) { return (std::clamp(volume, 0, 255) * MIX_MAX_VOLUME + 127) / 255; }
+
+int mixerMusicVolume(int volume) { return withHeadroom(mixerVolume(volume)); }
 
 void mixerPanning(int pan, int& left, int& right) {
     pan = std::clamp(pan, 0, 255);
@@ -96,7 +125,7 @@ void mixerPanning(int pan, int& left, int& right) {
 void setVolume(int channel, int volume) {
     if (!audioOpen) return;
     if (channel == musicChannel) {
-        Mix_VolumeMusic(mixerVolume(volume));
+        Mix_VolumeMusic(mixerMusicVolume(volume));
     } else if (channel > 0) {
         Mix_Volume(channel, mixerVolume(volume));
     }

@@ -12,9 +12,10 @@ using Stream = StreamData*;
 
 constexpr int musicChannel = 0;      // its volume is the music volume
 constexpr int unplacedChannel = 1;   // sounds without a position
-constexpr int anyFreeChannel = -1;   // never takes channel 0 or 1
+constexpr int anyFreeChannel = -1;   // never takes channel 0 or 1; the oldest sound when none is free
 
-// Opens audio; with no audio device the game runs on in silence.
+// Opens audio; with no audio device the game runs on in silence. Samples and music play at a fraction of
+// their level, which leaves the mix headroom.
 void soundInit(int mixingRate, int channels);
 void soundClose();
 bool soundAvailable();
@@ -24,6 +25,7 @@ Sample loadSample(const std::string& path);
 void freeSample(Sample sample);
 
 // Starts the sample at full volume and centre pan; returns the channel taken, or -1 when none played.
+// On anyFreeChannel with every channel busy, it replaces the sound that started longest ago.
 int playSound(int channel, Sample sample);
 // Volume 0..255 (255 full); on the music channel it sets the music volume.
 void setVolume(int channel, int volume);
@@ -39,6 +41,9 @@ double streamLengthSeconds(Stream stream);
 
 // What the mixer would give a channel, for tests of the value mapping (0..128 volume, 0..255 sides).
 int mixerVolume(int volume);
+// The music's mixer volume, which is lowered with the rest of the mix for headroom (the sounds' through
+// the master volume).
+int mixerMusicVolume(int volume);
 void mixerPanning(int pan, int& left, int& right);
 bool channelPlaying(int channel);
 

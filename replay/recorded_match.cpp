@@ -10,6 +10,7 @@
 #include "match/frame_loop.h"
 #include "match/match_start.h"
 #include "match/play_match.h"
+#include "platform/dynamic_error.h"
 #include "replay/replay_folder.h"
 #include "replay/replay_recorder.h"
 #include "shell/game_state.h"
@@ -40,8 +41,15 @@ void startRecording(ReplayRecorder& recorder, const MatchStart& start) {
 }  // namespace
 
 void playRecordedMatch() {
-    const MatchStart start = matchStartFromSettings(game.nextMatchSeed);
-    enterMatch(start);
+    MatchStart start;
+    try {
+        start = matchStartFromSettings(game.nextMatchSeed);
+        enterMatch(start);
+    } catch (const platform::DynamicError& error) {
+        // A level or skin that cannot be used costs this match only: the menus come back with the message.
+        platform::reportError(error);
+        return;
+    }
     ReplayRecorder recorder;
     startRecording(recorder, start);
     FrameLoop loop;

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libx11-dev
   libmp3lame-dev espeak-ng libpng-dev
   googletest libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick

@@ -15,7 +15,10 @@ void openDisplay() {
 
 void presentFrame(const Image& image) {
     if (game.headless) return;
-    platform::console().present(image.bytes.get());
+    platform::PixelConsole& console = platform::console();
+    console.present(image.bytes.get());
+    // F11 and Alt+Enter may have switched the mode; the options setting follows the screen.
+    game.windowed = console.fullscreen() ? 0 : 1;
 }
 
 void closeDisplay() {

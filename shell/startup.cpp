@@ -4,27 +4,21 @@
 #include <iostream>
 
 #include "audio/sound_bank.h"
-#include "fighters/arsenal.h"
-#include "fighters/bot_squad.h"
 #include "fighters/controls.h"
-#include "fighters/player.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
 #include "frontend/own_entries.h"
+#include "match/play_match.h"
 #include "platform/dynamic_error.h"
+#include "platform/process_end.h"
 #include "platform/sound_library.h"
 #include "replay/watch_replay.h"
 #include "shell/content_folder.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
-#include "world/effect_list.h"
 #include "world/game_font.h"
-#include "world/item_set.h"
-#include "world/level_map.h"
-#include "world/particles.h"
-#include "world/scoreboard.h"
 
 namespace {
 
@@ -38,21 +32,6 @@ void setDefaultSettings() {
     game.bloodAmount = 1;
     game.skill = 2;
     game.musicEnabled = 1;
-}
-
-// A quit in the middle of a match leaves its objects behind; they go first, in teardown order.
-void releaseMatchInProgress() {
-    game.scoreboard.reset();
-    game.soundBank.reset();
-    if (game.bots) game.bots->releaseBots();
-    game.bots.reset();
-    game.player1.reset();
-    game.player2.reset();
-    game.levelMap.reset();
-    game.items.reset();
-    game.arsenal.reset();
-    game.effects.reset();
-    game.particles.reset();
 }
 
 // Over the defaults, once the lists are there to check the indices. A window asked for on the command line
@@ -101,7 +80,8 @@ void startUp() {
 }
 
 void shutDown() {
-    releaseMatchInProgress();
+    // A quit in the middle of a match leaves its objects behind; they go first.
+    releaseMatchObjects();
     saveChangedSettings();
     game.gameFont.reset();
     stopMusic();
@@ -117,12 +97,14 @@ void shutDown() {
 }
 
 int runGame() {
+    platform::watchQuitSignals();
     try {
         startUp();
         runMainMenu();
         shutDown();
     } catch (const platform::DynamicError& error) {
         platform::reportError(error);
+        return 1;
     } catch (const platform::QuitRequested&) {
         shutDown();
     }
@@ -130,6 +112,7 @@ int runGame() {
 }
 
 int runReplay(const std::string& path) {
+    platform::watchQuitSignals();
     int status = 0;
     try {
         startUp();

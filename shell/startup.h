@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The whole run: start-up, the main menu, shutdown. Returns the process exit status.
+// The whole run: start-up, the main menu, shutdown. Returns the process exit status: 1 after a DynamicError.
 int runGame();
 // Start-up, one replay watched, shutdown. Returns 1 when the replay cannot be played.
 int runReplay(const std::string& path);

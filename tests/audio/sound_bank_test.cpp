@@ -111,7 +111,7 @@ TEST_F(SoundBankPlayback, MusicLoopsOnItsChannelAtVolumeHundredUntilStopped) {
     startMusic(dir.file("theme.wav"));
     ASSERT_NE(game.musicStream, nullptr);
     EXPECT_TRUE(Mix_PlayingMusic());
-    EXPECT_EQ(Mix_VolumeMusic(-1), platform::mixerVolume(100));
+    EXPECT_EQ(Mix_VolumeMusic(-1), platform::mixerMusicVolume(100));
     stopMusic();
     EXPECT_FALSE(Mix_PlayingMusic());
     game.musicStream = nullptr;

@@ -20,9 +20,10 @@ export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 step() { echo "e2e ${e2e_name}: $*"; }
 fail() { echo "e2e ${e2e_name}: FAILED: $*"; exit 1; }
 
-# Twice the menu size, so the full-screen frame fills the screen at a whole scale without borders.
+# Twice the menu size, so the full-screen frame fills the screen at a whole scale without borders;
+# a script may set e2e_screen to another size.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${e2e_screen:-1280x800x24}" -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 game_pids=()
 # The games go before their X server, and for good: a game that loses its display may never end.
@@ -41,8 +42,9 @@ for _ in $(seq 100); do [[ -s $display_file ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$display_file")
 
 # start_game [ARGS...]: starts the game, waits for its window; sets game_pid and window.
+# Silent unless e2e_audio names another audio driver.
 start_game() {
-    env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$kelvo" "$@" &
+    env -u SDL_VIDEODRIVER SDL_AUDIODRIVER="${e2e_audio:-dummy}" "$kelvo" "$@" &
     game_pid=$!
     game_pids+=("$game_pid")
     window=""

@@ -128,6 +128,6 @@ TEST_F(NameListFile, MissingFileIsNamed) {
 }
 
 TEST_F(NameListFile, MissingPreviewCannotBeLoaded) {
-    const std::string absent = dir.file("absent.bmp");
-    EXPECT_EQ(errorOf("1 rook " + absent + " rook.txt"), "could not load image " + absent);
+    EXPECT_EQ(errorOf("1 rook " + dir.file("absent.bmp") + " rook.txt"),
+              "could not load image " + dir.file("absent.bmp"));
 }

@@ -244,6 +244,8 @@ TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
         {90.0, 0, 0.02, 1.8f, 1, 0.02},    // just after a restart: one frame's own rate
         {70.0, 349, 0.5, 0.1f, 350, 0.5},  // fast machines step less
         {90.0, 5, 0.0, 2.5f, 6, 0.0},      // no time gone: speedFactor is kept
+        {90.0, 9, 0.4, 3.0f, 10, 0.4},     // 25 frames a second: held at 3
+        {90.0, 0, 1.5, 3.0f, 0, 0.0},      // the frame after a stall: held at 3
     };
     for (const Case& c : cases) {
         FrameLoop loop;
@@ -256,6 +258,25 @@ TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
         EXPECT_FLOAT_EQ(game.speedFactor, c.speedFactor) << c.framesBefore << " frames in " << c.seconds;
         EXPECT_EQ(loop.frameCount, c.framesAfter) << c.framesBefore << " frames in " << c.seconds;
         EXPECT_DOUBLE_EQ(loop.frameTimer.time(), c.secondsAfter);
+    }
+}
+
+TEST_F(OnePlayerFrame, PacedFirstFramesRunAtTheSteadySpeed) {
+    FrameLoop& loop = start(1);
+    game.pacedFrames = true;
+    game.targetRate = 25.0;  // slots long enough that a busy machine's sleeps stay well inside 10 %
+    loop.measureSpeed = true;
+    loop.begin();
+    std::vector<float> used;
+    for (int frame = 0; frame < 20; ++frame) {
+        used.push_back(game.speedFactor);
+        loop.runFrame(liveFrameInput());
+    }
+    game.pacedFrames = false;
+    const float steady = game.speedFactor;
+    EXPECT_NEAR(steady, 1.0f, 0.1f);
+    for (std::size_t frame = 0; frame < 5; ++frame) {
+        EXPECT_NEAR(used[frame], steady, 0.1f * steady) << "frame " << frame + 1;
     }
 }
 

@@ -86,6 +86,9 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
         {"p.bmp -2", "the item count (-2) is negative"},
         {hugeCount.c_str(), cutCount.c_str()},
         {"p.bmp 2 gun 2 1 1 0 door 1 2 2 0", "lists no spawn point"},
+        {"p.bmp 2 gun 2 1 1 0 spawn 0 2 2 0", "item record 2 is a spawn point listed after item record 1"},
+        {"p.bmp 4 spawn 0 1 1 0 gun 2 1 1 0 door 3 2 2 0 spawn 0 2 2 0",
+         "item record 4 is a spawn point listed after item record 2"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;

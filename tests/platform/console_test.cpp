@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstring>
 #include <vector>
 
@@ -54,6 +56,54 @@ TEST(Display, ReopensManyTimesAndFillsThePixelTables) {
     }
     EXPECT_FALSE(platform::console().readBack().size());
     EXPECT_EQ(game.tables.rowStart320[199], 320 * 199);
+}
+
+TEST(Display, WithoutAnAcceleratedRendererFramesGoThroughTheWindowSurface) {
+    game.windowed = 1;
+    openDisplay();
+    EXPECT_TRUE(platform::console().presentsThroughSurface());
+    closeDisplay();
+}
+
+TEST(Display, F11AndAltEnterSwitchFullScreenAndTheSettingFollows) {
+    struct Case {
+        SDL_Scancode key;
+        Uint16 modifiers;
+        bool switches;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_F11, KMOD_NONE, true},       {SDL_SCANCODE_RETURN, KMOD_LALT, true},
+        {SDL_SCANCODE_KP_ENTER, KMOD_RALT, true},  {SDL_SCANCODE_RETURN, KMOD_NONE, false},
+        {SDL_SCANCODE_F10, KMOD_NONE, false},
+    };
+    game.windowed = 1;
+    game.displayWidth = 640;
+    game.displayHeight = 400;
+    openDisplay();
+    platform::clearKeys();
+    const Image frame = pattern(640, 400);
+    for (const Case& c : cases) {
+        const bool before = platform::console().fullscreen();
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.scancode = c.key;
+        event.key.keysym.mod = c.modifiers;
+        SDL_PushEvent(&event);
+        platform::pumpEvents();
+        EXPECT_EQ(platform::console().fullscreen(), before != c.switches) << SDL_GetScancodeName(c.key);
+        presentFrame(frame);
+        EXPECT_EQ(game.windowed, platform::console().fullscreen() ? 0 : 1);
+        expectShown(frame);
+    }
+    // The switches are no key presses for the game; the other keys are.
+    EXPECT_EQ(platform::console().readKey(), 0x0D);
+    EXPECT_EQ(platform::console().readKey(), 0x79);
+    EXPECT_FALSE(platform::console().keyWaiting());
+    closeDisplay();
+    platform::clearKeys();
+    game.windowed = 0;
 }
 
 TEST(Timer, CountsFromStartAndFromTheValueSet) {

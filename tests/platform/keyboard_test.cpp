@@ -5,6 +5,9 @@
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
+#include "platform/process_end.h"
+
+#include <csignal>
 
 namespace {
 
@@ -96,6 +99,15 @@ TEST_F(KeyboardTest, ClosingTheWindowEndsTheRun) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_THROW(platform::pumpEvents(), platform::QuitRequested);
+}
+
+TEST_F(KeyboardTest, QuitSignalsEndTheRunOnceEach) {
+    platform::watchQuitSignals();
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        std::raise(signal);
+        EXPECT_THROW(platform::pumpEvents(), platform::QuitRequested) << signal;
+        EXPECT_NO_THROW(platform::pumpEvents()) << signal;
+    }
 }
 
 TEST_F(KeyboardTest, ManyPressesDuringAMatchFillTheQueueWithoutLosingTheFirst) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,17 +40,47 @@ long openDescriptors() {
 
 }  // namespace
 
-TEST_F(SoundLibraryTest, AnyFreeChannelNeverTakesTheMusicOrUnplacedChannel) {
+TEST_F(SoundLibraryTest, AnyFreeChannelSkipsTheReservedOnesAndReplacesTheOldestWhenAllAreBusy) {
     std::vector<int> taken;
     for (int i = 0; i < 30; ++i) taken.push_back(platform::playSound(platform::anyFreeChannel, sample));
     for (int channel : taken) {
         EXPECT_GE(channel, 2);
         EXPECT_LT(channel, 32);
     }
-    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), -1) << "all 30 free channels are busy";
+    // All 30 are busy: the next sounds take the channels in the order their sounds started.
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), taken[0]);
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), taken[1]);
+    EXPECT_EQ(platform::playSound(platform::anyFreeChannel, sample), taken[2]);
     EXPECT_FALSE(platform::channelPlaying(platform::unplacedChannel));
     EXPECT_EQ(platform::playSound(platform::unplacedChannel, sample), platform::unplacedChannel);
     EXPECT_TRUE(platform::channelPlaying(platform::unplacedChannel));
+}
+
+namespace {
+
+// The loudest sample of the mixed output, seen after every channel is mixed in.
+std::atomic<int> mixPeak{0};
+
+void notePeak(void*, Uint8* stream, int bytes) {
+    const auto* samples = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i < bytes / 2; ++i) {
+        const int level = std::abs(static_cast<int>(samples[i]));
+        if (level > mixPeak) mixPeak = level;
+    }
+}
+
+}  // namespace
+
+TEST_F(SoundLibraryTest, FourLoudSoundsAtOnceStayBelowFullScale) {
+    // Each square wave swings to more than half of full scale; at full level four of them would clip.
+    mixPeak = 0;
+    Mix_SetPostMix(notePeak, nullptr);
+    for (int i = 0; i < 4; ++i) ASSERT_GE(platform::playSound(platform::anyFreeChannel, sample), 2);
+    for (int wait = 0; wait < 100 && mixPeak == 0; ++wait) platform::sleepSeconds(0.01);
+    platform::sleepSeconds(0.2);
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_GT(mixPeak, 0) << "nothing was mixed";
+    EXPECT_LT(mixPeak, 32767);
 }
 
 TEST_F(SoundLibraryTest, FailedLoadsAreNullHandlesThatPlayNothing) {
@@ -104,6 +138,9 @@ TEST_F(SoundLibraryTest, SamplesPlayOnceWithoutLooping) {
 TEST(SoundValues, VolumeMapsOntoTheMixerScale) {
     const std::pair<int, int> cases[] = {{0, 0}, {255, 128}, {100, 50}, {1, 1}, {-5, 0}, {300, 128}};
     for (auto [volume, mixer] : cases) EXPECT_EQ(platform::mixerVolume(volume), mixer) << volume;
+    // The music keeps 3/16 of its level, as the sounds do through the master volume.
+    EXPECT_EQ(platform::mixerMusicVolume(255), 24);
+    EXPECT_EQ(platform::mixerMusicVolume(100), 9);
 }
 
 TEST(SoundValues, PanKeepsBothSidesFullInTheCentre) {

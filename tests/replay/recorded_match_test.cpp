@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -47,6 +48,50 @@ protected:
     EnvironmentVariable dataHome{"XDG_DATA_HOME", data.file("").c_str()};
     fs::path folder = fs::path(data.file("")) / "kelvo" / "replays";
 };
+
+TEST_F(RecordedMatch, ASetUpThatFailsIsReportedAndLeavesTheMenusAsTheyWere) {
+    struct Case {
+        const char* fault;
+        std::function<void(TinyBase&)> arrange;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an item before the spawn points",
+         [](TinyBase& b) {
+             b.dir.write("base/maps/arena.txt", "base/maps/arena.bmp 2 gun 3 9 9 0 west 0 20 190 0\n");
+         },
+         "level description base/maps/arena.txt: item record 2 is a spawn point"},
+        {"a missing level picture",
+         [](TinyBase& b) { b.dir.write("base/maps/arena.txt", "base/maps/gone.bmp 1 west 0 20 190 0\n"); },
+         "could not load image base/maps/gone.bmp"},
+        {"a bot's missing skin file", [](TinyBase&) { fs::remove("base/skins/echo.txt"); },
+         "could not open skin file base/skins/echo.txt"},
+        {"a skin outside the list", [](TinyBase&) { game.skin1 = 8; }, "no entry 8 in the skin list"},
+    };
+    for (const Case& c : cases) {
+        TinyBase fresh;
+        game.skin1 = 7;
+        game.botSkins.fill(-1);
+        game.botSkins[2] = 4;
+        game.levelIndex = 0;
+        game.musicEnabled = 1;
+        c.arrange(fresh);
+        const int skin1 = game.skin1;
+        // Should the match start after all, the Escape and Space end it instead of leaving the test waiting.
+        ::testing::internal::CaptureStderr();
+        playEndedByEscape();
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << c.fault << ": " << printed;
+        EXPECT_FALSE(anyMatchObject()) << c.fault;
+        EXPECT_EQ(game.displayWidth, 640) << c.fault;
+        EXPECT_EQ(game.displayHeight, 400) << c.fault;
+        EXPECT_EQ(game.botSkins[2], 4) << c.fault;
+        EXPECT_EQ(game.skin1, skin1) << c.fault;
+        EXPECT_EQ(game.levelIndex, 0) << c.fault;
+        EXPECT_FALSE(fs::exists(folder) && !fs::is_empty(folder)) << c.fault << ": a replay of no match";
+    }
+    game.skin1 = 7;
+}
 
 TEST_F(RecordedMatch, RunsAWholeMatchEndedByEscapeAndLeavesNothingBehindButItsReplay) {
     for (const int twoPlayers : {0, 1}) {

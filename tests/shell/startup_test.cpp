@@ -15,7 +15,7 @@
 #include "support/scoped_variable.h"
 #include "world/item_set.h"
 
-TEST(Entry, MissingMenuFontIsReportedBeforeAnyWindowOpens) {
+TEST(Entry, MissingMenuFontIsReportedByNameBeforeAnyWindowOpensAndTheRunFails) {
     ScratchDir empty;
     ::testing::internal::CaptureStderr();
     const int status = [&] {
@@ -24,7 +24,7 @@ TEST(Entry, MissingMenuFontIsReportedBeforeAnyWindowOpens) {
     }();
     const std::string printed = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(status, 1);
     EXPECT_NE(printed.find("could not load image base/gfx/menu/police.bmp"), std::string::npos) << printed;
     EXPECT_FALSE(platform::console().isOpen());
     EXPECT_EQ(game.menuFont, nullptr);

@@ -36,6 +36,13 @@ TEST(SimOptions, ReadsEveryValueGiven) {
     EXPECT_EQ(options->shotEvery, 7);
 }
 
+TEST(SimOptions, HelpIsAskedForOnlyWhenGiven) {
+    std::string error;
+    EXPECT_TRUE(parse({"--help"}, error)->showHelp);
+    EXPECT_TRUE(parse({"--bots", "3", "--help"}, error)->showHelp);
+    EXPECT_FALSE(parse({"--bots", "3"}, error)->showHelp);
+}
+
 TEST(SimOptions, UntilOverDropsTheFrameLimitUnlessOneIsGiven) {
     std::string error;
     EXPECT_EQ(parse({"--until-over"}, error)->frames, -1);

@@ -191,6 +191,10 @@ int main(int argc, char** argv) {
         std::cerr << "kelvo-sim: " << error << "\n" << simUsage;
         return 2;
     }
+    if (options->showHelp) {
+        std::cout << simUsage;
+        return 0;
+    }
     game.contentRoot = findContentRoot(executablePath());
     try {
         return runSimulation(*options);

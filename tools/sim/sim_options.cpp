@@ -7,12 +7,13 @@
 #include "shell/shown_word.h"
 
 const char* const simUsage =
-    "usage: kelvo-sim [--level N] [--bots K] [--humans H] [--skill S] [--frames F] [--until-over]\n"
-    "                 [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--shots DIR --shot-every N]\n"
-    "                 [--record FILE]\n"
+    "usage: kelvo-sim [--help] [--level N] [--bots K] [--humans H] [--skill S] [--frames F]\n"
+    "                 [--until-over] [--seed S] [--speed-factor X] [--no-blood] [--no-worms]\n"
+    "                 [--shots DIR --shot-every N] [--record FILE]\n"
     "       kelvo-sim --replay FILE [--shots DIR --shot-every N]\n"
     "Runs one match of the game's content (see kelvo --version), without a window or sound, and prints it as\n"
     "JSON.\n"
+    "  --help            this text\n"
     "  --level N         entry of the level list (0)\n"
     "  --bots K          0 to 20 bots, taking the skins in turn (8)\n"
     "  --humans H        0, 1 or 2 humans, steered by the bots' rules (1)\n"
@@ -68,6 +69,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     std::string matchOption;  // the last option that shapes the match, which a replay brings itself
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--help") {
+            options.showHelp = true;
+            continue;
+        }
         if (name != "--shots" && name != "--shot-every" && name != "--replay") matchOption = name;
         if (name == "--until-over") {
             options.untilOver = true;

@@ -12,6 +12,7 @@ struct SimOptions {
     unsigned seed = 1;
     std::string shotsFolder;  // empty: no pictures
     int shotEvery = 100;
+    bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there
     std::string replayFile;  // set: the match is this replay's, checked against it
 };

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The game at the edges of its platform, in a real window on a virtual X screen: SIGTERM and SIGHUP end it
+# cleanly; F11 and Alt+Enter switch between window and full screen as the options entry does, through the
+# window surface and through the renderer, and the settings keep the mode; a resized window keeps a whole
+# scale centred on black; an X server that dies under the game ends it within a second with a failure status
+# and one line.
+# Usage: edges_e2e.sh KELVO   (run from the folder that holds base/)
+e2e_name=edges
+# Larger than the preferred window, so that the fitted window and full screen differ.
+e2e_screen=1920x1200x24
+source "$(dirname "$0")/e2e_lib.sh"
+
+for signal in TERM HUP; do
+    step "SIG$signal ends the game cleanly"
+    start_game
+    kill -"$signal" "$game_pid"
+    wait_game_end 2
+    (( game_status == 0 )) || fail "SIG$signal: the game exited with status $game_status"
+done
+
+# The options row of the display entry, as the screen shows it in the fitted window.
+display_row() { import -window root -crop 880x90+720+590 "$shots/$1.png"; }
+# Pixels that differ clearly between two pictures; the scrolling backdrop stays under the fuzz.
+clearly_differ() { compare -metric AE -fuzz 25% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
+same() { (( $(clearly_differ "$1" "$2") < 2000 )) || fail "$1 and $2 differ"; }
+
+settings=$XDG_CONFIG_HOME/kelvo/settings.ini
+for presentation in surface renderer; do
+    step "F11 and Alt+Enter through the $presentation"
+    export KELVO_PRESENTATION=$presentation
+    rm -f "$settings"  # a first run: full screen
+    start_game
+    tap F11
+    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+    [[ $geometry == 1280x800 ]] || fail "the window left full screen at $geometry, not the fitted 1280x800"
+    tap Down space Down Down Down
+    tap Right
+    display_row windowed_by_option
+    tap Left
+    display_row fullscreen_by_option
+    (( $(clearly_differ windowed_by_option fullscreen_by_option) > 10000 )) ||
+        fail "window and full screen look alike"
+    tap F11
+    display_row windowed_by_f11
+    same windowed_by_f11 windowed_by_option
+    tap alt+Return
+    display_row fullscreen_by_alt_enter
+    same fullscreen_by_alt_enter fullscreen_by_option
+    kill -TERM "$game_pid"
+    wait_game_end 2
+done
+unset KELVO_PRESENTATION
+
+step "F11 on the first run: the window is what the settings keep"
+rm -f "$settings"
+start_game
+tap F11
+kill -TERM "$game_pid"
+wait_game_end 2
+grep -qx 'display = window' "$settings" || fail "the settings say $(grep display "$settings" || echo nothing)"
+
+step "a resized window keeps a whole scale, centred on black"
+start_game  # in the window the settings keep
+xdotool windowsize "$window" 1000 700
+sleep 1
+import -window "$window" "$shots/resized.png"
+corner=$(convert "$shots/resized.png" -crop 150x120+0+0 -format '%[fx:maxima]' info:)
+middle=$(convert "$shots/resized.png" -crop 600x360+200+170 -format '%[fx:mean]' info:)
+awk -v c="$corner" -v m="$middle" 'BEGIN { exit !(c == 0 && m > 0.05) }' ||
+    fail "corner brightness $corner, middle $middle"
+kill -TERM "$game_pid"
+wait_game_end 2
+
+step "the X server dies under the game"
+errors=$scratch/errors.txt
+start_game 2>"$errors"
+kill -KILL "$xvfb_pid"
+wait_game_end 1
+(( game_status != 0 )) || fail "the game reported success after losing its display"
+lines=$(wc -l <"$errors")
+(( lines == 1 )) || fail "expected one line on standard error, got $lines: $(cat "$errors")"
+step "it said: $(cat "$errors")"
+step "passed"
