@@ -50,26 +50,45 @@ make_corpus() {
     done <"../$sanitize_build/fuzz/$target.seeds"
 }
 
-cd build
-failed=0
-for target in "${targets[@]}"; do
-    work="fuzz/$target"
+# Fuzzes one target into build/fuzz/TARGET/: its log, the exit status in status, and any finding.
+fuzz_target() {
+    local target=$1 work="fuzz/$1" status=0
     make_corpus "$target" "$work/corpus"
-    seeds=$(find "$work/corpus" -type f | wc -l)
     touch "$work/started"
-    status=0
     "../$sanitize_build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
         -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || status=$?
+    echo "$status" >"$work/status"
+}
+
+# Prints what one run did; fails when it found something.
+report_target() {
+    local target=$1 work="fuzz/$1" status runs seeds found
+    status=$(cat "$work/status")
     runs=$(sed -n "s/^stat::number_of_executed_units: *//p" "$work/log" | tail -n 1)
+    seeds=$(find "$work/corpus" -name 'words-*' -o -name 'base_*' | wc -l)
     found=$(find "$work" -maxdepth 1 -type f -newer "$work/started" \
         \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' \))
     if [ "$status" -eq 0 ] && [ -z "$found" ]; then
         echo "Fuzz $target: ${runs:-0} executions in $seconds s from $seeds seeds, no findings"
-    else
-        failed=1
-        tail -n 40 "$work/log"
-        echo "Fuzz $target: ${runs:-0} executions, FOUND (exit $status), log build/$work/log, input kept:"
-        sed 's|^|    build/|' <<<"$found"
+        return 0
     fi
+    tail -n 40 "$work/log"
+    echo "Fuzz $target: ${runs:-0} executions, FOUND (exit $status), log build/$work/log, input kept:"
+    sed 's|^|    build/|' <<<"$found"
+    return 1
+}
+
+# As many targets at once as there are cores, each on its own.
+cd build
+for target in "${targets[@]}"; do
+    mkdir -p "fuzz/$target"
+    rm -f "fuzz/$target/status"
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+    fuzz_target "$target" &
+done
+wait
+failed=0
+for target in "${targets[@]}"; do
+    report_target "$target" || failed=1
 done
 exit "$failed"
