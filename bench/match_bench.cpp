@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -29,11 +30,11 @@ private:
     std::unique_ptr<HeadlessGame> headless;
 };
 
-HeadlessSettings heavyMatch() {
+HeadlessSettings heavyMatch(int skill) {
     HeadlessSettings settings;
     settings.humans = 2;
     settings.bots = 18;
-    settings.skill = 3;
+    settings.skill = skill;
     return settings;
 }
 
@@ -67,22 +68,40 @@ void fillPools() {
     }
 }
 
-void runFrames(benchmark::State& state, const HeadlessSettings& settings, bool fullPools) {
+// Blood bursts around fighters picked at random until `live` droplets fly, as in a long fight.
+void topUpDroplets(int live) {
+    Particles& blood = *game.particles;
+    const int humans = game.player1 ? (game.twoPlayers ? 2 : 1) : 0;
+    const int fighters = humans + game.bots->count;
+    while (blood.count < live) {
+        const int pick = randomBelow(fighters);
+        const Player& p = pick < humans ? (pick == 0 ? *game.player1 : *game.player2)
+                                        : *game.bots->entries[pick - humans].player;
+        const int x = static_cast<int>(p.x) + randomBelow(40) - 10;
+        const int y = static_cast<int>(p.y) - randomBelow(40);
+        blood.spawn(x, y, 1 + randomBelow(4), std::min(120, live - blood.count));
+    }
+}
+
+void topUpTo10000Droplets() { topUpDroplets(10000); }
+
+// Frames of a match; prepare (if any) runs untimed before each frame.
+void runFrames(benchmark::State& state, const HeadlessSettings& settings, void (*prepare)()) {
     if (!std::filesystem::exists("base")) {
         state.SkipWithError("run from the folder that holds base/");
         return;
     }
     BenchGame bench;
-    std::srand(1);
+    seedRandom(1);
     auto match = std::make_unique<HeadlessMatch>(settings);
     for (auto _ : state) {
-        if (fullPools || !match->loop->running()) {
+        if (prepare || !match->loop->running()) {
             state.PauseTiming();
             if (!match->loop->running()) {
                 match.reset();
                 match = std::make_unique<HeadlessMatch>(settings);
             }
-            if (fullPools) fillPools();
+            if (prepare) prepare();
             state.ResumeTiming();
         }
         match->loop->runFrame(match->autopilotInput());
@@ -98,18 +117,23 @@ void stateHash(benchmark::State& state) {
         return;
     }
     BenchGame bench;
-    HeadlessMatch match(heavyMatch());
+    HeadlessMatch match(heavyMatch(3));
     fillPools();
     for (auto _ : state) benchmark::DoNotOptimize(matchStateHash());
 }
 
-void heavyFrame(benchmark::State& state) { runFrames(state, heavyMatch(), false); }
-void typicalFrame(benchmark::State& state) { runFrames(state, typicalMatch(), false); }
-void fullPoolsFrame(benchmark::State& state) { runFrames(state, heavyMatch(), true); }
+void heavyFrame(benchmark::State& state) { runFrames(state, heavyMatch(3), nullptr); }
+void heavyFrameSkill2(benchmark::State& state) { runFrames(state, heavyMatch(2), nullptr); }
+void typicalFrame(benchmark::State& state) { runFrames(state, typicalMatch(), nullptr); }
+void fullPoolsFrame(benchmark::State& state) { runFrames(state, heavyMatch(3), fillPools); }
+void droplets10000Frame(benchmark::State& state) { runFrames(state, heavyMatch(2), topUpTo10000Droplets); }
 
 }  // namespace
 
 BENCHMARK(stateHash)->Name("Match/StateHash/2Humans18BotsFullPools")->MinTime(1.0);
 BENCHMARK(heavyFrame)->Name("Match/HeavyFrame/2Humans18BotsSkill3")->MinTime(2.0);
+BENCHMARK(heavyFrameSkill2)->Name("Match/HeavyFrameSkill2/2Humans18Bots")->MinTime(2.0);
 BENCHMARK(typicalFrame)->Name("Match/TypicalFrame/1Human8BotsSkill2")->MinTime(2.0);
 BENCHMARK(fullPoolsFrame)->Name("Match/FullPoolsFrame/2Humans18BotsSkill3")->MinTime(2.0);
+// Every frame starts with 10000 droplets in flight; those that land or fade are replaced untimed.
+BENCHMARK(droplets10000Frame)->Name("Match/Droplets10000/2Humans18BotsSkill2")->MinTime(2.0);

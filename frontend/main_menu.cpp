@@ -2,9 +2,11 @@
 
 #include "frontend/new_game_menu.h"
 #include "frontend/options_menu.h"
+#include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void MainMenu::showCredits() {
     for (const MenuLine& line : credits) frame.drawText(line.text, line.x, line.y, 0);
     presentFrame(frame.canvas);
     FramePacer pacer(menuFrameRate);
-    while (!platform::keyDown(vk::escape)) pacer.waitForNextFrame();
+    while (!platform::keyDown(vk::escape) && !game.devices->menuPad.pressed(vk::escape)) pacer.waitForNextFrame();
 }
 
 void runMainMenu() {

@@ -1,6 +1,7 @@
 #include "frontend/menu_screen.h"
 
 #include "frontend/menu_font.h"
+#include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/sound_library.h"
@@ -50,15 +51,24 @@ void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
 }
 
 bool MenuScreen::nextKey(int& code) {
-    if (platform::console().keyWaiting()) {
-        code = platform::console().readKey();
+    MenuPad& pads = game.devices->menuPad;
+    if (nextKeyboardKey(code) || pads.nextPress(code)) {
         repeat.pressed(code, platform::nowSeconds());
         return true;
     }
     if (!repeatsArrows || repeat.key() == 0) return false;
-    code = repeat.due(platform::nowSeconds(), platform::keyDown(repeat.key()));
+    const bool held = platform::keyDown(repeat.key()) || pads.holds(repeat.key());
+    code = repeat.due(platform::nowSeconds(), held);
     return code != 0;
 }
+
+bool MenuScreen::nextKeyboardKey(int& code) {
+    if (!platform::console().keyWaiting()) return false;
+    code = platform::console().readKey();
+    return true;
+}
+
+void followPads() { game.devices->follow(game.twoPlayers == 1 ? 2 : 1); }
 
 bool MenuScreen::moveSelection(int code) {
     if (code == vk::up) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frontend/key_repeat.h"
+#include "platform/gamepads.h"
 #include "settings/settings_file.h"
 #include "shell/frame_pacer.h"
 #include "shell/image.h"
@@ -22,8 +23,10 @@ public:
     void drawEntry(const char* text, int x, int y, int index);
     void drawText(const char* text, int x, int y, int highlighted);
 
-    // The next waiting key press of this frame, if any, and then a held arrow's repeat when one is due.
+    // The next waiting press of this frame, if any (a key, or a pad's press as the key it stands for), and
+    // then a held arrow's repeat when one is due, whether the arrow is held on the keyboard or on a pad.
     bool nextKey(int& code);
+    bool nextKeyboardKey(int& code);
     // Up and Down move the selection round the entries with the menu sample; false for other keys.
     bool moveSelection(int code);
     static void playMenuSound();
@@ -47,13 +50,24 @@ private:
 // Writes the blend of `background` and its copy shifted left by `scroll` (0..639, wrapping) into canvas.
 void blendBackdrop(const Image& background, int scroll, Image& canvas);
 
-// One frame: backdrop, the screen's entries, every waiting key in order, present.
+// Pads plugged in or pulled out since the last frame go to their humans.
+void followPads();
+
+// One frame: the pads, backdrop, the screen's entries, every waiting key in order, present. A screen that
+// takes pad presses as they are (handlePadPress) gets them so; the others get the keys they stand for.
 template <class Screen>
 void runScreenFrame(Screen& screen) {
+    followPads();
     screen.frame.drawBackdrop();
     screen.drawEntries();
     int code = 0;
-    while (screen.frame.nextKey(code)) screen.handleKey(code);
+    if constexpr (requires(platform::PadPress press) { screen.handlePadPress(press); }) {
+        while (screen.frame.nextKeyboardKey(code)) screen.handleKey(code);
+        platform::PadPress press;
+        while (platform::nextPadPress(press)) screen.handlePadPress(press);
+    } else {
+        while (screen.frame.nextKey(code)) screen.handleKey(code);
+    }
     screen.frame.present();
 }
 

@@ -7,6 +7,7 @@
 #include "frontend/key_config.h"
 #include "frontend/key_legend.h"
 #include "frontend/list_selection.h"
+#include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
 
@@ -24,10 +25,10 @@ constexpr int legendX = 10;
 constexpr int legendTop = 8;
 
 // Skin first, keys second; neither can be cancelled.
-void configurePlayer(int& skin, Controls& controls, const char* player) {
-    const std::string skinTitle = std::string(player) + "'s skin";
+void configurePlayer(int& skin, Controls& controls, int human) {
+    const std::string skinTitle = std::string(playerNames[human]) + "'s skin";
     skin = runListSelection(*game.skinList, skin, skinTitle.c_str());
-    runKeyConfig(controls, player);
+    runKeyConfig(controls, human);
 }
 
 const char* entryText(int entry) {
@@ -61,10 +62,10 @@ void NewGameMenu::handleKey(int code) {
     if (code != vk::space) return;
     switch (frame.selection) {
         case playerOneEntry:
-            configurePlayer(game.skin1, *game.controls1, "player one");
+            configurePlayer(game.skin1, *game.controls1, 0);
             break;
         case playerTwoEntry:
-            configurePlayer(game.skin2, *game.controls2, "player two");
+            configurePlayer(game.skin2, *game.controls2, 1);
             break;
         case backEntry:
             frame.done = true;

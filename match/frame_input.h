@@ -15,5 +15,5 @@ struct FrameInput {
     std::array<Actions, maxHumans> actions{};
 };
 
-// The live frame: each human's bound keys as they are down now, and the speed factor measured so far.
+// The live frame: each human's keys or pad as they are down now, and the speed factor measured so far.
 FrameInput liveFrameInput();

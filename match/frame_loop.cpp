@@ -8,6 +8,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/controls.h"
 #include "fighters/player.h"
+#include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
@@ -86,7 +87,7 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     game.particles->draw();
     game.effects->draw();
     if (game.nightmare == 1) {
-        lightBuffer.clear();
+        // The pass never writes the buffer's one-pixel border, which stays black from the buffer's making.
         game.screen->applyLight(lightBuffer, 160, 100, 2);
         lightBuffer.copyTo(*game.screen);
     }
@@ -96,14 +97,20 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
         game.scoreboard->drawTopFive();
     }
     if (liveKeys && platform::keyDown(vk::f1)) {
-        const bool playerOne = &viewer == game.player1.get();
-        drawKeyCard(playerOne ? *game.controls1 : *game.controls2, playerOne ? "player one" : "player two");
+        const int human = &viewer == game.player1.get() ? 0 : 1;
+        drawKeyCard(game.devices->humans[human], human == 0 ? *game.controls1 : *game.controls2, playerNames[human]);
     }
 }
 
 bool FrameLoop::holdIfPaused() {
     if (pausePressed()) togglePause();
-    if (!paused) return false;
+    game.devices->follow(humansInMatch());
+    const int padless = humanWaitingForPad();
+    if (padless >= 0 && padless != padNoteShown) drawPadGone(padless);
+    padNoteShown = padless;
+    const bool hold = paused || padless >= 0;
+    holdClock(hold);
+    if (!hold) return false;
     if (platform::keyDown(vk::escape)) quitRequested = 1;
     present();
     pacer.waitForNextFrame();
@@ -119,22 +126,50 @@ bool FrameLoop::pausePressed() {
     return pressed;
 }
 
-// "paused" over every view of the frame as it was last shown, above the fighter in its middle.
+// "paused" above the fighter in the middle of each view.
 void FrameLoop::togglePause() {
     paused = !paused;
-    if (!paused) {
-        frameTimer.resume();
-        return;
+    if (paused) drawOverViews("paused", 130, 70);
+}
+
+int FrameLoop::humansInMatch() const {
+    if (!game.player1) return 0;
+    return game.twoPlayers == 1 ? 2 : 1;
+}
+
+int FrameLoop::humanWaitingForPad() const {
+    for (int human = 0; human < humansInMatch(); ++human) {
+        if (game.devices->padMissing(human)) return human;
     }
-    frameTimer.stop();
+    return -1;
+}
+
+void FrameLoop::holdClock(bool hold) {
+    if (hold == held) return;
+    held = hold;
+    if (hold) {
+        frameTimer.stop();
+    } else {
+        frameTimer.resume();
+    }
+}
+
+void FrameLoop::drawOverViews(const char* text, int x, int y) {
     Image& frame = game.twoPlayers == 1 ? splitFrame : *game.screen;
     const int views = game.twoPlayers == 1 ? 2 : 1;
     for (int view = 0; view < views; ++view) {
         // Player one's view is the bottom-right quarter, player two's the top-left one.
         const int left = game.twoPlayers == 1 && view == 0 ? 320 : 0;
         const int top = game.twoPlayers == 1 && view == 0 ? 200 : 0;
-        game.gameFont->drawTextOn(frame, "paused", left + 130, top + 70);
+        game.gameFont->drawTextOn(frame, text, left + x, top + y);
     }
+}
+
+// Below the fighter, above the HUD's bottom line.
+void FrameLoop::drawPadGone(int human) {
+    constexpr const char* notes[humanCount] = {"player one's pad is gone:", "player two's pad is gone:"};
+    drawOverViews(notes[human], 35, 140);
+    drawOverViews("plug it in or press escape", 30, 162);
 }
 
 void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
@@ -181,6 +216,7 @@ void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
 void FrameLoop::showEndScreen() {
     frameTimer.stop();
+    game.devices->menuPad.forget();
     game.screen->clear();
     splitFrame.clear();
     game.scoreboard->drawFinalTable();
@@ -193,7 +229,7 @@ void FrameLoop::finish() {
     bool released = !spaceHeldAtTable;
     for (;;) {
         const bool down = platform::keyDown(vk::space);
-        if (down && released) break;
+        if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
         if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }

@@ -20,10 +20,11 @@ public:
     bool running() const;
     // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
     void runFrame(const FrameInput& input);
-    // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on. While
-    // it holds, the frame shown stays with "paused" over it, nothing moves or sounds, the frame timer is
-    // held (so the speed factor does not leap afterwards) and Escape still ends the match. True while it
-    // holds: no frame is to run, nor to be recorded.
+    // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on, and a
+    // player's pad pulled out holds it until a pad is plugged in. While it holds, the frame shown stays with
+    // "paused" or a note asking for the pad over it, nothing moves or sounds, the frame timer is held (so
+    // the speed factor does not leap afterwards) and Escape still ends the match. True while it holds: no
+    // frame is to run, nor to be recorded.
     bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
@@ -53,6 +54,16 @@ private:
     void present() const;
     bool pausePressed();
     void togglePause();
+    int humansInMatch() const;
+    // The first human in the match whose pad was pulled out, or -1.
+    int humanWaitingForPad() const;
+    // Stops the frame timer when the match begins to hold and lets it run on when it goes on.
+    void holdClock(bool hold);
+    // Draws `text` over every view of the frame as it was last shown, at (x, y) of each view.
+    void drawOverViews(const char* text, int x, int y);
+    void drawPadGone(int human);
 
     FramePacer pacer;
+    bool held = false;
+    int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };

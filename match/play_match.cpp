@@ -5,6 +5,7 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "match/fighter_names.h"
 #include "match/level_description.h"
 #include "match/match_start.h"
@@ -168,4 +169,5 @@ void leaveMatch() {
     openDisplay();
     // The keys pressed during play, and the Space that left the final table, are not meant for the menu.
     platform::discardKeyPresses();
+    game.devices->menuPad.forget();
 }

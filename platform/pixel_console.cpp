@@ -8,6 +8,8 @@
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/key_map.h"
+#include "platform/pad_events.h"
+#include "platform/press_ring.h"
 #include "platform/presentation_probe.h"
 #include "platform/process_end.h"
 
@@ -15,33 +17,8 @@ namespace platform {
 
 namespace {
 
-// Presses waiting to be read, in a fixed ring: a long match fills it without allocating.
-class PressQueue {
-public:
-    static constexpr int capacity = 64;
-
-    bool empty() const { return size == 0; }
-    void push(int code) {
-        if (size == capacity) return;
-        codes[(first + size) % capacity] = code;
-        ++size;
-    }
-    int pop() {
-        const int code = codes[first];
-        first = (first + 1) % capacity;
-        --size;
-        return code;
-    }
-    void clear() { size = 0; }
-
-private:
-    std::array<int, capacity> codes{};
-    int first = 0;
-    int size = 0;
-};
-
 struct Keyboard {
-    PressQueue presses;
+    PressRing<int, 64> presses;
     std::array<int, vk::count> downCount{};  // two physical keys may share one virtual key
 };
 
@@ -71,6 +48,7 @@ bool isFullscreenToggle(const SDL_KeyboardEvent& event) {
 }
 
 void handleKey(const SDL_KeyboardEvent& event) {
+    if (testPadTakesKey(event)) return;
     const int code = virtualKeyFromScancode(event.keysym.scancode);
     if (code == 0) return;
     Keyboard& keys = keyboard();
@@ -260,6 +238,7 @@ PixelConsole& console() {
 void pumpEvents() {
     ensureVideo();
     if (takeQuitSignal()) throw QuitRequested{};
+    startPads();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -279,6 +258,7 @@ void pumpEvents() {
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
                 break;
             default:
+                handlePadEvent(event);
                 break;
         }
     }

@@ -10,7 +10,9 @@
 
 #include "fighters/controls.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "input/key_names.h"
+#include "input/pad_binding_text.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
 #include "shell/xdg_folders.h"
@@ -104,7 +106,6 @@ const char* readOnOff(int which, std::string_view value) {
 }
 Value writeOnOff(int which) { return onOffSetting(which) ? "on" : "off"; }
 
-constexpr const char* playerNames[] = {"player one", "player two"};
 int& skinOf(int player) { return player == 0 ? game.skin1 : game.skin2; }
 const char* readSkin(int player, std::string_view value) {
     return readIndex(value, game.skinList.get(), skinOf(player));
@@ -129,6 +130,29 @@ Value writeBinding(int which) {
     return name ? Value(name) : std::nullopt;
 }
 
+// The pad a player held last, by GUID: the player starts on the keyboard and takes that pad when it comes.
+HumanDevice& deviceOf(int player) { return game.devices->humans[player]; }
+const char* readPad(int player, std::string_view value) {
+    return readGuid(value, deviceOf(player).padGuid) ? nullptr : "not a pad's guid";
+}
+Value writePad(int player) {
+    const std::string guid = guidText(deviceOf(player).padGuid);
+    return guid.empty() ? std::nullopt : Value(guid);
+}
+
+// `which` as for the keys; written once the player has held a pad or bound one.
+PadBindings::Slot& boundPadSlot(int which) {
+    return deviceOf(which / bindingCount).padBindings.*padSlots[which % bindingCount];
+}
+const char* readPadBinding(int which, std::string_view value) {
+    return readSlot(value, boundPadSlot(which)) ? nullptr : "not one or two names of pad controls";
+}
+Value writePadBinding(int which) {
+    const HumanDevice& device = deviceOf(which / bindingCount);
+    if (!writePad(which / bindingCount) && device.padBindings == PadBindings{}) return std::nullopt;
+    return slotText(boundPadSlot(which));
+}
+
 const char* readBotSkin(int slot, std::string_view value) {
     if (value != "empty") return readIndex(value, game.skinList.get(), game.botSkins[slot]);
     game.botSkins[slot] = -1;
@@ -151,6 +175,11 @@ std::vector<SettingLine> buildLines() {
         lines.push_back({prefix + "skin", player, readSkin, writeSkin});
         for (int b = 0; b < bindingCount; ++b) {
             lines.push_back({prefix + controlSlots[b].name, player * bindingCount + b, readBinding, writeBinding});
+        }
+        lines.push_back({prefix + "pad", player, readPad, writePad});
+        for (int b = 0; b < bindingCount; ++b) {
+            lines.push_back({prefix + "pad " + controlSlots[b].name, player * bindingCount + b, readPadBinding,
+                             writePadBinding});
         }
     }
     for (int slot = 0; slot < shownBotSlots; ++slot) {

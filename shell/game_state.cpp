@@ -7,6 +7,7 @@
 #include "fighters/player.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "shell/image.h"
 #include "world/effect_list.h"
 #include "world/game_font.h"
@@ -17,7 +18,9 @@
 
 GameState game;
 
-GameState::GameState() { botSkins.fill(-1); }
+GameState::GameState() : devices(std::make_unique<InputDevices>()), lightPass(fastestLightPass()) {
+    botSkins.fill(-1);
+}
 
 GameState::~GameState() = default;
 
@@ -30,5 +33,11 @@ void fillPixelTables() {
     for (int i = 0; i < 256; ++i) t.lightScale[i] = i / 255.0;
     for (std::size_t k = 0; k < t.litByte.size(); ++k) {
         for (int v = 0; v < 256; ++v) t.litByte[k][v] = static_cast<std::uint8_t>(v * t.lightScale[k]);
+    }
+    t.inexactLightRows.fill(0);
+    for (int k = 0; k < static_cast<int>(t.litByte.size()); ++k) {
+        for (int v = 0; v < 256; ++v) {
+            if (t.litByte[k][v] != v * k / 255) t.inexactLightRows[k / 8] |= static_cast<std::uint8_t>(1 << k % 8);
+        }
     }
 }

@@ -7,12 +7,15 @@
 
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
+#include "shell/light.h"
+#include "shell/random_sequence.h"
 
 class Arsenal;
 class BotSquad;
 class Controls;
 class EffectList;
 class GameFont;
+class InputDevices;
 class Image;
 class ItemSet;
 class LevelMap;
@@ -34,6 +37,9 @@ struct PixelTables {
     std::array<double, 256> lightScale{};
     // litByte[k][v] = v * lightScale[k], truncated: the light effect's products, looked up per byte.
     std::array<std::array<std::uint8_t, 256>, 253> litByte{};
+    // Bit k % 8 of byte k / 8: row k of litByte holds a product that floating point rounded one below
+    // the exact v * k / 255. The vector light pass multiplies and looks only these rows up.
+    std::array<std::uint8_t, 32> inexactLightRows{};
 };
 
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
@@ -64,6 +70,8 @@ struct GameState {
     std::unique_ptr<NameList> skinList;
     std::unique_ptr<NameList> levelList;
     std::unique_ptr<GameFont> gameFont;
+    // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
+    std::unique_ptr<InputDevices> devices;
 
     // The match in progress.
     std::unique_ptr<LevelMap> levelMap;
@@ -85,6 +93,9 @@ struct GameState {
     int matchOver = 0;
     int nightmare = 0;
 
+    // The game's one random sequence.
+    RandomSequence random;
+
     // Replays: the seed of the next match's random sequence. The first match of a run starts where the
     // C library's generator starts; each later one from where the one before left the sequence.
     unsigned nextMatchSeed = 1;
@@ -93,6 +104,8 @@ struct GameState {
     int displayWidth = 640;
     int displayHeight = 400;
     PixelTables tables;
+    // The darkness pass this processor runs fastest, chosen once at start-up.
+    LightPass lightPass;
 
     // The folder that holds base/, found once at start-up; empty for the working folder.
     std::string contentRoot;

@@ -1,7 +1,6 @@
 #include "shell/image.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "platform/dynamic_error.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
+#include "shell/random.h"
 
 namespace {
 
@@ -70,32 +70,12 @@ void Image::copyTo(Image& dest) const {
 }
 
 void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
-    const int x0 = std::max(cx - 300, 1);
-    const int x1 = std::min(cx + 300, width - 1);
-    const int y0 = std::max(cy - 300, 1);
-    const int y1 = std::min(cy + 300, height - 1);
-    const int rowBytes = width * 3;
-    const auto& lit = game.tables.litByte;
-    for (int y = y0; y < y1; ++y) {
-        const int rowStart = screenOffset(0, y);
-        const std::uint8_t* src = bytes.get() + rowStart;
-        std::uint8_t* out = dest.bytes.get() + rowStart;
-        for (int x = x0; x < x1; ++x) {
-            const int o = 3 * x;
-            const int above = src[o - rowBytes + channel];
-            const int gx = src[o + 3 + channel] - above;
-            const int gy = src[o + rowBytes + channel] - above;
-            const int a = std::max(0, 127 - std::abs(gx - (x - cx)));
-            const int b = std::max(0, 127 - std::abs(gy - (y - cy)));
-            const auto& scaled = lit[(a * b) / 64];
-            out[o] = scaled[src[o]];
-            out[o + 1] = scaled[src[o + 1]];
-            out[o + 2] = scaled[src[o + 2]];
-        }
-    }
+    game.lightPass(*this, dest, cx, cy, channel);
 }
 
-int screenOffset(int x, int y) { return game.tables.pixelOffset320[game.tables.rowStart320[y] + x]; }
+void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count) {
+    std::memcpy(dest, source, count);
+}
 
 void plot(int x, int y, int red, int green, int blue) {
     if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
@@ -110,7 +90,7 @@ void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, in
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - std::rand() % (jitter + 1LL);
+        wandering += jitter / 2 - randomNumber() % (jitter + 1LL);
         const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
             plot(n, point, red, green, blue);

@@ -32,8 +32,14 @@ public:
 // size, bottom row first, its pixels right after the 54-byte header. Empty when there is nothing.
 std::string pictureFault(const std::string& path, int width, int height);
 
-// Byte offset of (x, y) in a 320-pixel-wide picture, from the pixel tables.
-int screenOffset(int x, int y);
+// Byte offset of (x, y) in a 320-pixel-wide picture: pixelOffset320[rowStart320[y] + x], whose tables hold
+// exactly 3 * (320 * y + x). Computed, and inline: it runs per pixel, and a look-up in the 256 KB table
+// misses the cache where droplets tint the view.
+inline int screenOffset(int x, int y) { return 3 * (320 * y + x); }
+
+// Copies a run of bytes through the C library's copy. Out of line on purpose: inlined with a constant size
+// a copy of a view row becomes a string-move instruction, which is several times slower here.
+void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count);
 
 // One pixel of the game's screen; outside the 320 x 200 view nothing happens.
 void plot(int x, int y, int red, int green, int blue);

@@ -10,6 +10,8 @@
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The dummy window never has the keyboard focus, and without it SDL drops the pads' events.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("kelvo-home-" + std::to_string(::getpid()));
     setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);

@@ -1,7 +1,9 @@
 #include "world/key_card.h"
 
+#include <iterator>
+
 #include "fighters/controls.h"
-#include "input/key_names.h"
+#include "input/input_devices.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
 #include "world/game_font.h"
@@ -28,14 +30,14 @@ void darken() {
 
 }  // namespace
 
-void drawKeyCard(const Controls& controls, const char* player) {
+void drawKeyCard(const HumanDevice& device, const Controls& controls, const char* player) {
     darken();
     GameFont& font = *game.gameFont;
     font.drawText(player, textLeft, firstLine, GameFont::letterWidth);
     int bottom = firstLine;
-    for (const ControlSlot& slot : controlSlots) {
+    for (int slot = 0; slot < static_cast<int>(std::size(controlSlots)); ++slot) {
         bottom += lineHeight;
-        font.drawText(slot.name, textLeft, bottom, GameFont::letterWidth);
-        font.drawText(shownKeyName(controls.*slot.slot), keyLeft, bottom, GameFont::letterWidth);
+        font.drawText(controlSlots[slot].name, textLeft, bottom, GameFont::letterWidth);
+        font.drawText(shownBinding(device, controls, slot), keyLeft, bottom, GameFont::letterWidth);
     }
 }

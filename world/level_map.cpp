@@ -97,7 +97,7 @@ void LevelMap::drawView() {
         picture.bytes.get() + static_cast<std::size_t>(cameraY) * rowBytes + 3 * cameraX;
     std::uint8_t* screen = game.screen->bytes.get();
     for (int row = 0; row < viewHeight; ++row) {
-        std::memcpy(screen + screenOffset(0, row), from, viewWidth * 3);
+        copyBytes(screen + screenOffset(0, row), from, viewWidth * 3);
         from += rowBytes;
     }
 }

@@ -16,12 +16,8 @@ constexpr int stainChances = 200;
 constexpr int stainThreshold = 196;  // 3 chances in 200
 constexpr int stainMaxRed = 99;
 
-std::uint8_t* levelPixel(int x, int y) {
-    return game.levelMap->picture.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3;
-}
-
 // Moves one droplet a frame; false when it has faded, left the level or met the ground.
-bool advance(BloodParticle& drop, double f) {
+bool advance(BloodParticle& drop, double f, const std::uint8_t* level) {
     drop.x += f * drop.vx;
     drop.y -= f * drop.vy;
     drop.vy -= f * gravity;
@@ -30,25 +26,35 @@ bool advance(BloodParticle& drop, double f) {
     const int cy = static_cast<int>(drop.y);
     if (cx <= 0 || cx >= LevelMap::width || cy <= 0 || cy >= LevelMap::height) return false;
     if (drop.red <= 0) return false;
-    return !isSolid(levelPixel(cx, cy));
+    return !isSolid(level + (static_cast<std::size_t>(cy) * LevelMap::width + cx) * 3);
 }
 
-void stain(const BloodParticle& drop) {
-    if (randomBelow(stainChances) <= stainThreshold) return;
+// What a draw pass needs of the game, read once: the pixel writes could otherwise alias all of it.
+struct DrawPass {
+    std::uint8_t* level;
+    std::uint8_t* screen;
+    double cameraX;
+    double cameraY;
+};
+
+template <typename Draw>
+void stain(const BloodParticle& drop, const DrawPass& pass, Draw& draw) {
+    if (draw() % stainChances <= stainThreshold) return;
     if (drop.x < 0.0 || drop.x >= LevelMap::width || drop.y < 0.0 || drop.y >= LevelMap::height) return;
-    std::uint8_t* pixel = levelPixel(static_cast<int>(drop.x), static_cast<int>(drop.y));
+    std::uint8_t* pixel =
+        pass.level + (static_cast<std::size_t>(drop.y) * LevelMap::width + static_cast<std::size_t>(drop.x)) * 3;
     if (pixel[0] + pixel[1] + pixel[2] >= 100) return;
-    pixel[2] = static_cast<std::uint8_t>(randomBelow(stainMaxRed));
+    pixel[2] = static_cast<std::uint8_t>(draw() % stainMaxRed);
     pixel[1] = 0;
     pixel[0] = 0;
 }
 
-void tint(const BloodParticle& drop) {
+void tint(const BloodParticle& drop, const DrawPass& pass) {
     // Compared before truncating, so far-away droplets never overflow the conversion.
-    const double dx = drop.x - game.levelMap->cameraX;
-    const double dy = drop.y - game.levelMap->cameraY;
+    const double dx = drop.x - pass.cameraX;
+    const double dy = drop.y - pass.cameraY;
     if (dx <= -1.0 || dx >= LevelMap::viewWidth || dy <= -1.0 || dy >= LevelMap::viewHeight) return;
-    std::uint8_t& red = game.screen->bytes[screenOffset(static_cast<int>(dx), static_cast<int>(dy)) + 2];
+    std::uint8_t& red = pass.screen[screenOffset(static_cast<int>(dx), static_cast<int>(dy)) + 2];
     red = static_cast<std::uint8_t>(std::min(255, red + drop.red));
 }
 
@@ -74,12 +80,27 @@ void Particles::remove(int index) { removeFromPool(records.get(), count, index);
 
 void Particles::update() {
     const double f = game.speedFactor;
-    keepInPool(records.get(), count, [this, f](int i) { return advance(records[i], f); });
+    // keepInPool's pass with each droplet moved in registers and stored once, where it stays: updating the
+    // record in place and then moving it made every move wait for the stores just done.
+    const std::uint8_t* level = game.levelMap->picture.bytes.get();
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        BloodParticle drop = records[i];
+        if (advance(drop, f, level)) records[kept++] = drop;
+    }
+    count = kept;
 }
 
 void Particles::draw() {
-    for (int i = 0; i < count; ++i) {
-        if (game.bloodAmount != 0) stain(records[i]);
-        tint(records[i]);
-    }
+    const DrawPass pass{game.levelMap->picture.bytes.get(), game.screen->bytes.get(),
+                        static_cast<double>(game.levelMap->cameraX), static_cast<double>(game.levelMap->cameraY)};
+    const bool blood = game.bloodAmount != 0;
+    const BloodParticle* drops = records.get();
+    const int live = count;
+    game.random.drawInLoop([&](auto& draw) {
+        for (int i = 0; i < live; ++i) {
+            if (blood) stain(drops[i], pass, draw);
+            tint(drops[i], pass);
+        }
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "shell/game_state.h"
 #include "world/level_map.h"
@@ -14,25 +15,45 @@ constexpr int viewWidth = 320;
 constexpr int viewHeight = 200;
 constexpr int rowBytes = 960;  // the sheet and the screen are equally wide
 
+// How a run of non-black sheet pixels lands on the screen; n pixels, 3 bytes each.
 struct Opaque {
-    void operator()(std::uint8_t* dest, const std::uint8_t* source) const {
-        dest[0] = source[0];
-        dest[1] = source[1];
-        dest[2] = source[2];
+    void operator()(std::uint8_t* dest, const std::uint8_t* source, int n) const {
+        const std::size_t bytes = 3 * static_cast<std::size_t>(n);
+        if (bytes > 16) {
+            std::memcpy(dest, source, bytes);
+            return;
+        }
+        // Runs of one to five pixels without a call: two fixed-size copies that may overlap in the middle.
+        if (bytes >= 8) {
+            copyEnds<8>(dest, source, bytes);
+        } else if (bytes >= 4) {
+            copyEnds<4>(dest, source, bytes);
+        } else {
+            std::memcpy(dest, source, 3);
+        }
+    }
+
+    template <std::size_t size>
+    static void copyEnds(std::uint8_t* dest, const std::uint8_t* source, std::size_t bytes) {
+        std::uint8_t head[size], tail[size];
+        std::memcpy(head, source, size);
+        std::memcpy(tail, source + bytes - size, size);
+        std::memcpy(dest, head, size);
+        std::memcpy(dest + bytes - size, tail, size);
     }
 };
 
 struct Additive {
-    void operator()(std::uint8_t* dest, const std::uint8_t* source) const {
-        for (int c = 0; c < 3; ++c) dest[c] = static_cast<std::uint8_t>(std::min(dest[c] + source[c], 255));
+    void operator()(std::uint8_t* dest, const std::uint8_t* source, int n) const {
+        for (int i = 0; i < 3 * n; ++i) dest[i] = static_cast<std::uint8_t>(std::min(dest[i] + source[i], 255));
     }
 };
 
 struct WeightedMix {
     int weight;
-    void operator()(std::uint8_t* dest, const std::uint8_t* source) const {
-        for (int c = 0; c < 3; ++c) {
-            dest[c] = static_cast<std::uint8_t>((source[c] + dest[c] * weight) / (weight + 1));
+    void operator()(std::uint8_t* dest, const std::uint8_t* source, int n) const {
+        for (int i = 0; i < 3 * n; ++i) {
+            dest[i] = static_cast<std::uint8_t>((source[i] + dest[i] * weight) / (weight + 1));
         }
     }
 };
@@ -41,18 +62,27 @@ struct WeightedMix {
 struct Span {
     int destOffset;
     int sourceOffset;
+    int sourceLeft;
+    int sourceTop;
     int columns;
     int rows;
 };
 
 template <typename Combine>
-void stamp(const std::uint8_t* sheet, std::uint8_t* screen, const Span& span, Combine combine) {
-    for (int row = 0; row < span.rows; ++row) {
-        const std::uint8_t* source = sheet + span.sourceOffset + row * rowBytes;
-        std::uint8_t* dest = screen + span.destOffset + row * rowBytes;
-        for (int column = 0; column < span.columns; ++column, source += 3, dest += 3) {
-            if ((source[0] | source[1] | source[2]) == 0) continue;  // black is see-through
-            combine(dest, source);
+void stamp(const SpriteSheet& sprite, const Span& span, Combine combine) {
+    const std::uint8_t* sheet = sprite.picture.bytes.get() + span.sourceOffset;
+    std::uint8_t* screen = game.screen->bytes.get() + span.destOffset;
+    const int right = span.sourceLeft + span.columns;
+    for (int row = 0; row < span.rows; ++row, sheet += rowBytes, screen += rowBytes) {
+        const SpriteSheet::Run* run = sprite.runs.data() + sprite.firstRunOfRow[span.sourceTop + row];
+        const SpriteSheet::Run* last = sprite.runs.data() + sprite.firstRunOfRow[span.sourceTop + row + 1];
+        // The first run that reaches into the frame's columns.
+        run = std::partition_point(run, last, [&](const SpriteSheet::Run& r) { return r.end <= span.sourceLeft; });
+        for (; run != last && run->start < right; ++run) {
+            const int start = std::max<int>(run->start, span.sourceLeft);
+            const int end = std::min<int>(run->end, right);
+            const int skip = 3 * (start - span.sourceLeft);
+            combine(screen + skip, sheet + skip, end - start);
         }
     }
 }
@@ -60,7 +90,28 @@ void stamp(const std::uint8_t* sheet, std::uint8_t* screen, const Span& span, Co
 }  // namespace
 
 SpriteSheet::SpriteSheet(int frameWidth, int frameHeight, const std::string& path)
-    : frameWidth(frameWidth), frameHeight(frameHeight), picture(sheetWidth, sheetHeight, path) {}
+    : frameWidth(frameWidth), frameHeight(frameHeight), picture(sheetWidth, sheetHeight, path) {
+    findRuns();
+}
+
+void SpriteSheet::findRuns() {
+    runs.clear();
+    for (int row = 0; row < sheetHeight; ++row) {
+        firstRunOfRow[row] = static_cast<int>(runs.size());
+        const std::uint8_t* rowStart = picture.bytes.get() + row * rowBytes;
+        auto black = [rowStart](int column) {
+            const std::uint8_t* pixel = rowStart + 3 * column;
+            return (pixel[0] | pixel[1] | pixel[2]) == 0;
+        };
+        for (int column = 0; column < sheetWidth;) {
+            while (column < sheetWidth && black(column)) ++column;
+            const int start = column;
+            while (column < sheetWidth && !black(column)) ++column;
+            if (column > start) runs.push_back({static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(column)});
+        }
+    }
+    firstRunOfRow[sheetHeight] = static_cast<int>(runs.size());
+}
 
 void SpriteSheet::draw() const {
     const int top = y - frameHeight;
@@ -76,15 +127,14 @@ void SpriteSheet::draw() const {
     const int rows = std::min({frameHeight - skipRows, viewHeight - destTop, sheetHeight - sourceTop});
     if (columns <= 0 || rows <= 0 || sourceLeft < 0 || sourceTop < 0) return;
 
-    const Span span{screenOffset(destLeft, destTop), screenOffset(sourceLeft, sourceTop), columns, rows};
-    const std::uint8_t* sheet = picture.bytes.get();
-    std::uint8_t* screen = game.screen->bytes.get();
+    const Span span{screenOffset(destLeft, destTop), screenOffset(sourceLeft, sourceTop), sourceLeft, sourceTop,
+                    columns, rows};
     if (blend == blendOpaque) {
-        stamp(sheet, screen, span, Opaque{});
+        stamp(*this, span, Opaque{});
     } else if (blend == blendAdditive) {
-        stamp(sheet, screen, span, Additive{});
+        stamp(*this, span, Additive{});
     } else {
-        stamp(sheet, screen, span, WeightedMix{blend});
+        stamp(*this, span, WeightedMix{blend});
     }
 }
 

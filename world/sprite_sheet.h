@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/image.h"
 
@@ -16,6 +19,9 @@ public:
     // Throws DynamicError "could not load image PATH".
     SpriteSheet(int frameWidth, int frameHeight, const std::string& path);
 
+    // Finds the non-black runs again; after a change to picture's pixels (done once at load).
+    void findRuns();
+
     // Draws the current frame at screen position (x, y), clipped to the view, black transparent.
     void draw() const;
     // Is there ground just beyond this side of the rectangle at level position (x, y)?
@@ -30,4 +36,11 @@ public:
     int frameRow = 0;
     double animPhase = 0.0;
     Image picture;
+    // Columns [start, end) of one sheet row that are not black: what a draw copies, run by run.
+    struct Run {
+        std::uint16_t start;
+        std::uint16_t end;
+    };
+    std::vector<Run> runs;                 // row by row, left to right
+    std::array<int, 201> firstRunOfRow{};  // row r's runs are [firstRunOfRow[r], firstRunOfRow[r + 1])
 };

@@ -286,7 +286,7 @@ TEST(Hit, PainSoundIsMostlyTheOrdinaryOne) {
     game.bloodAmount = 0;
     Player& p = *game.player1;
     standAt(p, 800, 600);
-    std::srand(11);
+    seedRandom(11);
     int ordinary = 0;
     int bad = 0;
     for (int n = 0; n < 300; ++n) {
@@ -562,7 +562,7 @@ TEST_P(Trail, NailsAndRocketsExplodeAlongTheWayByChance) {
     for (int i = 0; i < Arsenal::capacity; ++i) {
         if (i % 3 < 2 && std::rand() % 100 >= 100 - c.chancesIn100) ++expected;
     }
-    std::srand(5);
+    seedRandom(5);
 
     game.arsenal->moveProjectiles();
 
@@ -728,7 +728,7 @@ Outcome outcome() {
         o.scores.push_back(game.scoreboard->entries[i].id);
         o.scores.push_back(game.scoreboard->entries[i].frags);
     }
-    o.nextRandom = std::rand();
+    o.nextRandom = randomNumber();
     return o;
 }
 
@@ -753,7 +753,7 @@ std::vector<Outcome> busyFrames(int skill, bool onePass) {
     game.speedFactor = 1.3f;
     fillBusyPool();
     standAt(*game.player1, 400, CombatMatch::floorRow);
-    std::srand(77);
+    seedRandom(77);
     std::vector<Outcome> steps;
     for (int frame = 0; frame < 8; ++frame) {
         if (onePass) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "shell/random.h"
 #include "support/combat_match.h"
 
 namespace {
@@ -34,7 +35,7 @@ void seedDraws(std::initializer_list<Draw> draws) {
             }
         }
         if (fits) {
-            std::srand(seed);
+            seedRandom(seed);
             return;
         }
     }

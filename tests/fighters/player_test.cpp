@@ -9,6 +9,7 @@
 
 #include "fighters/fighter_level.h"
 #include "platform/dynamic_error.h"
+#include "shell/random.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(PlayerTest, SpawnPicksASpawnPointAndRenewsEverythingButFrags) {
     const std::set<std::pair<float, float>> spawnPoints{{100.0f, 900.0f}, {900.0f, 900.0f}};
 
     auto fighter = level.fighterAt(0, 0);
-    std::srand(1);
+    seedRandom(1);
     std::set<std::pair<float, float>> seen;
     for (int i = 0; i < 30; ++i) {
         fighter->inventory = Inventory{3, 7, {1, 0, 0, 0, 1}, {1, 2, 9, 4, 5}, 4, 8.0f};

@@ -20,7 +20,7 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
     const char* prompts[] = {"PRESS KEY JUMP", "PRESS KEY LEFT",      "PRESS KEY RIGHT",
                              "PRESS KEY FIRE", "PRESS KEY WEAPON UP", "PRESS KEY WEAPON DOWN"};
     Controls controls;
-    KeyConfig screen(controls, "player one");
+    KeyConfig screen(controls, 0);
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(k);
         EXPECT_FALSE(screen.frame.done);
@@ -39,14 +39,14 @@ TEST_F(KeyConfigScreen, AsksForTheKeysInOrderAndFillsTheirSlots) {
 TEST_F(KeyConfigScreen, TakesAnyKeyAndSeveralInOneFrame) {
     Controls controls;
     press({vk::space, vk::down, vk::up, vk::enter, vk::space, vk::letterA});
-    runKeyConfig(controls, "player one");
+    runKeyConfig(controls, 0);
     EXPECT_EQ(slots(controls),
               (std::vector<int>{vk::space, vk::down, vk::up, vk::space, vk::letterA, vk::enter}));
 }
 
 TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
     Controls controls;
-    KeyConfig screen(controls, "player one");
+    KeyConfig screen(controls, 0);
     press({vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA});
     runScreenFrame(screen);
     EXPECT_FALSE(screen.frame.done);
@@ -61,28 +61,28 @@ TEST_F(KeyConfigScreen, KeysAfterTheSixthInTheLastFrameBindNothing) {
 
 TEST_F(KeyConfigScreen, ConfiguringOnePlayerLeavesTheOthersKeys) {
     press({vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA, vk::letterA});
-    runKeyConfig(*game.controls2, "player two");
+    runKeyConfig(*game.controls2, 1);
     EXPECT_EQ(slots(*game.controls2), std::vector<int>(6, vk::letterA));
     EXPECT_EQ(slots(*game.controls1), slots(Controls{}));
 }
 
 TEST_F(KeyConfigScreen, SaysWhoseKeysItSetsAndTheKeyBoundNow) {
     struct Case {
-        const char* player;
+        int human;
         const char* heading;
         Controls controls;
         std::vector<const char*> now;  // before each of the six prompts
     };
     const Case cases[] = {
-        {"player one", "player one's keys", Controls{},
+        {0, "player one's keys", Controls{},
          {"now keypad 8", "now keypad 4", "now keypad 6", "now insert", "now home", "now end"}},
-        {"player two", "player two's keys", playerTwoControls(),
+        {1, "player two's keys", playerTwoControls(),
          {"now w", "now a", "now d", "now space", "now e", "now q"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.player);
+        SCOPED_TRACE(c.heading);
         Controls controls = c.controls;
-        KeyConfig screen(controls, c.player);
+        KeyConfig screen(controls, c.human);
         for (int k = 0; k < 6; ++k) {
             runScreenFrame(screen);
             EXPECT_EQ(textAt(screen.frame.canvas, 200, 100), c.heading);
@@ -96,7 +96,7 @@ TEST_F(KeyConfigScreen, SaysWhoseKeysItSetsAndTheKeyBoundNow) {
 
 TEST_F(KeyConfigScreen, RefusesTheKeysTheMatchKeepsWithAVisibleNote) {
     Controls controls;
-    KeyConfig screen(controls, "player one");
+    KeyConfig screen(controls, 0);
     press({vk::escape});
     runScreenFrame(screen);
     EXPECT_EQ(screen.prompt, 0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "input/input_devices.h"
 #include "menu_fixture.h"
 #include "world/game_font.h"
 
@@ -139,5 +140,24 @@ TEST_F(NewGameScreen, ShowsBothPlayersCurrentKeysInASmallLegend) {
     };
     for (const auto& [y, text] : lines) EXPECT_EQ(smallTextAt(canvas, 10, y, 19), text) << y;
     EXPECT_EQ(textAt(canvas, 200, 200), "configure player one");
+    game.gameFont.reset();
+}
+
+TEST_F(NewGameScreen, ShowsAPadPlayersPadControlsInTheLegend) {
+    writeBmp("small.bmp", 320, 200, codedSmallGlyph);
+    game.gameFont = std::make_unique<GameFont>("small.bmp", 21);
+    HumanDevice& one = game.devices->humans[0];
+    one.usesPad = true;  // waiting for a pad, as after a pad is pulled out
+    one.padBindings.jump = {pad::y, pad::none};
+    NewGameMenu menu;
+    menu.frame.drawBackdrop();
+    menu.drawEntries();
+    const Image& canvas = menu.frame.canvas;
+    const std::vector<std::pair<int, std::string>> lines = {
+        {29, "player one pad"}, {50, "jump  y"},   {71, "left  dpad left"}, {113, "fire  r trigger"},
+        {134, "next  r shoulder"}, {155, "prev  l shoulder"}, {186, "player two"}, {207, "jump  w"},
+    };
+    for (const auto& [y, text] : lines) EXPECT_EQ(smallTextAt(canvas, 10, y, 19), text) << y;
+    *game.devices = InputDevices{};
     game.gameFont.reset();
 }

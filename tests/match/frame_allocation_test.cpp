@@ -10,6 +10,7 @@
 
 #include "fighters/arsenal.h"
 #include "match_fixture.h"
+#include "support/virtual_pad.h"
 #include "world/particles.h"
 
 namespace {
@@ -54,6 +55,31 @@ TEST_F(FrameAllocation, AFrameAllocatesNothingEvenWithEveryPoolBusy) {
         EXPECT_GT(busiestProjectiles, 0);
         EXPECT_GT(busiestParticles, 0);
     }
+}
+
+TEST_F(FrameAllocation, PadsPlayedPulledOutAndPluggedInMidMatchAllocateNothing) {
+    resetDevices();
+    VirtualPad one;
+    auto two = std::make_unique<VirtualPad>();
+    FrameLoop& loop = start(2, 4);
+    auto frames = [&](int count) {
+        counting = true;
+        for (int frame = 0; frame < count; ++frame) liveFrame(loop);
+        counting = false;
+    };
+    allocations = 0;
+    frames(3);
+    one.hold(pad::dpadRight);
+    two->hold(pad::rightTrigger);
+    frames(30);
+    two.reset();
+    frames(10);
+    ASSERT_TRUE(game.devices->padMissing(1));
+    VirtualPad three;
+    frames(10);
+    ASSERT_EQ(game.devices->holderOf(three.id), 1);
+    EXPECT_EQ(allocations, 0);
+    resetDevices();
 }
 
 }  // namespace

@@ -313,11 +313,6 @@ std::vector<std::uint8_t> bytesOf(const Image& image) {
     return {image.bytes.get(), image.bytes.get() + image.byteCount()};
 }
 
-// A frame as the game plays it from the keyboard: none while the pause holds.
-void liveFrame(FrameLoop& loop) {
-    if (!loop.holdIfPaused()) loop.runFrame(liveFrameInput());
-}
-
 }  // namespace
 
 using Pause = MatchTest;

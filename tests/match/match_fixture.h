@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fighters/player.h"
+#include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "platform/dynamic_error.h"
 #include "platform/pixel_console.h"
@@ -70,6 +71,12 @@ inline Rgb viewPixel(const Image& frame, int left, int top, int x, int y) {
 
 // A pixel of the terrain, as a view shows it where nothing is drawn over it.
 inline Rgb levelPixel(int x, int y) { return pixelAt(game.levelMap->picture, x, y); }
+
+// A frame as the game plays it live: none while the match holds (paused, or a player's pad is gone), else
+// the keys' and pads' input.
+inline void liveFrame(FrameLoop& loop) {
+    if (!loop.holdIfPaused()) loop.runFrame(liveFrameInput());
+}
 
 class MatchTest : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "match/match_fixture.h"
 #include "replay/replay_folder.h"
 #include "replay_fixture.h"
+#include "support/virtual_pad.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
 #include "world/level_map.h"
@@ -148,3 +149,21 @@ TEST_F(RecordedMatch, AReplayFolderThatCannotBeMadeLeavesTheMatchUnrecordedWithA
 }
 
 }  // namespace
+
+TEST_F(RecordedMatch, TheTimeAMatchWaitsForAPadIsNotRecorded) {
+    resetDevices();
+    {
+        VirtualPad pad;
+        game.devices->follow(1);
+    }
+    game.devices->follow(1);
+    ASSERT_TRUE(game.devices->padMissing(0));
+    playEndedByEscape();
+    const std::vector<fs::path> replays = replaysIn(folder);
+    ASSERT_EQ(replays.size(), 1u);
+    const ReplayFile replay = readOrFail(replays[0].string());
+    EXPECT_TRUE(replay.complete) << replay.damage;
+    EXPECT_EQ(replay.frames.size(), 0u) << "Escape ended the match while it waited";
+    EXPECT_TRUE(replayMatch(replay).matches);
+    resetDevices();
+}

@@ -13,6 +13,7 @@
 
 #include "fighters/controls.h"
 #include "frontend/name_list.h"
+#include "input/input_devices.h"
 #include "input/key_names.h"
 #include "shell/game_state.h"
 #include "shell/xdg_folders.h"
@@ -44,6 +45,13 @@ Snapshot snapshot() {
     s.values.insert(s.values.end(), game.botSkins.begin(), game.botSkins.end());
     for (int key : keysOf(*game.controls1)) s.values.push_back(key);
     for (int key : keysOf(*game.controls2)) s.values.push_back(key);
+    for (const HumanDevice& device : game.devices->humans) {
+        s.values.push_back(device.usesPad);
+        s.values.insert(s.values.end(), device.padGuid.begin(), device.padGuid.end());
+        for (const auto slot : padSlots) {
+            s.values.insert(s.values.end(), (device.padBindings.*slot).begin(), (device.padBindings.*slot).end());
+        }
+    }
     return s;
 }
 
@@ -84,6 +92,7 @@ protected:
         game.levelIndex = 0;
         game.controls1 = std::make_unique<Controls>();
         game.controls2 = std::make_unique<Controls>(playerTwoControls());
+        *game.devices = InputDevices{};
         game.settingsFile = SettingsFile();
     }
 
@@ -104,6 +113,13 @@ protected:
         *game.controls1 = Controls{vk::letterA + 9, vk::letterA + 10, vk::letterA + 11, vk::pageUp, vk::pageDown,
                                    vk::f1 + 5};
         *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::space, vk::tab, vk::enter};
+        // Player two held a pad last and bound its stick and a trigger; player one only rebound a pad.
+        HumanDevice& two = game.devices->humans[1];
+        const char guid[] = "030000005e0400008e02000014010000";
+        std::copy(std::begin(guid), std::end(guid), two.padGuid.begin());
+        two.padBindings.left = {pad::rightStickLeft, pad::none};
+        two.padBindings.fire = {pad::leftTrigger, pad::b};
+        game.devices->humans[0].padBindings.jump = {pad::y, pad::none};
     }
 
     // A settings text with every setting changed, and the snapshot it gives.
@@ -141,6 +157,16 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     EXPECT_NE(text.find("player two right = comma\n"), std::string::npos) << text;
     EXPECT_NE(text.find("skill = bring it on\n"), std::string::npos) << text;
     EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
+    // Pads by GUID and SDL's names of their controls.
+    EXPECT_NE(text.find("player two pad = 030000005e0400008e02000014010000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two pad left = -rightx\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two pad fire = lefttrigger b\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player one pad jump = y\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("player one pad ="), std::string::npos) << "no pad held: no guid line";
+}
+
+TEST_F(SettingsTest, PlayersWhoNeverTouchedAPadHaveNoPadLines) {
+    EXPECT_EQ(settingsText().find(" pad"), std::string::npos) << settingsText();
 }
 
 TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNamingTheLine) {
@@ -156,6 +182,10 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         {"bot 3 skin = -1", "past the end"},
         {"level = 99999999999", "not a number"},
         {"blood = maybe", "not on or off"},
+        {"player two pad = 030000005e04", "not a pad's guid"},
+        {"player two pad = 030000005e0400008e0200001401000g", "not a pad's guid"},
+        {"player two pad fire = lefttrigger b x", "not one or two names of pad controls"},
+        {"player one pad jump = A", "not one or two names of pad controls"},
         {" = 3", "cannot be read"},
         {"\x01\xff\xfe skill \x7f= \x80", "cannot be read"},
         // Well formed, but no setting of this game: set aside, not refused.

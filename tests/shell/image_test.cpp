@@ -9,6 +9,7 @@
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/random.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST_F(ScreenTest, JaggedLineRunsFromFromTowardsToWithoutDrawingTo) {
 }
 
 TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
-    std::srand(3);
+    seedRandom(3);
     drawJaggedLine(180, 0, 120, 3, 1, 0, 255, 0);  // drifts about 60 rows up: stays in view
     int previous = 180;
     std::set<int> steps;
@@ -128,7 +129,7 @@ TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
 }
 
 TEST_F(ScreenTest, WildJitterFromAHandMadeLevelStaysSafe) {
-    std::srand(11);
+    seedRandom(11);
     drawJaggedLine(100, 0, 200, INT_MAX, 0, 255, 255, 255);
     drawJaggedLine(100, 0, 320, INT_MAX - 1, 1, 255, 255, 255);
     int lit = 0;

@@ -8,6 +8,7 @@
 
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/random.h"
 #include "support/fixtures.h"
 #include "support/traced_sheet.h"
 #include "world/level_map.h"
@@ -136,12 +137,12 @@ TEST_F(ExplosionEffects, OnePassUpdateMatchesRemovingOneByOne) {
     game.speedFactor = 1.3f;
     int updates = 0;
     while (effects->count > 0) {
-        std::srand(updates);
+        seedRandom(updates);
         effects->update();
-        const int afterUpdate = std::rand();
-        std::srand(updates);
+        const int afterUpdate = randomNumber();
+        seedRandom(updates);
         updateOneByOne(reference);
-        EXPECT_EQ(afterUpdate, std::rand());
+        EXPECT_EQ(afterUpdate, randomNumber());
         ASSERT_EQ(effects->count, reference.count) << "update " << updates;
         for (int i = 0; i < effects->count; ++i) {
             const Effect& a = effects->records[i];

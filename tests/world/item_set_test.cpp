@@ -9,6 +9,7 @@
 #include "fighters/arsenal.h"
 #include "fighters/player.h"
 #include "platform/dynamic_error.h"
+#include "shell/random.h"
 #include "support/fixtures.h"
 #include "support/terrain.h"
 #include "support/traced_sheet.h"
@@ -373,7 +374,7 @@ TEST_F(PickUpTest, SpawnPointHealsByChanceBelowTwoHundred) {
         ASSERT_GT(heals, 0);
         fighter->inventory.health = 0;
         forgetSounds();
-        std::srand(42);
+        seedRandom(42);
         for (int frame = 0; frame < 3000; ++frame) {
             items().pickUp(*fighter);
             if (game.soundBank->requestCount > 0) {

@@ -9,6 +9,7 @@
 
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/random.h"
 #include "support/fixtures.h"
 #include "world/level_map.h"
 
@@ -71,7 +72,7 @@ TEST_F(BloodDroplets, SpawnMakesDropletsWithSpeedsWithinTheSpread) {
 }
 
 TEST_F(BloodDroplets, SpawnDrawsHorizontalThenVerticalSpeedThenRed) {
-    std::srand(11);
+    seedRandom(11);
     pool.spawn(10, 20, 3, 1);
     std::srand(11);
     const int a = std::rand(), b = std::rand(), c = std::rand();
@@ -88,9 +89,9 @@ TEST_F(BloodDroplets, NoBloodMeansNoDroplets) {
 
 TEST_F(BloodDroplets, FullPoolDropsTheRestWithoutDrawingForThem) {
     pool.count = Particles::capacity - 10;
-    std::srand(3);
+    seedRandom(3);
     pool.spawn(100, 100, 1, 30);
-    const int next = std::rand();
+    const int next = randomNumber();
     EXPECT_EQ(pool.count, Particles::capacity);
     std::srand(3);
     for (int i = 0; i < 10 * 3; ++i) std::rand();
@@ -203,10 +204,10 @@ TEST_F(BloodDroplets, OnePassUpdateMatchesRemovingOneByOne) {
     for (int x = 0; x < LevelMap::width; ++x) {
         for (int y = 640; y < 660; ++y) setLevelPixel(x, y, Rgb{200, 200, 200});
     }
-    std::srand(42);
+    seedRandom(42);
     for (int burst = 0; burst < 60; ++burst) {
-        const int x = burst % 2 ? 5 + burst : std::rand() % LevelMap::width;
-        pool.spawn(x, 560 + std::rand() % 120, 1 + burst % 8, 300);
+        const int x = burst % 2 ? 5 + burst : randomBelow(LevelMap::width);
+        pool.spawn(x, 560 + randomBelow(120), 1 + burst % 8, 300);
     }
     game.speedFactor = 1.7f;
     auto reference = std::make_unique<Particles>();
@@ -215,12 +216,12 @@ TEST_F(BloodDroplets, OnePassUpdateMatchesRemovingOneByOne) {
 
     int frames = 0;
     while (pool.count > 0) {
-        std::srand(frames);
+        seedRandom(frames);
         pool.update();
-        const int afterUpdate = std::rand();
-        std::srand(frames);
+        const int afterUpdate = randomNumber();
+        seedRandom(frames);
         updateOneByOne(*reference);
-        EXPECT_EQ(afterUpdate, std::rand()) << "frame " << frames;
+        EXPECT_EQ(afterUpdate, randomNumber()) << "frame " << frames;
         ASSERT_EQ(pool.count, reference->count) << "frame " << frames;
         for (int i = 0; i < pool.count; ++i) {
             ASSERT_TRUE(sameDroplet(pool.records[i], reference->records[i])) << "frame " << frames << " droplet " << i;
@@ -262,7 +263,7 @@ TEST_F(BloodDroplets, DrawTintsThePixelUnderTheDropletLessTheCamera) {
 
 TEST_F(BloodDroplets, StainsFollowTheDrawnChancesInPoolOrder) {
     for (int i = 0; i < 2000; ++i) place(10.0 + i % 1000, 300.0 + i / 1000 * 10, 0.0, 0.0, 100);
-    std::srand(9);
+    seedRandom(9);
     pool.draw();
     std::srand(9);
     int stains = 0;
@@ -294,7 +295,7 @@ TEST_F(BloodDroplets, StainsOnlyDarkAirAndOnlyWithBloodOn) {
         {"ground", Rgb{200, 200, 200}, 1, false},
         {"blood off", Rgb{0, 0, 10}, 0, false},
     };
-    std::srand(1);
+    seedRandom(1);
     for (const Case& c : cases) {
         game.bloodAmount = c.blood;
         setLevelPixel(800, 500, c.pixel);

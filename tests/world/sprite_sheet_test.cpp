@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/dynamic_error.h"
@@ -105,6 +108,7 @@ TEST_F(SpriteDrawTest, FramePartlyOffTheSheetDrawsOnlyWhatTheSheetHolds) {
 TEST_F(SpriteDrawTest, BlackSheetPixelsAreSeeThrough) {
     SpriteSheet sheet = makeSheet(20, 40);
     fillRect(sheet.picture, 20, 0, 39, 39, air);
+    sheet.findRuns();
     sheet.frameColumn = 1;
     sheet.x = 10;
     sheet.y = 50;
@@ -112,6 +116,7 @@ TEST_F(SpriteDrawTest, BlackSheetPixelsAreSeeThrough) {
     expectScreen(nothing, "all-black frame");
 
     setPixel(sheet.picture, 25, 5, Rgb{0, 0, 1});
+    sheet.findRuns();
     sheet.draw();
     EXPECT_EQ(pixelAt(*game.screen, 15, 15), (Rgb{0, 0, 1})) << "one blue byte is enough to draw";
     EXPECT_EQ(pixelAt(*game.screen, 16, 15), background);
@@ -132,12 +137,76 @@ TEST_F(SpriteDrawTest, BlendModesCombineSheetAndScreen) {
     for (const Case& c : cases) {
         SpriteSheet sheet = makeSheet(20, 40);
         setPixel(sheet.picture, 0, 39, c.sheetPixel);
+        sheet.findRuns();
         setPixel(*game.screen, 100, 99, c.screenPixel);
         sheet.blend = c.blend;
         sheet.x = 100;
         sheet.y = 100;
         sheet.draw();
         EXPECT_EQ(pixelAt(*game.screen, 100, 99), c.result) << "blend " << c.blend;
+    }
+}
+
+// The draw as a pixel-by-pixel stamp: every pixel of the clipped frame tested for black on its own.
+void referenceDraw(const SpriteSheet& sheet, Image& screen) {
+    const int top = sheet.y - sheet.frameHeight;
+    for (int row = 0; row < sheet.frameHeight; ++row) {
+        for (int column = 0; column < sheet.frameWidth; ++column) {
+            const int sx = sheet.frameColumn * sheet.frameWidth + column;
+            const int sy = sheet.frameRow * sheet.frameHeight + row;
+            const int dx = sheet.x + column;
+            const int dy = top + row;
+            if (sx < 0 || sx >= 320 || sy < 0 || sy >= 200 || dx < 0 || dx >= 320 || dy < 0 || dy >= 200) continue;
+            const std::uint8_t* source = sheet.picture.bytes.get() + 3 * (sy * 320 + sx);
+            std::uint8_t* dest = screen.bytes.get() + 3 * (dy * 320 + dx);
+            if ((source[0] | source[1] | source[2]) == 0) continue;
+            for (int c = 0; c < 3; ++c) {
+                if (sheet.blend == SpriteSheet::blendOpaque) {
+                    dest[c] = source[c];
+                } else if (sheet.blend == SpriteSheet::blendAdditive) {
+                    dest[c] = static_cast<std::uint8_t>(std::min(dest[c] + source[c], 255));
+                } else {
+                    dest[c] = static_cast<std::uint8_t>((source[c] + dest[c] * sheet.blend) / (sheet.blend + 1));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SpriteDrawTest, RunByRunDrawsWhatAPixelByPixelStampDraws) {
+    // Speckled with black: single pixels, short and long runs, runs across frame edges, one-byte colours.
+    std::mt19937 random(5);
+    writeBmp(dir.file("speckled.bmp"), 320, 200, [&random](int x, int y) {
+        const unsigned r = random();
+        if (r % 5 < 2 || (x / 7 + y / 3) % 4 == 0) return Rgb{};
+        if (r % 11 == 0) return Rgb{0, 0, 1};
+        return Rgb{static_cast<std::uint8_t>(r >> 8), static_cast<std::uint8_t>(r >> 16),
+                   static_cast<std::uint8_t>(r >> 24)};
+    });
+    struct Frame {
+        int width, height;
+    };
+    // Noise underneath, so that each blend has something to mix with; the draws pile up on it.
+    Image expected(320, 200);
+    for (std::size_t i = 0; i < expected.byteCount(); ++i) {
+        expected.bytes[i] = game.screen->bytes[i] = static_cast<std::uint8_t>(random());
+    }
+    for (const Frame& f : {Frame{25, 40}, Frame{20, 10}, Frame{40, 40}, Frame{15, 21}, Frame{10, 21}, Frame{320, 200}}) {
+        SpriteSheet sheet(f.width, f.height, dir.file("speckled.bmp"));
+        for (int blend : {SpriteSheet::blendOpaque, SpriteSheet::blendAdditive, 1, 3}) {
+            for (int trial = 0; trial < 150; ++trial) {
+                sheet.blend = blend;
+                sheet.x = static_cast<int>(random() % 400) - 60;
+                sheet.y = static_cast<int>(random() % 300) - 30;
+                sheet.frameColumn = static_cast<int>(random() % (320 / f.width + 1));
+                sheet.frameRow = static_cast<int>(random() % (200 / f.height + 1));
+                sheet.draw();
+                referenceDraw(sheet, expected);
+                ASSERT_EQ(std::memcmp(expected.bytes.get(), game.screen->bytes.get(), expected.byteCount()), 0)
+                    << f.width << " x " << f.height << " frame (" << sheet.frameColumn << ", " << sheet.frameRow
+                    << ") at (" << sheet.x << ", " << sheet.y << ") blend " << blend;
+            }
+        }
     }
 }
 

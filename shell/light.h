@@ -1,0 +1,18 @@
+#pragma once
+
+// The darkness pass: a copy of a picture lit around a centre, pushed about by the brightness steps of one
+// channel. Two forms give the same bytes; the game picks the fastest this processor runs, once at start-up.
+
+class Image;
+
+using LightPass = void (*)(const Image& source, Image& dest, int cx, int cy, int channel);
+
+// One pixel at a time through the product table: runs on any processor.
+void lightScalar(const Image& source, Image& dest, int cx, int cy, int channel);
+
+// Sixteen pixels at a time with SSSE3; the table's few products that fall below exact v * k / 255 are kept.
+// Only to be called when vectorLightAvailable().
+void lightVector(const Image& source, Image& dest, int cx, int cy, int channel);
+bool vectorLightAvailable();
+
+LightPass fastestLightPass();

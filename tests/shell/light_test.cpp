@@ -1,0 +1,147 @@
+#include "shell/light.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/game_state.h"
+#include "shell/image.h"
+#include "shell/light_pictures.h"
+
+namespace {
+
+struct Centre {
+    int cx, cy;
+};
+
+// The game's centre, then windows clipped on each side, narrower than one vector block, and empty.
+constexpr Centre centres[] = {{160, 100}, {0, 0},    {319, 199}, {45, 170}, {200, -250}, {10, 310},
+                              {600, 100}, {305, 40}, {-299, 50}, {160, 500}};
+
+// What each pass writes into a destination that starts as a pattern, so writes outside the window show.
+Image lit(LightPass pass, const Image& source, Centre c, int channel) {
+    Image dest(320, 200);
+    for (std::size_t i = 0; i < dest.byteCount(); ++i) dest.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    pass(source, dest, c.cx, c.cy, channel);
+    return dest;
+}
+
+bool samePicture(const Image& a, const Image& b) {
+    return std::memcmp(a.bytes.get(), b.bytes.get(), a.byteCount()) == 0;
+}
+
+// Where two pictures first differ, for the failure message.
+std::string firstDifference(const Image& a, const Image& b) {
+    for (std::size_t i = 0; i < a.byteCount(); ++i) {
+        if (a.bytes[i] != b.bytes[i]) {
+            const std::size_t pixel = i / 3;
+            return "pixel (" + std::to_string(pixel % 320) + ", " + std::to_string(pixel / 320) + ") byte " +
+                   std::to_string(i % 3) + ": " + std::to_string(a.bytes[i]) + " vs " + std::to_string(b.bytes[i]);
+        }
+    }
+    return "none";
+}
+
+// The brightness step the pass gives pixel (x, y) lit around (160, 100), by its own formula.
+int stepAt(const Image& p, int x, int y, int channel) {
+    auto at = [&](int px, int py) { return static_cast<int>(p.bytes[3 * (py * 320 + px) + channel]); };
+    const int above = at(x, y - 1);
+    const int a = std::max(0, 127 - std::abs(at(x + 1, y) - above - (x - 160)));
+    const int b = std::max(0, 127 - std::abs(at(x, y + 1) - above - (y - 100)));
+    return a * b / 64;
+}
+
+class LightPasses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fillPixelTables();
+        if (!vectorLightAvailable()) GTEST_SKIP() << "this processor has no SSSE3";
+    }
+};
+
+}  // namespace
+
+TEST(LightTable, SomeProductsFallOneBelowExactAndAreMarked) {
+    fillPixelTables();
+    const PixelTables& t = game.tables;
+    struct Case {
+        int k, v, product;
+    };
+    // Floating point rounds these exact multiples one lower; the game has always shown them so.
+    for (const Case& c : {Case{147, 85, 48}, Case{155, 51, 30}, Case{187, 165, 120}, Case{195, 153, 116}}) {
+        EXPECT_EQ(t.litByte[c.k][c.v], c.product) << c.k << " x " << c.v;
+        EXPECT_TRUE(t.inexactLightRows[c.k / 8] >> c.k % 8 & 1) << "row " << c.k;
+    }
+    int marked = 0;
+    for (int k = 0; k < 253; ++k) {
+        bool exact = true;
+        for (int v = 0; v < 256; ++v) exact = exact && t.litByte[k][v] == v * k / 255;
+        EXPECT_EQ(!exact, static_cast<bool>(t.inexactLightRows[k / 8] >> k % 8 & 1)) << "row " << k;
+        marked += !exact;
+    }
+    EXPECT_EQ(marked, 5);
+}
+
+TEST_F(LightPasses, VectorAndScalarAgreeOnEveryStepAndByteValue) {
+    for (int channel = 0; channel < 3; ++channel) {
+        LightTargets targets;
+        for (unsigned picture = 0; picture < 8 && !targets.done(); ++picture) {
+            Image source(320, 200);
+            const auto placed = placeTargets(source, channel, targets, 100 * channel + picture);
+            for (const PlacedTarget& t : placed) ASSERT_EQ(stepAt(source, t.x, t.y, channel), t.k);
+            const Image scalar = lit(lightScalar, source, {160, 100}, channel);
+            const Image vector = lit(lightVector, source, {160, 100}, channel);
+            ASSERT_TRUE(samePicture(scalar, vector)) << "channel " << channel << " picture " << picture << ": "
+                                                     << firstDifference(scalar, vector);
+        }
+        EXPECT_TRUE(targets.done()) << "channel " << channel << " met only " << targets.next << " targets";
+    }
+}
+
+TEST_F(LightPasses, VectorAndScalarAgreeOnNoiseAndRampsAroundAnyCentre) {
+    const Image pictures[] = {noisePicture(1), noisePicture(2), rampPicture(3), rampPicture(4)};
+    for (const Image& source : pictures) {
+        for (const Centre& c : centres) {
+            for (int channel = 0; channel < 3; ++channel) {
+                const Image scalar = lit(lightScalar, source, c, channel);
+                const Image vector = lit(lightVector, source, c, channel);
+                ASSERT_TRUE(samePicture(scalar, vector)) << "centre (" << c.cx << ", " << c.cy << ") channel "
+                                                         << channel << ": " << firstDifference(scalar, vector);
+            }
+        }
+    }
+}
+
+// Hashes of what the pass wrote before it had a vector form (the table looked up per byte), over the
+// pictures above.
+TEST(LightPass, EveryFormGivesThePicturesTheGameAlwaysShowed) {
+    constexpr std::uint64_t aroundCentres = 0xeb685050e5a541f0ull;
+    constexpr std::uint64_t covering = 0xe1f023f0155b3df4ull;
+    fillPixelTables();
+    std::vector<LightPass> passes{lightScalar, game.lightPass};
+    if (vectorLightAvailable()) passes.push_back(lightVector);
+    for (LightPass pass : passes) {
+        std::uint64_t hash = pictureHash(Image(0, 0));
+        for (unsigned seed : {1u, 2u}) {
+            const Image noise = noisePicture(seed);
+            const Image ramp = rampPicture(seed + 2);
+            for (const Centre& c : centres) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    hash = pictureHash(lit(pass, noise, c, channel), hash);
+                    hash = pictureHash(lit(pass, ramp, c, channel), hash);
+                }
+            }
+        }
+        EXPECT_EQ(hash, aroundCentres);
+        LightTargets targets;
+        std::uint64_t coveringHash = pictureHash(Image(0, 0));
+        for (unsigned picture = 0; picture < 8 && !targets.done(); ++picture) {
+            Image source(320, 200);
+            placeTargets(source, 2, targets, picture);
+            coveringHash = pictureHash(lit(pass, source, {160, 100}, 2), coveringHash);
+        }
+        EXPECT_TRUE(targets.done());
+        EXPECT_EQ(coveringHash, covering);
+    }
+}
