@@ -2,7 +2,6 @@
 # The sanitizer suite: builds everything with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-sanitize/ (clang when installed, else g++), runs every unit test there (arguments go to ctest), then
 # soaks kelvo-sim for 20,000 frames with 2 humans, 18 bots, skill 3, blood and worms. Any report fails.
-#   scripts/sanitize.sh [--build-only | ctest arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/sanitizer_env.sh
@@ -11,7 +10,6 @@ soak_frames=20000
 
 configure_sanitizer_build
 cmake --build "$sanitize_build" --parallel "$(nproc)"
-[ "${1:-}" = "--build-only" ] && exit 0
 echo "Sanitizer suite ($sanitize_compiler, address and undefined behaviour, leaks checked):"
 # The end-to-end runs drive the Release game in a real window; they stay out of this build's suite.
 log="$sanitize_build/sanitizer-suite.log"
