@@ -13,8 +13,8 @@ public:
     static constexpr int width = 640;
     static constexpr int height = 400;
 
-    // Loads its own copy of the backdrop. Throws DynamicError naming the picture when it cannot be loaded. A screen that takes
-    // any key as it is (the key configuration) does not repeat held arrows.
+    // Loads its own copy of the backdrop. Throws DynamicError naming the picture when it cannot be loaded.
+    // A screen that takes any key as it is (the key configuration) does not repeat held arrows.
     explicit MenuScreen(int entryCount, bool repeatsArrows = true);
 
     // The backdrop blended half and half with a copy of itself shifted left by `scroll`.

@@ -13,7 +13,7 @@ public:
     static constexpr int viewWidth = 320;
     static constexpr int viewHeight = 200;
 
-    // Reads the 512 x 384 picture at path; throws DynamicError "could not load image".
+    // Reads the 512 x 384 picture at path; throws DynamicError "could not load image PATH".
     explicit LevelMap(const std::string& path);
 
     void setCamera(int x, int y);
