@@ -1,7 +1,7 @@
 #include "match/frame_loop.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
@@ -30,6 +30,17 @@ constexpr double measuringWindowSeconds = 0.5;
 constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
+
+void blackenBorder(Image& picture) {
+    const int rowBytes = picture.width * 3;
+    std::uint8_t* bytes = picture.bytes.get();
+    std::fill_n(bytes, rowBytes, 0);
+    std::fill_n(bytes + (picture.height - 1) * rowBytes, rowBytes, 0);
+    for (int y = 1; y < picture.height - 1; ++y) {
+        std::fill_n(bytes + y * rowBytes, 3, 0);
+        std::fill_n(bytes + y * rowBytes + rowBytes - 3, 3, 0);
+    }
+}
 
 }  // namespace
 
@@ -99,9 +110,11 @@ void FrameLoop::viewPass(int human) {
     game.particles->draw();
     game.effects->draw();
     if (game.nightmare == 1) {
-        // The pass never writes the buffer's one-pixel border, which stays black from the buffer's making.
+        // The lit picture becomes the screen without a copy; the old screen, redrawn whole by the next view,
+        // becomes the buffer. The pass never writes the buffer's one-pixel border, so that is made black.
         game.screen->applyLight(lightBuffer, 160, 100, 2);
-        lightBuffer.copyTo(*game.screen);
+        std::swap(game.screen->bytes, lightBuffer.bytes);
+        blackenBorder(lightBuffer);
     }
     if (viewer.inventory.weapon > noWeapon) {
         drawHud(viewer, *game.gameFont);
@@ -192,8 +205,8 @@ void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
     const std::uint8_t* source = game.screen->bytes.get();
     std::uint8_t* target = frame.bytes.get();
     for (int y = 0; y < 200; ++y) {
-        std::memcpy(target + t.pixelOffset640[t.rowStart640[row + y] + column],
-                    source + t.pixelOffset320[t.rowStart320[y]], viewRowBytes);
+        copyBytes(target + t.pixelOffset640[t.rowStart640[row + y] + column],
+                  source + t.pixelOffset320[t.rowStart320[y]], viewRowBytes);
     }
 }
 

@@ -127,6 +127,29 @@ TEST_F(OnePlayerFrame, DarkensTheViewAtNightmareButNotItsText) {
     }
 }
 
+// The darkness pass leaves a view's outermost pixels black; the views of later frames, lit into the buffer
+// an earlier view was drawn in, must keep them black too.
+TEST_F(SplitScreen, KeepsTheBorderOfEveryNightmareViewBlackFrameAfterFrame) {
+    FrameLoop& loop = start(2, 0, 3);
+    standAt(player1(), leftFloorX, floorRow);
+    standAt(player2(), rightFloorX, floorRow);
+    for (int frame = 0; frame < 4; ++frame) {
+        loop.runFrame(liveFrameInput());
+        for (const auto& [left, top] : {std::pair{320, 200}, std::pair{0, 0}}) {
+            int lit = 0;
+            for (int x = 0; x < 320; ++x) {
+                lit += !(viewPixel(loop.presentedFrame(), left, top, x, 0) == Rgb{});
+                lit += !(viewPixel(loop.presentedFrame(), left, top, x, 199) == Rgb{});
+            }
+            for (int y = 0; y < 200; ++y) {
+                lit += !(viewPixel(loop.presentedFrame(), left, top, 0, y) == Rgb{});
+                lit += !(viewPixel(loop.presentedFrame(), left, top, 319, y) == Rgb{});
+            }
+            EXPECT_EQ(lit, 0) << "frame " << frame << ", view at " << left << ", " << top;
+        }
+    }
+}
+
 using FrameOrder = MatchTest;
 
 TEST_F(FrameOrder, AdvancesItemsOncePerViewButTheWorldOncePerFrame) {

@@ -261,6 +261,30 @@ TEST_F(BloodDroplets, DrawTintsThePixelUnderTheDropletLessTheCamera) {
     EXPECT_EQ(tinted, 2);
 }
 
+// Less than a pixel left of or above the view truncates into its first column or row; a whole pixel is outside.
+TEST_F(BloodDroplets, DropletsJustLeftOfOrAboveTheViewTintItsEdgeOnlyWithinAPixel) {
+    game.bloodAmount = 0;
+    game.levelMap->cameraX = 100;
+    game.levelMap->cameraY = 50;
+    struct Case {
+        double x, y;
+        int column, row;  // -1: nothing tinted
+    };
+    for (const Case& c : {Case{99.5, 80.0, 0, 30}, Case{150.0, 49.1, 50, 0}, Case{99.01, 49.01, 0, 0},
+                          Case{99.0, 80.0, -1, -1}, Case{150.0, 49.0, -1, -1}, Case{98.5, 49.5, -1, -1}}) {
+        game.screen->clear();
+        pool.count = 0;
+        place(c.x, c.y, 0.0, 0.0, 70);
+        pool.draw();
+        int tinted = 0;
+        for (int i = 0; i < 320 * 200; ++i) tinted += game.screen->bytes[i * 3 + 2] != 0;
+        EXPECT_EQ(tinted, c.column < 0 ? 0 : 1) << c.x << ", " << c.y;
+        if (c.column >= 0) {
+            EXPECT_EQ(screenRed(c.column, c.row), 70) << c.x << ", " << c.y;
+        }
+    }
+}
+
 TEST_F(BloodDroplets, StainsFollowTheDrawnChancesInPoolOrder) {
     for (int i = 0; i < 2000; ++i) place(10.0 + i % 1000, 300.0 + i / 1000 * 10, 0.0, 0.0, 100);
     seedRandom(9);
