@@ -182,10 +182,8 @@ void Arsenal::drawProjectiles() {
 }
 
 Player* fighterById(int id) {
-    if (id == 0) return game.player1.get();
-    const int humans = game.twoPlayers ? 2 : 1;
-    if (id == 1 && humans == 2) return game.player2.get();
-    const int slot = id - humans;
+    if (id >= 0 && id < game.humanCount()) return game.humans[id].get();
+    const int slot = id - game.humanCount();
     if (game.bots == nullptr || slot < 0 || slot >= game.bots->count) return nullptr;
     return game.bots->entries[slot].player.get();
 }

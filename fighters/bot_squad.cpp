@@ -50,8 +50,9 @@ void BotSquad::think(int index) {
     Player& bot = *entries[index].player;
     startThinking(bot);
     // A simulated match may run with bots only.
-    if (game.player1) watchTarget(index, *game.player1);
-    if (game.twoPlayers == 1 && game.player2) watchTarget(index, *game.player2);
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (game.humans[i]) watchTarget(index, *game.humans[i]);
+    }
     for (int j = 0; j < count; ++j) {
         if (j != index) watchTarget(index, *entries[j].player);
     }

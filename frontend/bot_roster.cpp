@@ -4,6 +4,7 @@
 
 #include "frontend/list_selection.h"
 #include "frontend/name_list.h"
+#include "frontend/network_lobby.h"
 #include "platform/key_codes.h"
 #include "replay/recorded_match.h"
 #include "shell/game_state.h"
@@ -47,7 +48,11 @@ void BotRoster::handleKey(int code) {
         frame.done = true;
     } else {
         game.levelIndex = runListSelection(*game.levelList, game.levelIndex, "level");
-        playRecordedMatch();
+        if (game.network.host) {
+            runHostLobby();
+        } else {
+            playRecordedMatch();
+        }
     }
 }
 

@@ -5,7 +5,11 @@
 #include "fighters/player.h"
 #include "shell/game_state.h"
 
-int& Autopilot::latchOf(const Player& human) { return jumpLatch[&human == game.player1.get() ? 0 : 1]; }
+int& Autopilot::latchOf(const Player& human) {
+    int slot = 0;
+    while (slot < maxHumans - 1 && game.humans[slot].get() != &human) ++slot;
+    return jumpLatch[slot];
+}
 
 Actions Autopilot::actionsFor(Player& human) {
     // The rules write their intents into the fighter; what it was is put back once they are read.
@@ -15,8 +19,10 @@ Actions Autopilot::actionsFor(Player& human) {
     const int spriteY = human.sprite.y;
 
     startThinking(human);
-    Player* otherHuman = &human == game.player1.get() ? game.player2.get() : game.player1.get();
-    if (otherHuman) watchFor(human, *otherHuman);
+    for (int i = 0; i < game.humanCount(); ++i) {
+        Player* other = game.humans[i].get();
+        if (other && other != &human) watchFor(human, *other);
+    }
     for (int j = 0; j < game.bots->count; ++j) watchFor(human, *game.bots->entries[j].player);
     decideMoves(human, latchOf(human), Chances{&chanceSequence});
 

@@ -4,6 +4,7 @@
 
 #include "fighters/controls.h"
 #include "match/frame_input.h"
+#include "shell/game_state.h"
 
 class Player;
 
@@ -20,6 +21,6 @@ public:
 private:
     int& latchOf(const Player& human);
 
-    std::array<int, 2> jumpLatch{};  // player 1, player 2: 1 after a jump at an obstacle until it is spent
+    std::array<int, maxHumans> jumpLatch{};  // per human slot: 1 after a jump at an obstacle until it is spent
     unsigned chanceSequence = 1;
 };

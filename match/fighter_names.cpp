@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int fighterCapacity = 2 + BotSquad::capacity;
+constexpr int fighterCapacity = maxHumans + BotSquad::capacity;
 using Name = std::array<char, Player::nameCapacity>;
 
 }  // namespace
@@ -19,8 +19,9 @@ using Name = std::array<char, Player::nameCapacity>;
 void numberSharedNames() {
     std::array<Player*, fighterCapacity> fighters{};
     int count = 0;
-    if (game.player1) fighters[count++] = game.player1.get();
-    if (game.twoPlayers == 1 && game.player2) fighters[count++] = game.player2.get();
+    for (int h = 0; h < game.humanCount(); ++h) {
+        if (game.humans[h]) fighters[count++] = game.humans[h].get();
+    }
     if (game.bots) {
         for (int i = 0; i < game.bots->count; ++i) fighters[count++] = game.bots->entries[i].player.get();
     }

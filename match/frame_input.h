@@ -1,18 +1,22 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "fighters/controls.h"
+#include "shell/game_state.h"
 
-// The most humans one match's stream can carry (network play: one human on each machine).
-constexpr int maxHumans = 8;
-
-// Everything a frame takes from outside the match: the speed factor and each human's six actions, human
-// order being player 1, player 2. Filled before each frame by the keys, a replay or the network alike.
+// Everything a frame takes from outside the match: the speed factor and each human's six actions, in human
+// slot order (player 1, player 2 at one keyboard). Filled before each frame by the keys, a replay or the
+// network alike.
 struct FrameInput {
     float speedFactor = 1.0f;
     int humanCount = 0;
     std::array<Actions, maxHumans> actions{};
+    // Humans who left a network match: the bots' rules steer their fighters from then on, one bit each.
+    std::uint8_t botSteered = 0;
+
+    bool steeredByBot(int human) const { return (botSteered >> human & 1) != 0; }
 };
 
 // The live frame: each human's keys or pad as they are down now, and the speed factor measured so far.

@@ -8,6 +8,8 @@
 #include "fighters/bot_squad.h"
 #include "fighters/controls.h"
 #include "fighters/player.h"
+#include "match/autopilot.h"
+#include "match/frame_input.h"
 #include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
@@ -31,11 +33,12 @@ constexpr int viewRowBytes = 320 * 3;
 
 }  // namespace
 
-FrameLoop::FrameLoop() : splitFrame(640, 400), lightBuffer(320, 200), pacer(game.targetRate) {}
+FrameLoop::FrameLoop() : splitFrame(640, 400), lightBuffer(320, 200), ownView(320, 200), pacer(game.targetRate) {}
 
 void FrameLoop::begin() {
-    if (game.player1) game.player1->spawn();
-    if (game.twoPlayers == 1) game.player2->spawn();
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (game.humans[i]) game.humans[i]->spawn();
+    }
     game.bots->startBots();
     game.soundBank->enqueue(-1, -1, sound::matchStart);
     game.scoreboard = std::make_unique<Scoreboard>();
@@ -53,15 +56,7 @@ void FrameLoop::runFrame(const FrameInput& input) {
     if (platform::keyDown(vk::escape)) quitRequested = 1;
     game.speedFactor = input.speedFactor;
     game.bots->updateBots();
-    // A headless run may have no human at all: then no view is drawn and nobody listens.
-    if (game.player1) {
-        viewPass(*game.player1, input.actions[0], game.player2.get());
-        if (game.twoPlayers == 1) {
-            copyScreenInto(splitFrame, 320, 200);
-            viewPass(*game.player2, input.actions[1], game.player1.get());
-            copyScreenInto(splitFrame, 0, 0);
-        }
-    }
+    humanPasses(input);
     game.particles->update();
     game.arsenal->moveProjectiles();
     game.effects->update();
@@ -72,8 +67,23 @@ void FrameLoop::runFrame(const FrameInput& input) {
     present();
 }
 
-void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
-    applyActions(viewer, actions);
+void FrameLoop::humanPasses(const FrameInput& input) {
+    const bool split = game.ownHuman < 0 && game.twoPlayers == 1;
+    // A headless run may have no human at all: then no view is drawn and nobody listens.
+    for (int i = 0; i < game.humanCount(); ++i) {
+        Player* human = game.humans[i].get();
+        if (!human) continue;
+        applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
+        viewPass(i);
+        if (i == game.ownHuman) game.screen->copyTo(ownView);
+        if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
+    }
+}
+
+// Every human's pass draws its whole view, also on a machine that shows another one: drawing advances the
+// items and draws from the random sequence, which every machine of a network match must do alike.
+void FrameLoop::viewPass(int human) {
+    Player& viewer = *game.humans[human];
     viewer.placeCamera();
     viewer.update();
     game.items->pickUp(viewer);
@@ -81,7 +91,9 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     game.items->draw();
     game.bots->drawBots();
     // The viewer is drawn last, over everyone else.
-    if (otherHuman) otherHuman->draw();
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (i != human && game.humans[i]) game.humans[i]->draw();
+    }
     viewer.draw();
     game.arsenal->drawProjectiles();
     game.particles->draw();
@@ -96,9 +108,12 @@ void FrameLoop::viewPass(Player& viewer, Actions actions, Player* otherHuman) {
     } else {
         game.scoreboard->drawTopFive();
     }
-    if (liveKeys && platform::keyDown(vk::f1)) {
-        const int human = &viewer == game.player1.get() ? 0 : 1;
-        drawKeyCard(game.devices->humans[human], human == 0 ? *game.controls1 : *game.controls2, playerNames[human]);
+    // A network machine's one human plays as player one, on its keys or pad.
+    const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
+    if (liveKeys && ownView && platform::keyDown(vk::f1)) {
+        const int player = game.ownHuman >= 0 ? 0 : human;
+        drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
+                    playerNames[player]);
     }
 }
 
@@ -185,10 +200,11 @@ void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
 void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
-    if (game.player1) {
-        bank.playQueued(static_cast<int>(game.player1->x), static_cast<int>(game.player1->y));
-        if (game.twoPlayers == 1) {
-            bank.playQueued(static_cast<int>(game.player2->x), static_cast<int>(game.player2->y));
+    // Each machine of a network match hears its own human only.
+    for (int i = 0; i < game.humanCount(); ++i) {
+        const Player* listener = game.humans[i].get();
+        if (listener && (game.ownHuman < 0 || i == game.ownHuman)) {
+            bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
     bank.requestCount = 0;
@@ -210,7 +226,10 @@ void FrameLoop::normaliseSpeed() {
     }
 }
 
-const Image& FrameLoop::presentedFrame() const { return game.twoPlayers == 1 ? splitFrame : *game.screen; }
+const Image& FrameLoop::presentedFrame() const {
+    if (game.ownHuman >= 0) return ownView;
+    return game.twoPlayers == 1 ? splitFrame : *game.screen;
+}
 
 void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
@@ -220,7 +239,8 @@ void FrameLoop::showEndScreen() {
     game.screen->clear();
     splitFrame.clear();
     game.scoreboard->drawFinalTable();
-    if (game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
+    if (game.ownHuman >= 0) game.screen->copyTo(ownView);
+    if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
     spaceHeldAtTable = platform::keyDown(vk::space);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fighters/controls.h"
+#include "match/autopilot.h"
 #include "match/frame_input.h"
 #include "platform/timer.h"
 #include "shell/frame_pacer.h"
@@ -40,6 +41,7 @@ public:
     platform::Timer frameTimer;
     Image splitFrame;
     Image lightBuffer;
+    Image ownView;  // a network match: this machine's human's view, the one presented
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
@@ -48,7 +50,8 @@ public:
     bool spaceHeldAtTable = false;
 
 private:
-    void viewPass(Player& viewer, Actions actions, Player* otherHuman);
+    void humanPasses(const FrameInput& input);
+    void viewPass(int human);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
@@ -64,6 +67,7 @@ private:
     void drawPadGone(int human);
 
     FramePacer pacer;
+    Autopilot formerHumans;  // steers the fighters of humans who left a network match
     bool held = false;
     int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };

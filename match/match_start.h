@@ -14,10 +14,11 @@ struct MatchStart {
     int bloodAmount = 1;
     int wormsMode = 1;
     int musicEnabled = 1;
-    int humanCount = 1;                              // 1 or 2 in the game; 0 in headless runs (bots only)
-    std::array<std::string, 2> humanSkins;           // skin files of player 1 and player 2
+    int humanCount = 1;  // 1 or 2 at one keyboard; 0 in headless runs (bots only); up to 8 networked
+    std::array<std::string, maxHumans> humanSkins;   // skin files of the humans in slot order
     std::array<std::string, botSlotCount> botSkins;  // skin file of each bot slot; empty: no bot there
     unsigned seed = 1;
+    int ownHuman = -1;  // a network match: the human this machine shows and hears; -1 at one keyboard
 };
 
 // The start the menus have chosen, with this seed. Throws DynamicError for an index outside its list.

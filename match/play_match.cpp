@@ -1,5 +1,7 @@
 #include "match/play_match.h"
 
+#include <algorithm>
+
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
@@ -83,9 +85,10 @@ void releaseMatchObjects() {
     game.soundBank.reset();
     if (game.bots) game.bots->releaseBots();
     game.bots.reset();
-    game.player1.reset();
-    game.player2.reset();
+    for (auto& human : game.humans) human.reset();
     releaseLevelObjects();
+    game.ownHuman = -1;
+    game.networkHumans = 0;
 }
 
 void releaseLevelObjects() {
@@ -115,33 +118,60 @@ MatchStart matchStartFromSettings(unsigned seed) {
     return start;
 }
 
-void setUpMatch(const MatchStart& start) {
-    if (start.humanCount < 0 || start.humanCount > 2) {
-        throw platform::DynamicError("a match here holds at most two humans, not " +
+namespace {
+
+void checkHumans(const MatchStart& start) {
+    const bool network = start.ownHuman >= 0;
+    const int most = network ? maxHumans : 2;
+    if (start.humanCount < 0 || start.humanCount > most) {
+        throw platform::DynamicError("a match here holds at most " + std::to_string(most) + " humans, not " +
                                      std::to_string(start.humanCount));
     }
+    if (network && start.ownHuman >= start.humanCount) {
+        throw platform::DynamicError("this machine's human " + std::to_string(start.ownHuman + 1) +
+                                     " is not among the " + std::to_string(start.humanCount));
+    }
+}
+
+void makeHumans(const MatchStart& start, bool network) {
+    if (network) {
+        for (int i = 0; i < start.humanCount; ++i) game.humans[i] = std::make_unique<Player>(start.humanSkins[i]);
+        return;
+    }
+    // A match without humans still makes player 1 first, so the bots keep the ids they have in the game.
+    game.player1 = std::make_unique<Player>(start.humanSkins[0]);
+    if (game.twoPlayers == 1) game.player2 = std::make_unique<Player>(start.humanSkins[1]);
+}
+
+}  // namespace
+
+void setUpMatch(const MatchStart& start) {
+    checkHumans(start);
+    const bool network = start.ownHuman >= 0;
     // The settings the match reads during play are the start's.
     game.skill = start.skill;
     game.bloodAmount = start.bloodAmount;
     game.wormsMode = start.wormsMode;
     game.musicEnabled = start.musicEnabled;
-    game.twoPlayers = start.humanCount == 2 ? 1 : 0;
+    game.twoPlayers = !network && start.humanCount == 2 ? 1 : 0;
+    game.ownHuman = start.ownHuman;
+    game.networkHumans = network ? start.humanCount : 0;
     seedRandom(start.seed);
     loadLevelDescription(start.levelFile);
     game.soundBank = std::make_unique<SoundBank>();
     stopMusic();
     if (game.musicEnabled == 1) startMusic(sound::matchMusic);
-    // A match without humans still makes player 1 first, so the bots keep the ids they have in the game.
-    game.player1 = std::make_unique<Player>(start.humanSkins[0]);
-    if (game.twoPlayers == 1) game.player2 = std::make_unique<Player>(start.humanSkins[1]);
+    makeHumans(start, network);
     game.bots = std::make_unique<BotSquad>();
+    const int botLimit = network ? std::min(maxNetworkBots, maxNetworkFighters - start.humanCount) : botSlotCount;
     for (const std::string& skin : start.botSkins) {
-        if (!skin.empty()) game.bots->addBot(skin);
+        if (!skin.empty() && game.bots->count < botLimit) game.bots->addBot(skin);
     }
     if (start.humanCount == 0) game.player1.reset();
     numberSharedNames();
-    game.displayWidth = game.twoPlayers == 0 ? 320 : 640;
-    game.displayHeight = game.twoPlayers == 0 ? 200 : 400;
+    const bool split = game.twoPlayers == 1;
+    game.displayWidth = split ? 640 : 320;
+    game.displayHeight = split ? 400 : 200;
 }
 
 void tearDownMatch() {

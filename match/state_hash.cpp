@@ -1,5 +1,7 @@
 #include "match/state_hash.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cstring>
 
@@ -66,10 +68,12 @@ void addFighter(StateHasher& h, const Player& p) {
 }
 
 void addFighters(StateHasher& h) {
-    h.add(game.player1 ? 1 : 0);
-    if (game.player1) addFighter(h, *game.player1);
-    h.add(game.player2 ? 1 : 0);
-    if (game.player2) addFighter(h, *game.player2);
+    // Both local slots always, as a match at one keyboard has them; a network match's further humans after.
+    const int slots = std::max(2, game.humanCount());
+    for (int i = 0; i < slots; ++i) {
+        h.add(game.humans[i] ? 1 : 0);
+        if (game.humans[i]) addFighter(h, *game.humans[i]);
+    }
     h.add(game.bots->count);
     for (int i = 0; i < game.bots->count; ++i) {
         addFighter(h, *game.bots->entries[i].player);

@@ -16,9 +16,6 @@
 #include "shell/game_state.h"
 #include "shell/random.h"
 
-namespace {
-
-// Opens the recording of a match just set up; a folder that cannot be made leaves the match unrecorded.
 void startRecording(ReplayRecorder& recorder, const MatchStart& start) {
     const std::filesystem::path folder = replayFolder::location();
     if (folder.empty()) {
@@ -37,8 +34,6 @@ void startRecording(ReplayRecorder& recorder, const MatchStart& start) {
     const std::string levelName = game.levelList->entries[start.levelIndex].name.data();
     recorder.open(replayFolder::newReplayPath(folder, levelName, std::time(nullptr)).string(), start);
 }
-
-}  // namespace
 
 void playRecordedMatch() {
     MatchStart start;

@@ -1,5 +1,7 @@
 #include "replay/replay_file.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -58,15 +60,19 @@ bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
     start.wormsMode = r.u8();
     start.musicEnabled = r.u8();
     start.humanCount = r.u8();
+    if (start.humanCount > maxHumans) return false;
     start.humanSkins[0] = r.text();
-    if (start.humanCount == 2) start.humanSkins[1] = r.text();
+    for (int h = 1; h < start.humanCount; ++h) start.humanSkins[h] = r.text();
     const int botSlots = r.u8();
     if (botSlots != botSlotCount) return false;
     for (std::string& skin : start.botSkins) skin = r.text();
     start.seed = r.u32();
+    // A network match names the human the recording machine showed; a match at one keyboard holds two at most.
+    start.ownHuman = r.left() == 1 ? r.u8() : -1;
+    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= 2;
     return r.ok() && r.left() == 0 && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
            inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) &&
-           inRange(start.musicEnabled, 0, 1) && inRange(start.humanCount, 0, 2);
+           inRange(start.musicEnabled, 0, 1) && humansFit;
 }
 
 std::optional<ReplayFile> readHeader(const std::string& path, rf::ByteReader& r, std::string& error) {
@@ -99,12 +105,16 @@ std::optional<ReplayFile> readHeader(const std::string& path, rf::ByteReader& r,
 }
 
 // One frame record; false when it holds what no recording writes.
-bool readFrame(rf::ByteReader& r, int humanCount, FrameInput& frame) {
+bool readFrame(rf::ByteReader& r, const MatchStart& start, FrameInput& frame) {
     frame.speedFactor = std::bit_cast<float>(r.u32());
-    frame.humanCount = humanCount;
-    for (int h = 0; h < humanCount; ++h) {
-        frame.actions[h].bits = r.u8();
-        if ((frame.actions[h].bits & ~Actions::allBits) != 0) return false;
+    frame.humanCount = start.humanCount;
+    frame.botSteered = 0;
+    const int known = Actions::allBits | (start.ownHuman >= 0 ? rf::botSteeredBit : 0);
+    for (int h = 0; h < start.humanCount; ++h) {
+        const std::uint8_t bits = r.u8();
+        if ((bits & ~known) != 0) return false;
+        frame.actions[h].bits = static_cast<std::uint8_t>(bits & Actions::allBits);
+        if (bits & rf::botSteeredBit) frame.botSteered = static_cast<std::uint8_t>(frame.botSteered | 1u << h);
     }
     return r.ok() && std::isfinite(frame.speedFactor) && frame.speedFactor > 0.0f &&
            frame.speedFactor <= rf::largestSpeedFactor;
@@ -124,7 +134,7 @@ bool readBlock(rf::ByteReader& r, ReplayFile& replay, bool& lastBlock) {
     if (count < 1 || count > rf::framesPerBlock) return false;
     FrameInput frames[rf::framesPerBlock];
     for (int i = 0; i < count; ++i) {
-        if (!readFrame(r, replay.start.humanCount, frames[i])) return false;
+        if (!readFrame(r, replay.start, frames[i])) return false;
     }
     if (!closes(r, start)) return false;
     replay.blockHashes.push_back(hash);
@@ -210,7 +220,7 @@ std::string fileProblem(const NameList& list, const std::string& file, const cha
 std::string replayContentProblem(const ReplayFile& replay) {
     const MatchStart& start = replay.start;
     std::string problem = fileProblem(*game.levelList, start.levelFile, "level", "level");
-    const int humansMade = start.humanCount == 2 ? 2 : 1;
+    const int humansMade = std::max(start.humanCount, 1);
     for (int h = 0; h < humansMade && problem.empty(); ++h) {
         problem = fileProblem(*game.skinList, start.humanSkins[h], "skin", "skin");
     }

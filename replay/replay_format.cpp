@@ -82,10 +82,11 @@ std::vector<std::uint8_t> encodeHeader(const MatchStart& start, const HeaderFact
     w.u8(static_cast<std::uint8_t>(start.humanCount));
     // Player 1 is made even in a match without humans, so its skin is always there.
     w.text(start.humanSkins[0]);
-    if (start.humanCount == 2) w.text(start.humanSkins[1]);
+    for (int h = 1; h < start.humanCount; ++h) w.text(start.humanSkins[h]);
     w.u8(static_cast<std::uint8_t>(start.botSkins.size()));
     for (const std::string& skin : start.botSkins) w.text(skin);
     w.u32(start.seed);
+    if (start.ownHuman >= 0) w.u8(static_cast<std::uint8_t>(start.ownHuman));
 
     std::vector<std::uint8_t> header(std::begin(magic), std::end(magic));
     ByteWriter h(header);

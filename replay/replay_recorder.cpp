@@ -67,7 +67,10 @@ void ReplayRecorder::recordFrame(const FrameInput& input) {
         blockUsed = 2 + put(&block[2], matchStateHash(), 8);
     }
     blockUsed += put(&block[blockUsed], std::bit_cast<std::uint32_t>(input.speedFactor), 4);
-    for (int h = 0; h < humanCount; ++h) block[blockUsed++] = input.actions[h].bits;
+    for (int h = 0; h < humanCount; ++h) {
+        const std::uint8_t steered = input.steeredByBot(h) ? replayFormat::botSteeredBit : 0;
+        block[blockUsed++] = static_cast<std::uint8_t>(input.actions[h].bits | steered);
+    }
     ++block[1];
     ++frames;
     if (platform::nowSeconds() - lastFlush >= flushEverySeconds) flush();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "match/frame_loop.h"
+#include "match/kept_settings.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
@@ -55,32 +56,6 @@ public:
 
 private:
     double due = platform::nowSeconds();
-};
-
-// A replay brings the settings of its match; the player's own are back once it is left.
-class KeptSettings {
-public:
-    KeptSettings()
-        : skill(game.skill),
-          blood(game.bloodAmount),
-          worms(game.wormsMode),
-          music(game.musicEnabled),
-          twoPlayers(game.twoPlayers),
-          paced(game.pacedFrames) {}
-    ~KeptSettings() {
-        game.skill = skill;
-        game.bloodAmount = blood;
-        game.wormsMode = worms;
-        game.musicEnabled = music;
-        game.twoPlayers = twoPlayers;
-        game.pacedFrames = paced;
-    }
-    KeptSettings(const KeptSettings&) = delete;
-    KeptSettings& operator=(const KeptSettings&) = delete;
-
-private:
-    int skill, blood, worms, music, twoPlayers;
-    bool paced;
 };
 
 ReplayFile playableReplay(const std::string& path) {

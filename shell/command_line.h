@@ -9,11 +9,20 @@ inline constexpr const char* gameVersion = "1.1.0";
 
 // What the game's command line asks for. No arguments: the game as it always starts.
 struct GameOptions {
+    static constexpr int defaultPort = 27960;
+
     bool showHelp = false;
     bool showVersion = false;
     bool windowed = false;     // start in a window instead of full screen
     std::string replayFile;    // set: watch this replay instead of the menus
     bool useDefaults = false;  // --defaults: the settings file is neither read nor written
+
+    // A network match: host one (the menus choose it, a lobby gathers the humans) or join one.
+    bool host = false;
+    int port = defaultPort;
+    int humansMax = 8;
+    std::string bind;         // the address the host listens on; empty: every address
+    std::string joinAddress;  // HOST or HOST:PORT; empty: not joining
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).

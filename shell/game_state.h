@@ -27,6 +27,8 @@ class Scoreboard;
 class SoundBank;
 
 constexpr int botSlotCount = 20;
+// Humans of one match: two at one keyboard, up to eight on their own machines.
+constexpr int maxHumans = 8;
 
 // Offsets that turn (x, y) into byte offsets without multiplying; refilled on every display open.
 struct PixelTables {
@@ -80,8 +82,16 @@ struct GameState {
     std::unique_ptr<EffectList> effects;
     std::unique_ptr<Particles> particles;
     std::unique_ptr<SoundBank> soundBank;
-    std::unique_ptr<Player> player1;
-    std::unique_ptr<Player> player2;
+    // Humans in slot order (ids 0, 1, ...); the first two are the local players.
+    std::array<std::unique_ptr<Player>, maxHumans> humans;
+    std::unique_ptr<Player>& player1 = humans[0];
+    std::unique_ptr<Player>& player2 = humans[1];
+    // A network match: the one human this machine shows and hears (-1 at one keyboard), and how many humans
+    // the match holds.
+    int ownHuman = -1;
+    int networkHumans = 0;
+    // Human slots of this match: 1 or 2 at one keyboard, up to maxHumans over the network.
+    int humanCount() const { return ownHuman >= 0 ? networkHumans : (twoPlayers == 1 ? 2 : 1); }
     std::unique_ptr<BotSquad> bots;
     std::unique_ptr<Scoreboard> scoreboard;
 
@@ -107,6 +117,14 @@ struct GameState {
     // The darkness pass this processor runs fastest, chosen once at start-up.
     LightPass lightPass;
 
+    // Network play, as the command line asked: host the match the menus choose, or join one.
+    struct Network {
+        bool host = false;
+        int port = 27960;
+        int humansMax = maxHumans;
+        std::string bind;  // empty: every address
+        std::string join;  // empty: not joining
+    } network;
     // The folder that holds base/, found once at start-up; empty for the working folder.
     std::string contentRoot;
 

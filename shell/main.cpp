@@ -25,5 +25,10 @@ int main(int argc, char** argv) {
     if (options->useDefaults) game.settingsFile.enabled = false;
     if (options->windowed) game.windowed = 1;
     if (!options->replayFile.empty()) return runReplay(options->replayFile);
+    game.network.host = options->host;
+    game.network.port = options->port;
+    game.network.humansMax = options->humansMax;
+    game.network.bind = options->bind;
+    game.network.join = options->joinAddress;
     return runGame();
 }

@@ -8,6 +8,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
+#include "frontend/network_lobby.h"
 #include "frontend/own_entries.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
@@ -100,7 +101,12 @@ int runGame() {
     platform::watchQuitSignals();
     try {
         startUp();
-        runMainMenu();
+        // A joining machine goes straight to its lobby; the host chooses the match in the menus.
+        if (game.network.join.empty()) {
+            runMainMenu();
+        } else {
+            runJoinLobby(game.network.join);
+        }
         shutDown();
     } catch (const platform::DynamicError& error) {
         platform::reportError(error);

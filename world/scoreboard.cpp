@@ -35,8 +35,10 @@ void announceTotal(int frags) {
 }
 
 bool isHuman(int id) {
-    if (game.player1 && game.player1->id == id) return true;
-    return game.twoPlayers == 1 && game.player2 && game.player2->id == id;
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (game.humans[i] && game.humans[i]->id == id) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -45,8 +47,9 @@ Scoreboard::Scoreboard() {
     auto list = [this](const Player& fighter) {
         if (count < capacity) entries[count++] = ScoreEntry{fighter.id, 0, fighter.name.data()};
     };
-    if (game.player1) list(*game.player1);
-    if (game.twoPlayers == 1 && game.player2) list(*game.player2);
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (game.humans[i]) list(*game.humans[i]);
+    }
     if (game.bots) {
         for (int i = 0; i < game.bots->count; ++i) list(*game.bots->entries[i].player);
     }

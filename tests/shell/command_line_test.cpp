@@ -41,6 +41,52 @@ TEST(GameCommandLine, AnUnknownOptionIsRefusedByName) {
     EXPECT_NE(error.find("--fly"), std::string::npos);
 }
 
+TEST(GameCommandLine, HostAndJoinTakeTheirValues) {
+    std::string error;
+    const auto host = parse({"--host", "--port", "4000", "--humans-max", "3", "--bind", "192.168.1.5"}, error);
+    ASSERT_TRUE(host) << error;
+    EXPECT_TRUE(host->host);
+    EXPECT_EQ(host->port, 4000);
+    EXPECT_EQ(host->humansMax, 3);
+    EXPECT_EQ(host->bind, "192.168.1.5");
+    const auto plainHost = parse({"--host"}, error);
+    ASSERT_TRUE(plainHost) << error;
+    EXPECT_EQ(plainHost->port, 27960);
+    EXPECT_EQ(plainHost->humansMax, 8);
+    EXPECT_TRUE(plainHost->bind.empty());
+    const auto join = parse({"--join", "10.0.0.2:4000"}, error);
+    ASSERT_TRUE(join) << error;
+    EXPECT_FALSE(join->host);
+    EXPECT_EQ(join->joinAddress, "10.0.0.2:4000");
+    EXPECT_FALSE(parse({}, error)->host);
+}
+
+TEST(GameCommandLine, NetworkOptionsThatDoNotFitAreRefusedWithTheReason) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {{"--host", "--join", "a"}, "--host and --join exclude each other"},
+        {{"--port", "4000"}, "--port, --humans-max and --bind need --host"},
+        {{"--join", "a", "--humans-max", "4"}, "--port, --humans-max and --bind need --host"},
+        {{"--bind", "::1"}, "--port, --humans-max and --bind need --host"},
+        {{"--host", "--port", "0"}, "--port needs a number from 1 to 65535, not 0"},
+        {{"--host", "--port", "70000"}, "--port needs a number from 1 to 65535, not 70000"},
+        {{"--host", "--port", "12x"}, "--port needs a number from 1 to 65535, not 12x"},
+        {{"--host", "--humans-max", "1"}, "--humans-max needs a number from 2 to 8, not 1"},
+        {{"--host", "--humans-max", "9"}, "--humans-max needs a number from 2 to 8, not 9"},
+        {{"--host", "--port"}, "--port needs a value"},
+        {{"--join"}, "--join needs a value"},
+        {{"--join", ""}, "--join needs a value"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(parse(c.words, error)) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+}
+
 TEST(GameCommandLine, ReplayTakesTheFileThatFollows) {
     std::string error;
     const auto options = parse({"--replay", "match.kelvo-replay"}, error);

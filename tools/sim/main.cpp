@@ -16,6 +16,7 @@
 #include "shell/content_folder.h"
 #include "tools/png_file.h"
 #include "tools/sim/headless_match.h"
+#include "tools/sim/network_sim.h"
 #include "tools/sim/sim_options.h"
 #include "world/effect_list.h"
 #include "world/level_map.h"
@@ -46,6 +47,7 @@ struct RunResult {
     bool replayed = false;
     bool replayMatches = false;
     int firstDifferingFrame = -1;
+    std::string networkFields;  // a network match: its figures, as JSON fields
 };
 
 long changedPixels(const Image& before, const Image& after) {
@@ -102,6 +104,7 @@ void printReport(const RunResult& run) {
         if (run.firstDifferingFrame >= 0)
             std::cout << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
     }
+    if (!run.networkFields.empty()) std::cout << ", " << run.networkFields;
     std::cout << "}\n";
 }
 
@@ -140,24 +143,38 @@ int runSimulation(const SimOptions& options) {
     }
     HeadlessSettings settings = options.match;
     settings.seed = options.seed;
-    const MatchStart start = replay ? replay->start : headlessStart(settings);
+    std::optional<NetworkPlay> network;
+    if (options.network()) {
+        std::string why;
+        if (!network.emplace().prepare(options, why)) {
+            std::cerr << "kelvo-sim: " << why << "\n";
+            return 1;
+        }
+    }
+    const MatchStart start = replay ? replay->start : network ? network->start : headlessStart(settings);
     HeadlessMatch match(start, settings.speedFactor);
     FrameLoop& loop = *match.loop;
     Image loadedLevel(LevelMap::width, LevelMap::height);
     game.levelMap->picture.copyTo(loadedLevel);
     ReplayRecorder recorder;
     if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) return 1;
+    if (network && recorder.recording()) network->recordInto(recorder);
     std::optional<ReplayCheck> check;
     if (replay) check.emplace(*replay);
-    const long frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;
+    long frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;
+    if (network) frameLimit = network->frameLimit;
 
     RunResult run;
     const auto begin = std::chrono::steady_clock::now();
     while (loop.running() && (frameLimit < 0 || run.frames < frameLimit)) {
-        const FrameInput input = replay ? replay->frames[run.frames] : match.autopilotInput();
-        if (check) check->beforeFrame(run.frames);
-        recorder.recordFrame(input);
-        loop.runFrame(input);
+        if (network) {
+            if (!network->runFrame(loop, match.autopilot, static_cast<std::uint32_t>(run.frames))) break;
+        } else {
+            const FrameInput input = replay ? replay->frames[run.frames] : match.autopilotInput();
+            if (check) check->beforeFrame(run.frames);
+            recorder.recordFrame(input);
+            loop.runFrame(input);
+        }
         ++run.frames;
         run.peaks.note(loop);
         if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
@@ -168,6 +185,10 @@ int runSimulation(const SimOptions& options) {
     run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
     run.stateHash = matchStateHash();
     recorder.finish();
+    if (network) {
+        network->finish();
+        run.networkFields = network->reportFields(run.frames, run.seconds);
+    }
     if (check) {
         run.replayed = true;
         run.replayMatches = check->matchesAtEnd(run.frames);
@@ -179,6 +200,10 @@ int runSimulation(const SimOptions& options) {
         return 1;
     }
     printReport(run);
+    if (network && !network->stopReason.empty()) {
+        std::cerr << "kelvo-sim: the match stopped at frame " << run.frames << ": " << network->stopReason << "\n";
+        return 1;
+    }
     return recorder.writeFailed() ? 1 : 0;
 }
 

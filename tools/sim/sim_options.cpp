@@ -25,7 +25,13 @@ const char* const simUsage =
     "  --shots DIR       write the presented frame as PNG into DIR every N frames, and the final table\n"
     "  --shot-every N    (100)\n"
     "  --record FILE     record the match as a replay\n"
-    "  --replay FILE     play a replay as fast as it goes and say whether it comes out as recorded\n";
+    "  --replay FILE     play a replay as fast as it goes and say whether it comes out as recorded\n"
+    "A network match, one human per process on this machine or others:\n"
+    "  --host PORT       host it on PORT; --humans H (1 to 8) counts the host's human, and the match starts\n"
+    "                    once H - 1 have joined; the host's options choose the match\n"
+    "  --bind ADDRESS    the address the host listens on (every address)\n"
+    "  --join HOST:PORT  join the match hosted there\n"
+    "  --skin N          this process's human's skin (7)\n";
 
 namespace {
 
@@ -52,7 +58,8 @@ bool parseSpeedFactor(const char* text, float& out) {
 
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
-                              "--speed-factor", "--shots", "--shot-every", "--record", "--replay"}) {
+                              "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
+                              "--join", "--bind", "--skin", "--test-protocol", "--test-nudge-at"}) {
         if (name == known) return true;
     }
     return false;
@@ -100,7 +107,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--bots") {
             valid = parseInt(value, 0, botSlotCount, options.match.bots);
         } else if (name == "--humans") {
-            valid = parseInt(value, 0, 2, options.match.humans);
+            valid = parseInt(value, 0, maxHumans, options.match.humans);
         } else if (name == "--skill") {
             valid = parseInt(value, 0, 3, options.match.skill);
         } else if (name == "--frames") {
@@ -117,6 +124,20 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--shot-every") {
             valid = parseInt(value, 1, 2000000000, options.shotEvery);
             shotEveryGiven = true;
+        } else if (name == "--host") {
+            valid = parseInt(value, 1, 65535, options.hostPort);
+        } else if (name == "--join") {
+            options.joinAddress = value;
+            valid = !options.joinAddress.empty();
+        } else if (name == "--bind") {
+            options.bind = value;
+            valid = !options.bind.empty();
+        } else if (name == "--skin") {
+            valid = parseInt(value, 0, 255, options.skin);
+        } else if (name == "--test-protocol") {
+            valid = parseInt(value, 0, 65535, options.testProtocol);
+        } else if (name == "--test-nudge-at") {
+            valid = parseInt(value, 0, 2000000000, options.testNudgeFrame);
         } else if (name == "--record") {
             options.recordFile = value;
             valid = !options.recordFile.empty();
@@ -128,6 +149,24 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             error = "bad value for " + name + ": " + value;
             return std::nullopt;
         }
+    }
+    if (options.hostPort > 0 && !options.joinAddress.empty()) {
+        error = "--host and --join exclude each other";
+        return std::nullopt;
+    }
+    const int humansLow = options.hostPort > 0 ? 1 : 0;
+    const int humansHigh = options.hostPort > 0 ? maxHumans : 2;
+    if (options.match.humans < humansLow || options.match.humans > humansHigh) {
+        error = "bad value for --humans: " + std::to_string(options.match.humans);
+        return std::nullopt;
+    }
+    if (!options.bind.empty() && options.hostPort == 0) {
+        error = "--bind needs --host";
+        return std::nullopt;
+    }
+    if (options.network() && !options.replayFile.empty()) {
+        error = "--replay does not go with a network match";
+        return std::nullopt;
     }
     if (!options.replayFile.empty() && !matchOption.empty()) {
         error = "--replay brings its own match: " + matchOption + " does not go with it";

@@ -12,6 +12,16 @@ struct SimOptions {
     unsigned seed = 1;
     std::string shotsFolder;  // empty: no pictures
     int shotEvery = 100;
+
+    // A network match between processes: host on a port, or join an address.
+    int hostPort = 0;         // 0: not hosting
+    std::string joinAddress;  // empty: not joining
+    std::string bind;         // the host's address to listen on; empty: every address
+    int skin = 7;             // this process's human
+    // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
+    int testProtocol = -1;
+    int testNudgeFrame = -1;
+    bool network() const { return hostPort > 0 || !joinAddress.empty(); }
     bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there
     std::string replayFile;  // set: the match is this replay's, checked against it

@@ -1,0 +1,43 @@
+#include "net/enet_io.h"
+
+#include <cstdlib>
+
+namespace net {
+
+bool startEnet() {
+    static const bool started = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return started;
+}
+
+EnetHost makeHost(const ENetAddress* address, std::size_t peerCount) {
+    EnetHost host(enet_host_create(address, peerCount, channelCount, 0, 0));
+    if (host) {
+        // Every message fits one packet of PacketWriter::capacity; a little room for ENet's own.
+        host->maximumPacketSize = 4 * PacketWriter::capacity;
+        host->maximumWaitingData = 64 * PacketWriter::capacity;
+    }
+    return host;
+}
+
+void send(ENetPeer* peer, const Message& message) {
+    const PacketWriter out = writeMessage(message);
+    ENetPacket* packet = enet_packet_create(out.data(), out.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void setDropTimeout(ENetPeer* peer) {
+    const auto limit = static_cast<enet_uint32>(dropSeconds * 1000);
+    enet_peer_timeout(peer, 0, limit, limit);
+}
+
+std::string addressText(const ENetAddress& address) {
+    char ip[64] = "?";
+    enet_address_get_host_ip(&address, ip, sizeof ip);
+    return std::string(ip) + ":" + std::to_string(address.port);
+}
+
+}  // namespace net

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "net/protocol.h"
+
+// The few ENet pieces both ends share. Every packet is reliable and ordered on one channel.
+namespace net {
+
+constexpr double dropSeconds = 3.0;  // a machine silent this long has left
+constexpr int channelCount = 1;
+
+// ENet started once for the process; false when it cannot start.
+bool startEnet();
+
+struct EnetHostDeleter {
+    void operator()(ENetHost* host) const { enet_host_destroy(host); }
+};
+using EnetHost = std::unique_ptr<ENetHost, EnetHostDeleter>;
+
+void send(ENetPeer* peer, const Message& message);
+// An ENet host for one end of a network match, its buffers bounded to what our packets need: a peer cannot
+// make it hold large packets. Nothing when ENet cannot make it.
+EnetHost makeHost(const ENetAddress* address, std::size_t peerCount);
+// ENet gives up on a peer that acknowledges nothing for this long.
+void setDropTimeout(ENetPeer* peer);
+std::string addressText(const ENetAddress& address);
+
+using Clock = std::chrono::steady_clock;
+inline double secondsSince(Clock::time_point then) {
+    return std::chrono::duration<double>(Clock::now() - then).count();
+}
+
+}  // namespace net

@@ -1,0 +1,336 @@
+#include "net/net_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "shell/command_line.h"
+
+namespace {
+
+// Room beyond the lobby, so that a machine over the limit still hears why it is refused.
+constexpr int refusalRoom = 4;
+constexpr double helloSeconds = 5.0;
+constexpr double closeSeconds = 2.0;
+constexpr double pingRoundSeconds = 1.0;
+constexpr int pingRounds = 3;
+
+}  // namespace
+
+bool NetHost::open(const HostConfig& wanted, std::string& error) {
+    config = wanted;
+    if (!net::startEnet()) {
+        error = "could not start the network library";
+        return false;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    address.port = static_cast<enet_uint16>(config.port);
+    if (!config.bind.empty() && enet_address_set_host_ip(&address, config.bind.c_str()) != 0) {
+        error = "not an address to listen on: " + config.bind;
+        return false;
+    }
+    const int peers = std::clamp(config.humansMax, 1, maxHumans) - 1 + refusalRoom;
+    host = net::makeHost(&address, static_cast<std::size_t>(peers));
+    if (!host) {
+        error = "could not listen on port " + std::to_string(config.port) + " (in use, or not allowed)";
+        return false;
+    }
+    // Port 0 asks for any free one: this is the one taken.
+    config.port = host->address.port;
+    return true;
+}
+
+std::string NetHost::listenAddress() const {
+    const std::string where = config.bind.empty() ? std::string("every address") : config.bind;
+    return where + ", port " + std::to_string(config.port);
+}
+
+void NetHost::service(int waitMilliseconds) {
+    ENetEvent event;
+    int wait = waitMilliseconds;
+    while (host && enet_host_service(host.get(), &event, static_cast<enet_uint32>(wait)) > 0) {
+        handle(event);
+        wait = 0;
+    }
+    dropSilentNewcomers();
+}
+
+// A connection that holds a slot without saying who it is would keep others out.
+void NetHost::dropSilentNewcomers() {
+    if (!host) return;
+    for (std::size_t p = 0; p < host->peerCount && p < connectedAt.size(); ++p) {
+        ENetPeer* peer = &host->peers[p];
+        if (peer->state != ENET_PEER_STATE_CONNECTED || joinerOf(peer) >= 0) continue;
+        if (net::secondsSince(connectedAt[p]) <= helloSeconds) continue;
+        notice("dropped " + net::addressText(peer->address) + ": it said no hello");
+        enet_peer_reset(peer);
+    }
+}
+
+void NetHost::serviceLobby(int waitMilliseconds) { service(waitMilliseconds); }
+
+int NetHost::joinerOf(const ENetPeer* peer) const {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].peer == peer) return j;
+    }
+    return -1;
+}
+
+void NetHost::handle(ENetEvent& event) {
+    const int joiner = joinerOf(event.peer);
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            net::setDropTimeout(event.peer);
+            const auto slot = static_cast<std::size_t>(event.peer - host->peers);
+            if (slot < connectedAt.size()) connectedAt[slot] = net::Clock::now();
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (joiner >= 0) drop(joiner, "left");
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const std::optional<net::Message> message =
+                net::readMessage(event.packet->data, event.packet->dataLength, config.limits);
+            enet_packet_destroy(event.packet);
+            if (joiner >= 0 && message) {
+                joiners[joiner].lastHeard = net::Clock::now();
+                handleMessage(joiner, *message);
+            } else if (joiner >= 0) {
+                drop(joiner, "sent a malformed packet");
+            } else if (message && std::holds_alternative<net::Hello>(*message)) {
+                admit(event.peer, std::get<net::Hello>(*message));
+            } else {
+                notice("dropped " + net::addressText(event.peer->address) + ": it did not say hello first");
+                enet_peer_reset(event.peer);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+    }
+}
+
+void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
+    const std::string ours = std::string("kelvo ") + gameVersion + " (protocol " +
+                             std::to_string(config.protocol) + ")";
+    const std::string theirs = "kelvo " + hello.gameVersion + " (protocol " + std::to_string(hello.protocol) + ")";
+    if (hello.protocol != config.protocol || hello.gameVersion != gameVersion) {
+        refuse(peer, "the host runs " + ours + ", this machine " + theirs, "it runs " + theirs);
+    } else if (hello.contentHash != config.contentHash) {
+        refuse(peer, "the host's game content (base/) differs from this machine's", "its game content differs");
+    } else if (started) {
+        refuse(peer, "the match has already started", "the match has already started");
+    } else if (humans() >= config.humansMax) {
+        const std::string full = "the host is full (" + std::to_string(config.humansMax) + " humans)";
+        refuse(peer, full, full);
+    } else {
+        Joiner& j = joiners[joinerCount++];
+        j = Joiner{peer, hello.skin, 0, true, net::Clock::now()};
+        notice("a machine joined from " + net::addressText(peer->address));
+        sendLobby();
+    }
+}
+
+void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::string& why) {
+    net::send(peer, net::Refuse{reason});
+    enet_peer_disconnect_later(peer, 0);
+    notice("refused " + net::addressText(peer->address) + ": " + why);
+}
+
+void NetHost::handleMessage(int joiner, const net::Message& message) {
+    Joiner& j = joiners[joiner];
+    if (const auto* input = std::get_if<net::Input>(&message)) {
+        const bool inTurn = started && input->frame >= static_cast<std::uint32_t>(inputDelay);
+        if (!inTurn || !buffer.put(input->frame, j.slot, input->actions)) {
+            drop(joiner, "sent actions out of turn");
+        }
+    } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
+        checkHash(joiner, *hash);
+    } else if (const auto* pong = std::get_if<net::Pong>(&message)) {
+        pingStamp[joiner] = pong->stamp;
+    } else {
+        drop(joiner, "sent a message only a host sends");
+    }
+}
+
+void NetHost::checkHash(int joiner, const net::Hash& theirs) {
+    std::uint64_t ours = 0;
+    if (!started || !hashes.find(theirs.frame, ours)) {
+        drop(joiner, "sent a hash for a frame that was not checked");
+        return;
+    }
+    if (ours == theirs.hash || !stopReason.empty()) return;
+    stopReason = "desync: the machines disagree about the match at frame " + std::to_string(theirs.frame) +
+                 " (human " + std::to_string(joiners[joiner].slot + 1) + ")";
+    for (int k = 0; k < joinerCount; ++k) {
+        if (joiners[k].playing) net::send(joiners[k].peer, net::Desync{theirs.frame});
+    }
+    notice(stopReason);
+}
+
+void NetHost::drop(int joiner, const std::string& why) {
+    Joiner& j = joiners[joiner];
+    const std::string who = "the machine at " + net::addressText(j.peer->address);
+    if (why != "left") enet_peer_disconnect(j.peer, 0);
+    if (!started) {
+        notice(who + " " + why);
+        removeJoiner(joiner);
+        sendLobby();
+        return;
+    }
+    notice(who + " (human " + std::to_string(j.slot + 1) + ") " + why + "; a bot plays on for it");
+    botSteered = static_cast<std::uint8_t>(botSteered | 1u << j.slot);
+    j.playing = false;
+    j.peer = nullptr;
+}
+
+void NetHost::removeJoiner(int joiner) {
+    for (int k = joiner; k + 1 < joinerCount; ++k) joiners[k] = joiners[k + 1];
+    --joinerCount;
+}
+
+net::Lobby NetHost::lobby() const {
+    net::Lobby list;
+    list.count = humans();
+    list.skins[0] = config.ownSkin;
+    for (int j = 0; j < joinerCount; ++j) list.skins[j + 1] = joiners[j].skin;
+    return list;
+}
+
+void NetHost::sendLobby() {
+    net::Lobby list = lobby();
+    for (int j = 0; j < joinerCount; ++j) {
+        list.yourSlot = j + 1;
+        net::send(joiners[j].peer, list);
+    }
+    enet_host_flush(host.get());
+}
+
+int NetHost::measureInputDelay(double frameSeconds) {
+    double worst = 0.0;
+    for (int round = 1; round <= pingRounds; ++round) {
+        const auto sent = net::Clock::now();
+        for (int j = 0; j < joinerCount; ++j) net::send(joiners[j].peer, net::Ping{static_cast<std::uint32_t>(round)});
+        enet_host_flush(host.get());
+        auto answered = [&] {
+            for (int j = 0; j < joinerCount; ++j) {
+                if (pingStamp[j] != static_cast<std::uint32_t>(round)) return false;
+            }
+            return true;
+        };
+        while (!answered() && net::secondsSince(sent) < pingRoundSeconds) service(1);
+        worst = std::max(worst, net::secondsSince(sent));
+    }
+    const int frames = static_cast<int>(std::ceil(worst / frameSeconds)) + 1;
+    return std::clamp(frames, net::shortestInputDelay, net::longestInputDelay);
+}
+
+void NetHost::start(net::Start& settings) {
+    const net::Lobby list = lobby();
+    settings.humans = list.count;
+    settings.humanSkins = list.skins;
+    inputDelay = std::clamp(settings.inputDelay, net::shortestInputDelay, net::longestInputDelay);
+    settings.inputDelay = inputDelay;
+    for (int j = 0; j < joinerCount; ++j) {
+        joiners[j].slot = j + 1;
+        joiners[j].lastHeard = net::Clock::now();
+        net::send(joiners[j].peer, settings);
+    }
+    enet_host_flush(host.get());
+    started = true;
+    // Nobody has acted before the first frames: they run with no action at all.
+    for (int frame = 0; frame < inputDelay; ++frame) {
+        for (int human = 0; human < settings.humans; ++human) buffer.put(static_cast<std::uint32_t>(frame), human, Actions{});
+    }
+}
+
+void NetHost::setOwnActions(std::uint32_t frame, Actions actions) { buffer.put(frame, 0, actions); }
+
+bool NetHost::waitingFor(std::uint32_t frame) const {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing && !buffer.has(frame, joiners[j].slot)) return true;
+    }
+    return false;
+}
+
+bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input) {
+    service(0);
+    // Silence counts from this wait on: while another machine held the frame up, nobody could answer.
+    const net::Clock::time_point waitBegan = net::Clock::now();
+    while (stopReason.empty() && waitingFor(frame)) {
+        service(1);
+        for (int j = 0; j < joinerCount; ++j) {
+            const Joiner& joiner = joiners[j];
+            if (joiner.playing && !buffer.has(frame, joiner.slot) &&
+                net::secondsSince(std::max(joiner.lastHeard, waitBegan)) > net::dropSeconds) {
+                drop(j, "gave no answer for 3 seconds");
+            }
+        }
+    }
+    if (!stopReason.empty()) return false;
+    net::Frame out;
+    out.frame = frame;
+    out.speedFactor = std::clamp(speedFactor, 0.01f, net::largestSpeedFactor);
+    out.humans = humans();
+    out.botSteered = botSteered;
+    for (int human = 0; human < out.humans; ++human) {
+        out.actions[human] = (botSteered >> human & 1u) ? Actions{} : buffer.get(frame, human);
+    }
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) net::send(joiners[j].peer, out);
+    }
+    enet_host_flush(host.get());
+    buffer.retire(frame);
+    input = FrameInput{out.speedFactor, out.humans, out.actions, out.botSteered};
+    return true;
+}
+
+void NetHost::recordHash(std::uint32_t frame, std::uint64_t hash) { hashes.put(frame, hash); }
+
+void NetHost::stopMatch(const std::string& reason) {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) net::send(joiners[j].peer, net::Stop{reason});
+    }
+    close();
+}
+
+void NetHost::close() {
+    if (!host) return;
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) enet_peer_disconnect_later(joiners[j].peer, 0);
+    }
+    const auto since = net::Clock::now();
+    auto anyConnected = [&] {
+        for (std::size_t p = 0; p < host->peerCount; ++p) {
+            if (host->peers[p].state != ENET_PEER_STATE_DISCONNECTED) return true;
+        }
+        return false;
+    };
+    ENetEvent event;
+    while (anyConnected() && net::secondsSince(since) < closeSeconds) {
+        if (enet_host_service(host.get(), &event, 10) > 0 && event.type == ENET_EVENT_TYPE_RECEIVE) {
+            enet_packet_destroy(event.packet);
+        }
+    }
+    keepTotals();
+    host.reset();
+}
+
+void NetHost::notice(const std::string& text) {
+    if (noticeCount < static_cast<int>(notices.size())) notices[noticeCount++] = text;
+}
+
+bool NetHost::takeNotice(std::string& text) {
+    if (noticeCount == 0) return false;
+    text = notices[0];
+    for (int i = 1; i < noticeCount; ++i) notices[i - 1] = notices[i];
+    --noticeCount;
+    return true;
+}
+
+long NetHost::bytesSent() const { return host ? static_cast<long>(host->totalSentData) : sentTotal; }
+long NetHost::bytesReceived() const { return host ? static_cast<long>(host->totalReceivedData) : receivedTotal; }
+
+void NetHost::keepTotals() {
+    sentTotal = static_cast<long>(host->totalSentData);
+    receivedTotal = static_cast<long>(host->totalReceivedData);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "match/frame_input.h"
+#include "net/enet_io.h"
+#include "net/lockstep_buffer.h"
+#include "net/protocol.h"
+
+struct HostConfig {
+    std::string bind;  // empty: every address
+    int port = 27960;  // 0: any free port
+    int humansMax = maxHumans;
+    int ownSkin = 0;
+    std::uint64_t contentHash = 0;
+    net::ReadLimits limits;
+    std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
+};
+
+// The machine that hosts a network match: it admits joiners to the lobby, fixes the roster, relays every
+// frame's actions and compares the machines' hashes.
+class NetHost {
+public:
+    // False with the reason when the port cannot be opened.
+    bool open(const HostConfig& config, std::string& error);
+    std::string listenAddress() const;
+    int port() const { return config.port; }
+
+    // Lobby: admits or refuses the machines that say hello, forgets those that leave, tells everyone.
+    void serviceLobby(int waitMilliseconds);
+    int humans() const { return 1 + joinerCount; }
+    net::Lobby lobby() const;
+
+    // The worst round trip to any joiner, measured by a few pings, as frames of input delay.
+    int measureInputDelay(double frameSeconds);
+    // Sends the settings with the lobby's roster and the delay; from now on the roster is fixed.
+    void start(net::Start& settings);
+
+    void setOwnActions(std::uint32_t frame, Actions actions);
+    // Waits for every playing joiner's actions for the frame, dropping any silent for 3 seconds, then sends
+    // the frame to everyone. False when the match must stop (desync found); the reason is in stopReason.
+    bool collect(std::uint32_t frame, float speedFactor, FrameInput& input);
+    // This machine's hash after a checkpoint frame, compared with every joiner's.
+    void recordHash(std::uint32_t frame, std::uint64_t hash);
+    // Ends the match for everyone with a message (the host quits).
+    void stopMatch(const std::string& reason);
+    // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
+    void close();
+
+    // What happened that people should hear about: refusals, drops. Taken one at a time.
+    bool takeNotice(std::string& text);
+
+    std::string stopReason;
+    long bytesSent() const;
+    long bytesReceived() const;
+
+private:
+    struct Joiner {
+        ENetPeer* peer = nullptr;
+        int skin = 0;
+        int slot = 0;               // human slot once the match starts
+        bool playing = false;       // admitted and still in the match
+        net::Clock::time_point lastHeard{};
+    };
+
+    void service(int waitMilliseconds);
+    void dropSilentNewcomers();
+    void keepTotals();
+    void handle(ENetEvent& event);
+    void handleMessage(int joiner, const net::Message& message);
+    void admit(ENetPeer* peer, const net::Hello& hello);
+    void refuse(ENetPeer* peer, const std::string& reason, const std::string& notice);
+    void drop(int joiner, const std::string& why);
+    void removeJoiner(int joiner);
+    void sendLobby();
+    void notice(const std::string& text);
+    int joinerOf(const ENetPeer* peer) const;
+    bool waitingFor(std::uint32_t frame) const;
+    void checkHash(int joiner, const net::Hash& hash);
+
+    HostConfig config;
+    net::EnetHost host;
+    long sentTotal = 0;  // kept when the connection closes
+    long receivedTotal = 0;
+    std::array<Joiner, maxHumans - 1> joiners{};
+    int joinerCount = 0;
+    bool started = false;
+    int inputDelay = net::shortestInputDelay;
+    std::uint8_t botSteered = 0;
+    LockstepBuffer buffer;
+    HashLog hashes;
+    std::array<std::uint32_t, maxHumans> pingStamp{};
+    // When each ENet peer slot connected: one that says no hello in time is let go.
+    std::array<net::Clock::time_point, maxHumans + 4> connectedAt{};
+    std::array<std::string, 8> notices{};
+    int noticeCount = 0;
+};

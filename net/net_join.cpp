@@ -1,0 +1,198 @@
+#include "net/net_join.h"
+
+#include <charconv>
+
+#include "shell/command_line.h"
+
+namespace {
+
+constexpr double connectSeconds = 5.0;
+// A host that goes away is noticed by the connection within 3 seconds; one that stays but sends no frames
+// is given longer than it waits itself for a silent machine before dropping it.
+constexpr double hostSilenceSeconds = 10.0;
+constexpr double leaveSeconds = 1.0;
+
+}  // namespace
+
+bool splitHostPort(const std::string& text, std::string& host, int& port) {
+    const std::size_t colon = text.rfind(':');
+    host = text.substr(0, colon);
+    port = NetJoin::defaultPort;
+    if (colon == std::string::npos) return !host.empty();
+    const char* first = text.data() + colon + 1;
+    const char* last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(first, last, port);
+    return !host.empty() && error == std::errc{} && end == last && port >= 1 && port <= 65535;
+}
+
+bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
+    config = wanted;
+    std::string name;
+    int port = 0;
+    if (!splitHostPort(config.address, name, port)) {
+        error = "not an address to join: " + config.address + " (HOST or HOST:PORT)";
+        return false;
+    }
+    if (!net::startEnet()) {
+        error = "could not start the network library";
+        return false;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host(&address, name.c_str()) != 0) {
+        error = "could not find the host " + name;
+        return false;
+    }
+    address.port = static_cast<enet_uint16>(port);
+    host = net::makeHost(nullptr, 1);
+    if (host) server = enet_host_connect(host.get(), &address, net::channelCount, 0);
+    if (!server) {
+        error = "could not open a connection to " + config.address;
+        return false;
+    }
+    lastHeard = net::Clock::now();
+    current = State::connecting;
+    return true;
+}
+
+void NetJoin::end(const std::string& reason) {
+    if (current == State::ended) return;
+    current = State::ended;
+    stopReason = reason;
+}
+
+void NetJoin::service(int waitMilliseconds) {
+    ENetEvent event;
+    int wait = waitMilliseconds;
+    while (host && enet_host_service(host.get(), &event, static_cast<enet_uint32>(wait)) > 0) {
+        handle(event);
+        wait = 0;
+    }
+}
+
+void NetJoin::handle(ENetEvent& event) {
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            net::setDropTimeout(event.peer);
+            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin});
+            enet_host_flush(host.get());
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            // Frames that came before the goodbye are still played; the match ends where they run out.
+            hostGone = true;
+            server = nullptr;
+            if (current != State::started) end("the host closed the connection");
+            break;
+        case ENET_EVENT_TYPE_RECEIVE: {
+            const std::optional<net::Message> message =
+                net::readMessage(event.packet->data, event.packet->dataLength, config.limits);
+            enet_packet_destroy(event.packet);
+            lastHeard = net::Clock::now();
+            if (message) {
+                handleMessage(*message);
+            } else {
+                end("the host sent a malformed packet");
+                enet_peer_disconnect_now(server, 0);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+    }
+}
+
+bool NetJoin::holds(std::uint32_t frame) const { return frame >= nextFrame && frame - nextFrame < span; }
+
+void NetJoin::handleMessage(const net::Message& message) {
+    if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
+        end("the host refused this machine: " + refuse->reason);
+    } else if (const auto* list = std::get_if<net::Lobby>(&message)) {
+        if (current == State::connecting || current == State::lobby) {
+            lobbyList = *list;
+            current = State::lobby;
+        }
+    } else if (const auto* start = std::get_if<net::Start>(&message)) {
+        if (current != State::lobby || start->humans != lobbyList.count) {
+            end("the host started a match this machine is not part of");
+            return;
+        }
+        startSettings = *start;
+        current = State::started;
+    } else if (const auto* frame = std::get_if<net::Frame>(&message)) {
+        if (current != State::started || !holds(frame->frame) || frame->humans != startSettings.humans) {
+            end("the host sent a frame out of turn");
+            return;
+        }
+        frames[frame->frame % span] = *frame;
+        frameHere[frame->frame % span] = true;
+    } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
+        end("desync: the machines disagree about the match at frame " + std::to_string(desync->frame));
+    } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
+        end("the host ended the match: " + stop->reason);
+    } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
+        net::send(server, net::Pong{ping->stamp});
+        enet_host_flush(host.get());
+    } else {
+        end("the host sent a message only a joiner sends");
+    }
+}
+
+NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
+    service(waitMilliseconds);
+    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) {
+        end("no host answered at " + config.address);
+    }
+    return current;
+}
+
+void NetJoin::sendInput(std::uint32_t frame, Actions actions) {
+    if (server) net::send(server, net::Input{frame, actions});
+}
+
+void NetJoin::sendHash(std::uint32_t frame, std::uint64_t hash) {
+    if (server) net::send(server, net::Hash{frame, hash});
+}
+
+bool NetJoin::waitFrame(std::uint32_t frame, FrameInput& input) {
+    if (server) enet_host_flush(host.get());
+    service(0);
+    while (current == State::started && !(holds(frame) && frameHere[frame % span])) {
+        if (hostGone) {
+            end("the host left the match");
+        } else if (net::secondsSince(lastHeard) > hostSilenceSeconds) {
+            end("the host sent no frame for 10 seconds");
+        } else {
+            service(1);
+        }
+    }
+    if (current != State::started) return false;
+    const net::Frame& f = frames[frame % span];
+    input = FrameInput{f.speedFactor, f.humans, f.actions, f.botSteered};
+    frameHere[frame % span] = false;
+    nextFrame = frame + 1;
+    return true;
+}
+
+void NetJoin::leave() {
+    if (!host) return;
+    if (server) {
+        enet_host_flush(host.get());
+        enet_peer_disconnect_later(server, 0);
+        const auto since = net::Clock::now();
+        ENetEvent event;
+        while (net::secondsSince(since) < leaveSeconds) {
+            if (enet_host_service(host.get(), &event, 10) <= 0) continue;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT) break;
+        }
+    }
+    keepTotals();
+    host.reset();
+    server = nullptr;
+}
+
+long NetJoin::bytesSent() const { return host ? static_cast<long>(host->totalSentData) : sentTotal; }
+long NetJoin::bytesReceived() const { return host ? static_cast<long>(host->totalReceivedData) : receivedTotal; }
+
+void NetJoin::keepTotals() {
+    sentTotal = static_cast<long>(host->totalSentData);
+    receivedTotal = static_cast<long>(host->totalReceivedData);
+}

@@ -1,0 +1,176 @@
+#include "net/protocol.h"
+
+#include <bit>
+#include <cmath>
+
+namespace net {
+
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+std::uint32_t skinIndex(PacketReader& in, const ReadLimits& limits) {
+    if (limits.skins <= 0) {
+        in.fail();
+        return 0;
+    }
+    return in.u8In(0, static_cast<std::uint32_t>(limits.skins - 1));
+}
+
+Actions readActions(PacketReader& in) {
+    Actions actions;
+    actions.bits = static_cast<std::uint8_t>(in.u8In(0, Actions::allBits));
+    return actions;
+}
+
+float readSpeedFactor(PacketReader& in) {
+    const float value = std::bit_cast<float>(in.u32());
+    if (!std::isfinite(value) || value <= 0.0f || value > largestSpeedFactor) in.fail();
+    return value;
+}
+
+Hello readHello(PacketReader& in, const ReadLimits& limits) {
+    Hello m;
+    m.protocol = in.u16();
+    m.gameVersion = in.text(versionCapacity);
+    m.contentHash = in.u64();
+    m.skin = static_cast<int>(skinIndex(in, limits));
+    return m;
+}
+
+Lobby readLobby(PacketReader& in, const ReadLimits& limits) {
+    Lobby m;
+    m.count = static_cast<int>(in.u8In(1, maxHumans));
+    m.yourSlot = static_cast<int>(in.u8In(0, maxHumans - 1));
+    if (m.yourSlot >= m.count) in.fail();
+    for (int i = 0; i < m.count && !in.failed(); ++i) m.skins[i] = static_cast<int>(skinIndex(in, limits));
+    return m;
+}
+
+Start readStart(PacketReader& in, const ReadLimits& limits) {
+    Start m;
+    m.seed = in.u32();
+    m.level = static_cast<int>(in.u16());
+    if (m.level >= limits.levels) in.fail();
+    m.skill = static_cast<int>(in.u8In(0, 3));
+    const std::uint32_t flags = in.u8In(0, 3);
+    m.blood = (flags & 1) != 0;
+    m.worms = (flags & 2) != 0;
+    m.frameLimit = in.u32();
+    m.inputDelay = static_cast<int>(in.u8In(shortestInputDelay, longestInputDelay));
+    m.humans = static_cast<int>(in.u8In(1, maxHumans));
+    for (int i = 0; i < m.humans && !in.failed(); ++i) m.humanSkins[i] = static_cast<int>(skinIndex(in, limits));
+    m.bots = static_cast<int>(in.u8In(0, botSlotCount));
+    for (int i = 0; i < m.bots && !in.failed(); ++i) m.botSkins[i] = static_cast<int>(skinIndex(in, limits));
+    return m;
+}
+
+Frame readFrame(PacketReader& in) {
+    Frame m;
+    m.frame = in.u32();
+    m.speedFactor = readSpeedFactor(in);
+    m.humans = static_cast<int>(in.u8In(1, maxHumans));
+    m.botSteered = static_cast<std::uint8_t>(in.u8());
+    if (m.humans < maxHumans && (m.botSteered >> m.humans) != 0) in.fail();
+    for (int i = 0; i < m.humans && !in.failed(); ++i) m.actions[i] = readActions(in);
+    return m;
+}
+
+std::optional<Message> readBody(Kind kind, PacketReader& in, const ReadLimits& limits) {
+    switch (kind) {
+        case Kind::hello: return readHello(in, limits);
+        case Kind::refuse: return Refuse{in.text(reasonCapacity)};
+        case Kind::lobby: return readLobby(in, limits);
+        case Kind::start: return readStart(in, limits);
+        case Kind::input: {
+            Input m;
+            m.frame = in.u32();
+            m.actions = readActions(in);
+            return m;
+        }
+        case Kind::frame: return readFrame(in);
+        case Kind::hash: {
+            Hash m;
+            m.frame = in.u32();
+            m.hash = in.u64();
+            return m;
+        }
+        case Kind::desync: return Desync{in.u32()};
+        case Kind::stop: return Stop{in.text(reasonCapacity)};
+        case Kind::ping: return Ping{in.u32()};
+        case Kind::pong: return Pong{in.u32()};
+    }
+    return std::nullopt;
+}
+
+void writeSkins(PacketWriter& out, const int* skins, int count) {
+    for (int i = 0; i < count; ++i) out.u8(static_cast<std::uint32_t>(skins[i]));
+}
+
+}  // namespace
+
+std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits) {
+    PacketReader in(data, size);
+    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::pong));
+    if (in.failed()) return std::nullopt;
+    std::optional<Message> message = readBody(static_cast<Kind>(kind), in, limits);
+    if (!message || !in.ok()) return std::nullopt;
+    return message;
+}
+
+PacketWriter writeMessage(const Message& message) {
+    PacketWriter out;
+    out.u8(static_cast<std::uint32_t>(message.index()) + static_cast<std::uint32_t>(Kind::hello));
+    std::visit(Overloaded{
+                   [&](const Hello& m) {
+                       out.u16(m.protocol);
+                       out.text(m.gameVersion, versionCapacity);
+                       out.u64(m.contentHash);
+                       out.u8(static_cast<std::uint32_t>(m.skin));
+                   },
+                   [&](const Refuse& m) { out.text(m.reason, reasonCapacity); },
+                   [&](const Lobby& m) {
+                       out.u8(static_cast<std::uint32_t>(m.count));
+                       out.u8(static_cast<std::uint32_t>(m.yourSlot));
+                       writeSkins(out, m.skins.data(), m.count);
+                   },
+                   [&](const Start& m) {
+                       out.u32(m.seed);
+                       out.u16(static_cast<std::uint32_t>(m.level));
+                       out.u8(static_cast<std::uint32_t>(m.skill));
+                       out.u8((m.blood ? 1u : 0u) | (m.worms ? 2u : 0u));
+                       out.u32(m.frameLimit);
+                       out.u8(static_cast<std::uint32_t>(m.inputDelay));
+                       out.u8(static_cast<std::uint32_t>(m.humans));
+                       writeSkins(out, m.humanSkins.data(), m.humans);
+                       out.u8(static_cast<std::uint32_t>(m.bots));
+                       writeSkins(out, m.botSkins.data(), m.bots);
+                   },
+                   [&](const Input& m) {
+                       out.u32(m.frame);
+                       out.u8(m.actions.bits);
+                   },
+                   [&](const Frame& m) {
+                       out.u32(m.frame);
+                       out.u32(std::bit_cast<std::uint32_t>(m.speedFactor));
+                       out.u8(static_cast<std::uint32_t>(m.humans));
+                       out.u8(m.botSteered);
+                       for (int i = 0; i < m.humans; ++i) out.u8(m.actions[i].bits);
+                   },
+                   [&](const Hash& m) {
+                       out.u32(m.frame);
+                       out.u64(m.hash);
+                   },
+                   [&](const Desync& m) { out.u32(m.frame); },
+                   [&](const Stop& m) { out.text(m.reason, reasonCapacity); },
+                   [&](const Ping& m) { out.u32(m.stamp); },
+                   [&](const Pong& m) { out.u32(m.stamp); },
+               },
+               message);
+    return out;
+}
+
+}  // namespace net

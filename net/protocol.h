@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "fighters/controls.h"
+#include "net/packet.h"
+#include "shell/game_state.h"
+
+// What the machines of a network match say to each other. The host relays; joiners speak only to it.
+namespace net {
+
+// Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
+constexpr std::uint32_t protocolVersion = 1;
+constexpr std::size_t reasonCapacity = 120;
+constexpr std::size_t versionCapacity = 15;
+// A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.
+constexpr float largestSpeedFactor = 30.0f;
+constexpr int shortestInputDelay = 2;
+constexpr int longestInputDelay = 8;
+constexpr int hashInterval = 64;  // frames between two checks of the match state
+constexpr std::uint32_t noFrameLimit = 0xffffffff;  // the match runs until the frag limit
+
+enum class Kind : std::uint8_t {
+    hello = 1,  // joiner: who I am and what I run
+    refuse,     // host: you cannot join, and why
+    lobby,      // host: who is connected, and which slot is yours
+    start,      // host: the match's settings and roster
+    input,      // joiner: my actions for a frame to come
+    frame,      // host: one frame's speed factor and every human's actions
+    hash,       // joiner: the match state's hash after a frame
+    desync,     // host: the hashes differ at a frame; the match stops
+    stop,       // host: the match ends now, and why
+    ping,       // host: a stamp to send back
+    pong,       // joiner: the stamp sent back
+};
+
+struct Hello {
+    std::uint32_t protocol = protocolVersion;
+    std::string gameVersion;
+    std::uint64_t contentHash = 0;
+    int skin = 0;
+};
+struct Refuse {
+    std::string reason;
+};
+struct Lobby {
+    int yourSlot = 0;
+    int count = 0;
+    std::array<int, maxHumans> skins{};
+};
+struct Start {
+    std::uint32_t seed = 1;
+    int level = 0;
+    int skill = 2;
+    bool blood = true;
+    bool worms = true;
+    std::uint32_t frameLimit = noFrameLimit;
+    int inputDelay = shortestInputDelay;
+    int humans = 1;
+    std::array<int, maxHumans> humanSkins{};
+    int bots = 0;
+    std::array<int, botSlotCount> botSkins{};
+};
+struct Input {
+    std::uint32_t frame = 0;
+    Actions actions;
+};
+struct Frame {
+    std::uint32_t frame = 0;
+    float speedFactor = 1.0f;
+    std::uint8_t botSteered = 0;
+    int humans = 1;
+    std::array<Actions, maxHumans> actions{};
+};
+struct Hash {
+    std::uint32_t frame = 0;
+    std::uint64_t hash = 0;
+};
+struct Desync {
+    std::uint32_t frame = 0;
+};
+struct Stop {
+    std::string reason;
+};
+struct Ping {
+    std::uint32_t stamp = 0;
+};
+struct Pong {
+    std::uint32_t stamp = 0;
+};
+
+using Message = std::variant<Hello, Refuse, Lobby, Start, Input, Frame, Hash, Desync, Stop, Ping, Pong>;
+
+// What the receiving machine knows to check indices against.
+struct ReadLimits {
+    int skins = 0;
+    int levels = 0;
+};
+
+// The message in a packet, or nothing when anything about it is wrong: an unknown kind, a length that is not
+// the kind's, a count or id out of range, unknown action bits, text that is not printable. The sender of such
+// a packet is dropped by the caller.
+std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits);
+
+PacketWriter writeMessage(const Message& message);
+
+}  // namespace net

@@ -1,0 +1,178 @@
+#include "net/protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const net::ReadLimits limits{10, 3};  // 10 skins, 3 levels
+
+Bytes bytesOf(const net::Message& message) {
+    const PacketWriter out = net::writeMessage(message);
+    EXPECT_TRUE(out.ok());
+    return Bytes(out.data(), out.data() + out.size());
+}
+
+std::optional<net::Message> read(const Bytes& bytes) { return net::readMessage(bytes.data(), bytes.size(), limits); }
+
+net::Start fullStart() {
+    net::Start s;
+    s.seed = 0xdeadbeef;
+    s.level = 2;
+    s.skill = 3;
+    s.blood = false;
+    s.worms = true;
+    s.frameLimit = 5000;
+    s.inputDelay = 8;
+    s.humans = maxHumans;
+    for (int i = 0; i < maxHumans; ++i) s.humanSkins[i] = 9 - i;
+    s.bots = botSlotCount;
+    for (int i = 0; i < botSlotCount; ++i) s.botSkins[i] = i % 10;
+    return s;
+}
+
+net::Frame fullFrame() {
+    net::Frame f;
+    f.frame = 123456;
+    f.speedFactor = 2.75f;
+    f.humans = maxHumans;
+    f.botSteered = 0x81;
+    for (int i = 0; i < maxHumans; ++i) f.actions[i].bits = static_cast<std::uint8_t>(i * 7 & Actions::allBits);
+    return f;
+}
+
+// One valid message of every kind, with values at the edges of their ranges.
+std::vector<net::Message> everyKind() {
+    net::Lobby lobby;
+    lobby.count = 3;
+    lobby.yourSlot = 2;
+    lobby.skins = {0, 9, 4};
+    return {net::Hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9},
+            net::Refuse{"the host is full (8 humans)"},
+            lobby,
+            fullStart(),
+            net::Input{4000000000u, Actions{Actions::allBits}},
+            fullFrame(),
+            net::Hash{64, 0xffffffffffffffffull},
+            net::Desync{128},
+            net::Stop{"the host quit"},
+            net::Ping{3},
+            net::Pong{3}};
+}
+
+bool sameBytes(const net::Message& a, const net::Message& b) { return bytesOf(a) == bytesOf(b); }
+
+}  // namespace
+
+TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
+    for (const net::Message& message : everyKind()) {
+        const std::optional<net::Message> back = read(bytesOf(message));
+        ASSERT_TRUE(back) << "kind " << message.index();
+        EXPECT_EQ(back->index(), message.index());
+        EXPECT_TRUE(sameBytes(*back, message)) << "kind " << message.index();
+    }
+    const auto frame = std::get<net::Frame>(*read(bytesOf(fullFrame())));
+    EXPECT_EQ(frame.speedFactor, 2.75f);
+    EXPECT_EQ(frame.botSteered, 0x81);
+    EXPECT_EQ(frame.actions[7].bits, 49 & Actions::allBits);
+    const auto start = std::get<net::Start>(*read(bytesOf(fullStart())));
+    EXPECT_EQ(start.seed, 0xdeadbeefu);
+    EXPECT_FALSE(start.blood);
+    EXPECT_EQ(start.humanSkins[7], 2);
+    EXPECT_EQ(start.botSkins[19], 9);
+}
+
+TEST(Protocol, EveryCutOrLengthenedPacketIsRefused) {
+    for (const net::Message& message : everyKind()) {
+        const Bytes whole = bytesOf(message);
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            EXPECT_FALSE(net::readMessage(whole.data(), size, limits)) << "kind " << message.index() << " cut to " << size;
+        }
+        Bytes longer = whole;
+        longer.push_back(0);
+        EXPECT_FALSE(read(longer)) << "kind " << message.index() << " with a byte more";
+    }
+}
+
+TEST(Protocol, ValuesOutOfRangeAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    auto withByte = [](const net::Message& message, std::size_t at, std::uint8_t value) {
+        Bytes bytes = bytesOf(message);
+        bytes.at(at) = value;
+        return bytes;
+    };
+    auto withSpeed = [](float speed) {
+        net::Frame f = fullFrame();
+        f.speedFactor = speed;
+        return bytesOf(f);
+    };
+    net::Lobby lobby;
+    lobby.count = 2;
+    lobby.yourSlot = 1;
+    net::Frame twoHumans = fullFrame();
+    twoHumans.humans = 2;
+    twoHumans.botSteered = 0;
+    const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0};
+    const std::size_t helloSkin = bytesOf(hello).size() - 1;
+    const std::size_t helloText = 3;  // kind, protocol (two bytes), then the text's length
+    const std::size_t startDelay = 1 + 4 + 2 + 1 + 1 + 4;
+    const Case cases[] = {
+        {"no kind 0", {0}},
+        {"no kind past the last", {12, 0, 0, 0, 0}},
+        {"a skin past the list", withByte(hello, helloSkin, 10)},
+        {"a version text with a control character", withByte(hello, helloText + 1, '\n')},
+        {"a text longer than allowed", withByte(net::Refuse{"x"}, 1, 121)},
+        {"a lobby of nobody", withByte(lobby, 1, 0)},
+        {"a lobby of nine", withByte(lobby, 1, 9)},
+        {"a slot past the lobby", withByte(lobby, 2, 2)},
+        {"a level past the list", withByte(fullStart(), 5, 3)},
+        {"skill 4", withByte(fullStart(), 7, 4)},
+        {"unknown flags", withByte(fullStart(), 8, 4)},
+        {"an input delay of 1", withByte(fullStart(), startDelay, 1)},
+        {"an input delay of 9", withByte(fullStart(), startDelay, 9)},
+        {"nine humans", withByte(fullStart(), startDelay + 1, 9)},
+        {"21 bots", withByte(fullStart(), startDelay + 2 + maxHumans, 21)},
+        {"an unknown action bit", withByte(net::Input{5, Actions{}}, 5, 0x40)},
+        {"a bot-steered human past the roster", withByte(twoHumans, 10, 0x04)},
+        {"a speed factor of 0", withSpeed(0.0f)},
+        {"a negative speed factor", withSpeed(-1.0f)},
+        {"a speed factor past the largest", withSpeed(net::largestSpeedFactor * 2)},
+        {"a speed factor that is not a number", withSpeed(std::numeric_limits<float>::quiet_NaN())},
+        {"an infinite speed factor", withSpeed(std::numeric_limits<float>::infinity())},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(read(c.bytes)) << c.what;
+}
+
+TEST(Protocol, RandomAndFlippedBytesNeverReadOutOfBoundsAndWhatIsAcceptedIsCanonical) {
+    std::mt19937 random(18);
+    const std::vector<net::Message> valid = everyKind();
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Bytes bytes;
+        if (round % 2 == 0) {
+            bytes.resize(random() % 64);
+            for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+        } else {
+            bytes = bytesOf(valid[random() % valid.size()]);
+            bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
+        }
+        // Read from a buffer of exactly this size, so any read past it is a fault the sanitizers see.
+        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size() + 1]);
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+        const std::optional<net::Message> message = net::readMessage(exact.get(), bytes.size(), limits);
+        if (!message) continue;
+        ++accepted;
+        EXPECT_EQ(bytesOf(*message), bytes) << "round " << round;
+    }
+    EXPECT_GT(accepted, 0);
+}

@@ -1,0 +1,326 @@
+// A host and a joiner in one process, on 127.0.0.1: the lobby, the relay and the drops. Every wait is a
+// bounded loop.
+#include <gtest/gtest.h>
+
+#include <enet/enet.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/net_host.h"
+#include "net/net_join.h"
+#include "shell/command_line.h"
+
+namespace {
+
+constexpr int skins = 10;
+constexpr int levels = 3;
+constexpr std::uint64_t content = 0x5eed;
+
+HostConfig hostConfig(int port, int humansMax = 4) {
+    HostConfig config;
+    config.bind = "127.0.0.1";
+    config.port = port;
+    config.humansMax = humansMax;
+    config.ownSkin = 3;
+    config.contentHash = content;
+    config.limits = {skins, levels};
+    return config;
+}
+
+JoinConfig joinConfig(int port, int skin = 5) {
+    JoinConfig config;
+    config.address = "127.0.0.1:" + std::to_string(port);
+    config.skin = skin;
+    config.contentHash = content;
+    config.limits = {skins, levels};
+    return config;
+}
+
+// Services both ends until the condition holds; false after about two seconds.
+bool serviceUntil(NetHost& host, NetJoin* joiner, const std::function<bool()>& done) {
+    for (int round = 0; round < 400; ++round) {
+        if (done()) return true;
+        host.serviceLobby(1);
+        if (joiner) joiner->serviceLobby(4);
+    }
+    return done();
+}
+
+std::string allNotices(NetHost& host) {
+    std::string all, one;
+    while (host.takeNotice(one)) all += one + "\n";
+    return all;
+}
+
+// A raw ENet client that says whatever bytes it is given.
+class RawClient {
+public:
+    explicit RawClient(int port) {
+        net::startEnet();
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = static_cast<enet_uint16>(port);
+        host.reset(enet_host_create(nullptr, 1, net::channelCount, 0, 0));
+        peer = enet_host_connect(host.get(), &address, net::channelCount, 0);
+    }
+    bool connected(NetHost& server) {
+        bool up = false;
+        serviceUntil(server, nullptr, [&] {
+            ENetEvent event;
+            while (enet_host_service(host.get(), &event, 1) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) up = true;
+                if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+            }
+            return up;
+        });
+        return up;
+    }
+    void say(const std::vector<std::uint8_t>& bytes) {
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host.get());
+    }
+    void say(const net::Message& message) {
+        const PacketWriter out = net::writeMessage(message);
+        say(std::vector<std::uint8_t>(out.data(), out.data() + out.size()));
+    }
+    void pump() {
+        ENetEvent event;
+        while (enet_host_service(host.get(), &event, 0) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    }
+
+    net::EnetHost host;
+    ENetPeer* peer = nullptr;
+};
+
+class NetSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(host.open(hostConfig(0), error)) << error;
+        port = host.port();
+    }
+
+    // The joiner in the lobby, the host's lobby listing it.
+    void joinLobby(NetJoin& joiner, const JoinConfig& config) {
+        std::string error;
+        ASSERT_TRUE(joiner.connect(config, error)) << error;
+        ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::lobby; }))
+            << joiner.stopReason;
+    }
+
+    int port = 0;
+    NetHost host;
+};
+
+}  // namespace
+
+TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port, 5));
+    EXPECT_EQ(host.humans(), 2);
+    EXPECT_EQ(joiner.lobby().count, 2);
+    EXPECT_EQ(joiner.lobby().yourSlot, 1);
+    EXPECT_EQ(joiner.lobby().skins[0], 3);
+    EXPECT_EQ(joiner.lobby().skins[1], 5);
+
+    // The joiner's machine answers the pings on its own, as it would elsewhere.
+    std::thread elsewhere([&] {
+        for (int round = 0; round < 2000 && joiner.serviceLobby(1) == NetJoin::State::lobby; ++round) {
+        }
+    });
+    net::Start start;
+    start.level = 2;
+    start.bots = 1;
+    start.botSkins[0] = 4;
+    start.inputDelay = host.measureInputDelay(1.0 / 90);
+    host.start(start);
+    elsewhere.join();
+    EXPECT_EQ(start.inputDelay, net::shortestInputDelay);  // loopback answers within a frame
+    ASSERT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
+    EXPECT_EQ(joiner.settings().level, 2);
+    EXPECT_EQ(joiner.settings().humans, 2);
+    EXPECT_EQ(joiner.settings().humanSkins[1], 5);
+    EXPECT_EQ(joiner.settings().botSkins[0], 4);
+}
+
+// The joiner started, ready for frames.
+void startMatch(NetHost& host, NetJoin& joiner, net::Start& start) {
+    host.start(start);
+    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::started; }));
+}
+
+TEST_F(NetSession, EveryFrameCarriesEachHumansActionsAtTheDelayAndALeaverBecomesABot) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    const int delay = start.inputDelay;
+    constexpr std::uint32_t frames = 40;
+    auto own = [](std::uint32_t frame) { return Actions{static_cast<std::uint8_t>(frame % 64)}; };
+    auto theirs = [](std::uint32_t frame) { return Actions{static_cast<std::uint8_t>((frame * 5 + 1) % 64)}; };
+
+    std::vector<FrameInput> atJoiner(frames);
+    std::thread elsewhere([&] {
+        for (std::uint32_t frame = 0; frame < frames; ++frame) {
+            if (!joiner.waitFrame(frame, atJoiner[frame])) return;
+            joiner.sendInput(frame + delay, theirs(frame + delay));
+        }
+        joiner.leave();
+    });
+    std::vector<FrameInput> atHost(frames);
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        ASSERT_TRUE(host.collect(frame, 1.5f, atHost[frame])) << host.stopReason;
+        host.setOwnActions(frame + delay, own(frame + delay));
+    }
+    FrameInput after;
+    for (std::uint32_t frame = frames; frame < frames + 2000 && !after.steeredByBot(1); ++frame) {
+        host.setOwnActions(frame + delay, Actions{});
+        ASSERT_TRUE(host.collect(frame, 1.0f, after));
+    }
+    elsewhere.join();
+
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+        const bool acted = frame >= static_cast<std::uint32_t>(delay);
+        EXPECT_EQ(atHost[frame].actions[0], acted ? own(frame) : Actions{}) << frame;
+        EXPECT_EQ(atHost[frame].actions[1], acted ? theirs(frame) : Actions{}) << frame;
+        EXPECT_EQ(atJoiner[frame].actions, atHost[frame].actions) << frame;
+        EXPECT_EQ(atJoiner[frame].speedFactor, 1.5f);
+        EXPECT_EQ(atJoiner[frame].humanCount, 2);
+        EXPECT_EQ(atJoiner[frame].botSteered, 0);
+    }
+    EXPECT_TRUE(after.steeredByBot(1));
+    EXPECT_FALSE(after.steeredByBot(0));
+    EXPECT_EQ(after.actions[1], Actions{});
+    EXPECT_NE(allNotices(host).find("(human 2) left; a bot plays on for it"), std::string::npos);
+}
+
+TEST_F(NetSession, AHashThatDiffersStopsTheMatchOnBothSidesNamingTheFrame) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    host.recordHash(64, 0xaaaa);
+    bool joinerStopped = false;
+    std::thread elsewhere([&] {
+        FrameInput input;
+        for (std::uint32_t frame = 0; frame < 10; ++frame) {
+            if (!joiner.waitFrame(frame, input)) {
+                joinerStopped = true;
+                return;
+            }
+            joiner.sendInput(frame + start.inputDelay, Actions{});
+            if (frame == 0) joiner.sendHash(64, 0xbbbb);
+        }
+    });
+    FrameInput input;
+    std::uint32_t frame = 0;
+    while (frame < 10 && host.collect(frame, 1.0f, input)) {
+        host.setOwnActions(frame + start.inputDelay, Actions{});
+        ++frame;
+    }
+    elsewhere.join();
+    EXPECT_LT(frame, 10u);
+    EXPECT_NE(host.stopReason.find("desync: the machines disagree about the match at frame 64"), std::string::npos)
+        << host.stopReason;
+    EXPECT_TRUE(joinerStopped);
+    EXPECT_NE(joiner.stopReason.find("desync: the machines disagree about the match at frame 64"), std::string::npos)
+        << joiner.stopReason;
+}
+
+TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
+    struct Case {
+        const char* what;
+        JoinConfig config;
+        const char* joinerHears;
+        const char* hostSays;
+    };
+    JoinConfig otherVersion = joinConfig(port);
+    otherVersion.protocol = net::protocolVersion + 1;
+    JoinConfig otherContent = joinConfig(port);
+    otherContent.contentHash = content + 1;
+    const Case cases[] = {
+        {"another protocol", otherVersion, "refused this machine: the host runs kelvo", "(protocol 2)"},
+        {"other content", otherContent, "game content (base/) differs", "its game content differs"},
+    };
+    for (const Case& c : cases) {
+        NetJoin joiner;
+        std::string error;
+        ASSERT_TRUE(joiner.connect(c.config, error)) << error;
+        ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::ended; })) << c.what;
+        EXPECT_NE(joiner.stopReason.find(c.joinerHears), std::string::npos) << c.what << ": " << joiner.stopReason;
+        const std::string notices = allNotices(host);
+        EXPECT_NE(notices.find(c.hostSays), std::string::npos) << c.what << ": " << notices;
+        EXPECT_EQ(host.humans(), 1) << c.what;
+    }
+}
+
+TEST_F(NetSession, AFullHostRefusesTheNextMachine) {
+    NetHost small;
+    std::string error;
+    ASSERT_TRUE(small.open(hostConfig(0, 2), error)) << error;
+    const int smallPort = small.port();
+    NetJoin first, second;
+    ASSERT_TRUE(first.connect(joinConfig(smallPort), error));
+    ASSERT_TRUE(serviceUntil(small, &first, [&] { return first.state() == NetJoin::State::lobby; }));
+    ASSERT_TRUE(second.connect(joinConfig(smallPort), error));
+    ASSERT_TRUE(serviceUntil(small, &second, [&] { return second.state() == NetJoin::State::ended; }));
+    EXPECT_NE(second.stopReason.find("the host is full (2 humans)"), std::string::npos) << second.stopReason;
+    EXPECT_EQ(small.humans(), 2);
+}
+
+TEST_F(NetSession, APeerThatSendsMalformedPacketsIsDropped) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> first;  // said right after connecting; then a hello and the second
+        std::vector<std::uint8_t> second;
+        const char* notice;
+    };
+    const PacketWriter hello = net::writeMessage(net::Hello{net::protocolVersion, gameVersion, content, 1});
+    const std::vector<std::uint8_t> helloBytes(hello.data(), hello.data() + hello.size());
+    const Case cases[] = {
+        {"garbage instead of hello", {0xff, 1, 2}, {}, "did not say hello first"},
+        {"a lobby instead of hello", {3, 1, 0, 0}, {}, "did not say hello first"},
+        {"garbage after hello", helloBytes, {6, 1, 2, 3}, "sent a malformed packet"},
+        {"a host's message after hello", helloBytes, {10, 0, 0, 0, 0}, "sent a message only a host sends"},
+        {"actions before the start", helloBytes, {5, 9, 0, 0, 0, 1}, "sent actions out of turn"},
+    };
+    for (const Case& c : cases) {
+        RawClient client(port);
+        ASSERT_TRUE(client.connected(host)) << c.what;
+        client.say(c.first);
+        if (!c.second.empty()) {
+            ASSERT_TRUE(serviceUntil(host, nullptr, [&] {
+                client.pump();
+                return host.humans() == 2;
+            })) << c.what;
+            client.say(c.second);
+        }
+        std::string notices;
+        serviceUntil(host, nullptr, [&] {
+            client.pump();
+            notices += allNotices(host);
+            return notices.find(c.notice) != std::string::npos;
+        });
+        EXPECT_NE(notices.find(c.notice), std::string::npos) << c.what << ": " << notices;
+        EXPECT_TRUE(serviceUntil(host, nullptr, [&] { return host.humans() == 1; })) << c.what;
+    }
+}
+
+TEST_F(NetSession, AConnectionThatNeverSaysHelloIsLetGo) {
+    RawClient client(port);
+    ASSERT_TRUE(client.connected(host));
+    std::string notices;
+    // The host waits five seconds for a hello; this waits at most ten.
+    for (int round = 0; round < 2000 && notices.find("it said no hello") == std::string::npos; ++round) {
+        host.serviceLobby(5);
+        client.pump();
+        notices += allNotices(host);
+    }
+    EXPECT_NE(notices.find("it said no hello"), std::string::npos) << notices;
+    EXPECT_EQ(host.humans(), 1);
+}

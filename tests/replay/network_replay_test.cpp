@@ -1,0 +1,88 @@
+// The recording of a network match: any number of humans, the machine's own one, and the frames in which
+// the bots' rules steered a human who had left.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "frontend/name_list.h"
+#include "replay/replay_format.h"
+#include "replay_fixture.h"
+
+namespace {
+
+class NetworkReplay : public ::testing::Test {
+protected:
+    // A network match of four humans as human 2's machine plays it; human 3 leaves at frame 90.
+    std::uint64_t recordNetworkMatch(int frames) {
+        HeadlessSettings settings;
+        settings.bots = 2;
+        settings.seed = 11;
+        MatchStart start = headlessStart(settings);
+        start.humanCount = 4;
+        for (int h = 0; h < 4; ++h) start.humanSkins[h] = game.skinList->entries[h + 1].file.data();
+        start.ownHuman = 2;
+        HeadlessMatch match(start);
+        ReplayRecorder recorder;
+        EXPECT_TRUE(recorder.open(path, start));
+        for (int frame = 0; frame < frames && match.loop->running(); ++frame) {
+            FrameInput input;
+            input.humanCount = 4;
+            for (int h = 0; h < 4; ++h) input.actions[h] = match.autopilot.actionsFor(*game.humans[h]);
+            if (frame >= 90) input.botSteered = 0b1000;
+            recorder.recordFrame(input);
+            match.loop->runFrame(input);
+        }
+        recorder.finish();
+        return matchStateHash();
+    }
+
+    TinyBase base;
+    HeadlessGame headless;
+    std::string path = base.dir.file("network.kelvo-replay");
+};
+
+}  // namespace
+
+TEST_F(NetworkReplay, KeepsEveryHumanTheOwnOneAndTheBotsTurnAndPlaysBackAlike) {
+    const std::uint64_t recorded = recordNetworkMatch(200);
+    const ReplayFile replay = readOrFail(path);
+    ASSERT_TRUE(replay.complete) << replay.damage;
+    EXPECT_EQ(replay.start.humanCount, 4);
+    EXPECT_EQ(replay.start.ownHuman, 2);
+    EXPECT_EQ(replay.start.humanSkins[3], game.skinList->entries[4].file.data());
+    ASSERT_EQ(replay.frames.size(), 200u);
+    EXPECT_EQ(replay.frames[89].botSteered, 0);
+    EXPECT_EQ(replay.frames[90].botSteered, 0b1000);
+    EXPECT_EQ(replay.frames[199].actions[3].bits & ~Actions::allBits, 0);
+    const ReplayOutcome outcome = replayMatch(replay);
+    EXPECT_TRUE(outcome.matches);
+    EXPECT_EQ(outcome.hash, recorded);
+}
+
+TEST_F(NetworkReplay, AMatchAtOneKeyboardNeverCarriesTheBotsBit) {
+    HeadlessSettings settings;
+    settings.humans = 2;
+    settings.bots = 1;
+    recordMatch(settings, 10, path);
+    std::string error;
+    ASSERT_TRUE(readReplay(path, error)) << error;
+    // The first frame record: after the header, the block's tag, count and hash, the speed factor bits.
+    // The bit is set and the block's checksum made right again, so that only the bit is wrong.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t body = bytes[10] | bytes[11] << 8;
+    const std::size_t block = 8 + 2 + 4 + body + 4;
+    const std::size_t blockLength = 1 + 1 + 8 + bytes[block + 1] * (4 + 2);
+    bytes.at(block + 1 + 1 + 8 + 4) |= 0x80;
+    const std::uint32_t sum = replayFormat::checksum(&bytes[block], blockLength);
+    for (int i = 0; i < 4; ++i) bytes.at(block + blockLength + i) = static_cast<std::uint8_t>(sum >> (8 * i));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::optional<ReplayFile> replay = readReplay(path, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_FALSE(replay->complete);
+    EXPECT_TRUE(replay->frames.empty());
+}

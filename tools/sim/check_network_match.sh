@@ -1,0 +1,173 @@
+#!/bin/bash
+# Network matches between kelvo-sim processes on 127.0.0.1, one human each: the same table and state hash
+# everywhere, and each way a match can go wrong ends as it should. Every process runs under a time limit.
+# usage: check_network_match.sh KELVO_SIM CASE PORT   (run from the folder that holds base/)
+set -u
+sim=$1
+case=$2
+port=$3
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$work"/*.out "$work"/*.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done
+    exit 1
+}
+
+# run NAME ARGS...: one process in the background, its output in NAME.out and NAME.err, killed if it
+# outlives the time limit.
+run() {
+    local name=$1
+    shift
+    "$sim" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    local pid=$!
+    pids+=("$pid")
+    eval "pid_$name=$pid"
+    (
+        for ((second = 0; second < 120; second++)); do
+            kill -0 "$pid" 2>/dev/null || exit 0
+            sleep 1
+        done
+        kill -9 "$pid"
+    ) >/dev/null 2>&1 &
+}
+
+host() { run host --host "$port" "$@"; sleep 0.3; }
+joiner() { local n=$1; shift; run "join$n" --join "127.0.0.1:$port" --skin "$n" "$@"; }
+
+
+table() { grep -o '"scoreboard": \[[^]]*\]' "$work/$1.out"; }
+state() { grep -o '"stateHash": "[0-9a-f]*"' "$work/$1.out"; }
+
+expect_same_match() {
+    local first=$1
+    shift
+    [ -n "$(state "$first")" ] || fail "$first printed no state hash"
+    for other in "$@"; do
+        [ "$(table "$first")" = "$(table "$other")" ] || fail "$first and $other end with other tables"
+        [ "$(state "$first")" = "$(state "$other")" ] || fail "$first and $other end in other states"
+    done
+}
+
+# expect_status STATUS NAME: waits for the process (in this shell, which started it) and checks its status.
+expect_status() {
+    local want=$1 name=$2 pid got
+    eval "pid=\$pid_$name"
+    wait "$pid"
+    got=$?
+    [ "$got" = "$want" ] || fail "$name exited $got, not $want"
+}
+
+expect_said() {
+    grep -q -- "$2" "$work/$1.err" || fail "$1 did not say: $2"
+}
+
+case $case in
+humans2)
+    host --humans 2 --bots 6 --until-over
+    joiner 1
+    expect_status 0 host
+    expect_status 0 join1
+    grep -q '"matchOver": true' "$work/host.out" || fail "the match did not reach the frag limit"
+    expect_same_match host join1
+    ;;
+humans4 | humans8)
+    humans=${case#humans}
+    host --humans "$humans" --bots 18 --frames 1500
+    for ((n = 1; n < humans; n++)); do joiner "$n"; done
+    expect_status 0 host
+    names=(host)
+    for ((n = 1; n < humans; n++)); do
+        expect_status 0 "join$n"
+        names+=("join$n")
+    done
+    expect_same_match "${names[@]}"
+    # Twenty fighters at most: 8 humans leave room for 12 bots.
+    rows=$(table host | grep -o '"id"' | wc -l)
+    [ "$rows" = $((humans + (humans == 8 ? 12 : 16))) ] || fail "the table has $rows rows"
+    ;;
+killed_peer)
+    host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
+    joiner 1 --record "$work/join1.replay"
+    joiner 2
+    sleep 1
+    kill -9 "$pid_join2"
+    expect_status 0 host
+    expect_status 0 join1
+    # Slots go by the order of joining: the killed one is the slot join1 does not have.
+    survivor=$(grep -o '"human": [0-9]' "$work/join1.out" | grep -o '[0-9]$')
+    expect_said host "(human $((survivor == 1 ? 3 : 2))) .*a bot plays on"
+    expect_same_match host join1
+    # Each machine's recording, the bots' turn included, plays again into the same end.
+    for name in host join1; do
+        "$sim" --replay "$work/$name.replay" >"$work/replayed_$name.out" 2>"$work/replayed_$name.err" ||
+            fail "the replay of $name did not play"
+        grep -q '"replayMatches": true' "$work/replayed_$name.out" || fail "the replay of $name differs"
+        expect_same_match host "replayed_$name"
+    done
+    ;;
+killed_host)
+    host --humans 3 --bots 4 --frames 30000
+    joiner 1
+    joiner 2
+    sleep 1
+    kill -9 "$pid_host"
+    expect_status 1 join1
+    expect_status 1 join2
+    expect_said join1 "the host"
+    expect_said join2 "the host"
+    ;;
+version)
+    host --humans 2 --bots 2 --frames 300
+    joiner 1 --test-protocol 99
+    expect_status 1 join1
+    expect_said join1 "refused this machine: the host runs kelvo .* (protocol 1), this machine kelvo .* (protocol 99)"
+    expect_said host "refused 127.0.0.1:[0-9]*: it runs kelvo .* (protocol 99)"
+    # The host keeps its lobby open for the right version.
+    joiner 2
+    expect_status 0 join2
+    expect_status 0 host
+    expect_same_match host join2
+    ;;
+content)
+    mkdir "$work/other"
+    cp -r base "$work/other/base"
+    printf 'x' >>"$work/other/base/maps/maps.txt"
+    host --humans 2 --bots 2 --frames 300
+    (cd "$work/other" && timeout -s KILL 60 "$sim" --join "127.0.0.1:$port" >"$work/join1.out" 2>"$work/join1.err")
+    [ $? = 1 ] || fail "a joiner with other content was not refused"
+    expect_said join1 "content (base/) differs"
+    expect_said host "its game content differs"
+    kill -9 "$pid_host"
+    ;;
+full)
+    host --humans 2 --bots 2 --frames 40000
+    joiner 1
+    sleep 0.5
+    joiner 2
+    expect_status 1 join2
+    expect_said join2 "refused this machine: the match has already started"
+    expect_status 0 host
+    expect_status 0 join1
+    expect_same_match host join1
+    ;;
+desync)
+    host --humans 2 --bots 4 --frames 3000
+    joiner 1 --test-nudge-at 100
+    expect_status 1 host
+    expect_status 1 join1
+    # Nudged after frame 100: the checkpoint after frame 128 catches it.
+    expect_said host "desync: the machines disagree about the match at frame 128"
+    expect_said join1 "desync: the machines disagree about the match at frame 128"
+    ;;
+*)
+    fail "no case $case"
+    ;;
+esac
+echo "ok: $case"

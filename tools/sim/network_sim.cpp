@@ -1,0 +1,148 @@
+#include "tools/sim/network_sim.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include "fighters/player.h"
+#include "frontend/name_list.h"
+#include "match/frame_input.h"
+#include "match/frame_loop.h"
+#include "match/play_match.h"
+#include "net/content_hash.h"
+#include "net/network_match.h"
+
+namespace {
+
+constexpr double lobbySeconds = 60.0;
+constexpr int lobbyPollMilliseconds = 10;
+
+double targetRateOf(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
+
+}  // namespace
+
+bool NetworkPlay::prepare(const SimOptions& options, std::string& error) {
+    nudgeFrame = options.testNudgeFrame;
+    return options.hostPort > 0 ? host(options, error) : join(options, error);
+}
+
+bool NetworkPlay::host(const SimOptions& options, std::string& error) {
+    if (options.skin >= game.skinList->count) {
+        error = "there is no skin " + std::to_string(options.skin);
+        return false;
+    }
+    HostConfig config;
+    config.bind = options.bind;
+    config.port = options.hostPort;
+    config.humansMax = options.match.humans;
+    config.ownSkin = options.skin;
+    config.contentHash = gameContentHash();
+    config.limits = {game.skinList->count, game.levelList->count};
+    if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
+    NetHost& h = hosting.emplace();
+    if (!h.open(config, error)) return false;
+    std::cerr << "kelvo-sim: hosting on " << h.listenAddress() << ", waiting for "
+              << options.match.humans - 1 << " to join\n";
+    const auto since = net::Clock::now();
+    while (h.humans() < options.match.humans) {
+        h.serviceLobby(lobbyPollMilliseconds);
+        printNotices();
+        if (net::secondsSince(since) > lobbySeconds) {
+            error = "only " + std::to_string(h.humans()) + " of " + std::to_string(options.match.humans) +
+                    " humans came within a minute";
+            return false;
+        }
+    }
+    net::Start chosen;
+    chosen.seed = options.seed;
+    chosen.level = options.match.level;
+    chosen.skill = options.match.skill;
+    chosen.blood = options.match.blood;
+    chosen.worms = options.match.worms;
+    chosen.frameLimit = options.frames < 0 ? net::noFrameLimit : static_cast<std::uint32_t>(options.frames);
+    chosen.inputDelay = h.measureInputDelay(1.0 / targetRateOf(options.match.skill));
+    // The match leaves out the bots beyond its fighter limit.
+    chosen.bots = options.match.bots;
+    for (int slot = 0; slot < chosen.bots; ++slot) chosen.botSkins[slot] = slot % game.skinList->count;
+    h.start(chosen);
+    takeStart(chosen, 0);
+    speedFactor = options.match.speedFactor;
+    return true;
+}
+
+bool NetworkPlay::join(const SimOptions& options, std::string& error) {
+    JoinConfig config;
+    config.address = options.joinAddress;
+    config.skin = options.skin;
+    config.contentHash = gameContentHash();
+    config.limits = {game.skinList->count, game.levelList->count};
+    if (options.skin >= game.skinList->count) {
+        error = "there is no skin " + std::to_string(options.skin);
+        return false;
+    }
+    if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
+    NetJoin& j = joining.emplace();
+    if (!j.connect(config, error)) return false;
+    const auto since = net::Clock::now();
+    NetJoin::State state = NetJoin::State::connecting;
+    while (state == NetJoin::State::connecting || state == NetJoin::State::lobby) {
+        state = j.serviceLobby(lobbyPollMilliseconds);
+        if (net::secondsSince(since) > lobbySeconds) {
+            error = "the host did not start within a minute";
+            return false;
+        }
+    }
+    if (state == NetJoin::State::ended) {
+        error = j.stopReason;
+        return false;
+    }
+    takeStart(j.settings(), j.lobby().yourSlot);
+    return true;
+}
+
+void NetworkPlay::takeStart(const net::Start& settings, int ownHuman) {
+    start = matchStartOf(settings, ownHuman);
+    start.musicEnabled = 0;
+    frameLimit = settings.frameLimit > 2000000000u ? -1 : static_cast<int>(settings.frameLimit);
+    if (hosting) {
+        link.emplace(*hosting, settings.inputDelay);
+    } else {
+        link.emplace(*joining, settings.inputDelay);
+    }
+}
+
+void NetworkPlay::printNotices() {
+    std::string text;
+    while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+}
+
+bool NetworkPlay::runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame) {
+    const bool ran = link->playFrame(loop, frame, speedFactor, [&] {
+        Player& own = *game.humans[start.ownHuman];
+        if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
+        return autopilot.actionsFor(own);
+    });
+    printNotices();
+    if (!ran) stopReason = link->stopReason();
+    return ran;
+}
+
+void NetworkPlay::finish() {
+    link->close();
+    printNotices();
+}
+
+std::string NetworkPlay::reportFields(int frames, double seconds) const {
+    const long sent = link->bytesSent();
+    const long received = link->bytesReceived();
+    std::ostringstream out;
+    out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << start.ownHuman
+        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
+        << ", \"bytesSent\": " << sent << ", \"bytesReceived\": " << received
+        << ", \"bytesPerFrame\": " << (frames > 0 ? static_cast<double>(sent + received) / frames : 0.0)
+        << ", \"bytesPerSecondAtTargetRate\": "
+        << (frames > 0 ? static_cast<double>(sent + received) / frames * targetRateOf(start.skill) : 0.0)
+        << ", \"bytesPerSecond\": " << (seconds > 0.0 ? static_cast<double>(sent + received) / seconds : 0.0)
+        << "}";
+    return out.str();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "net/match_link.h"
+#include "net/net_host.h"
+#include "net/net_join.h"
+#include "match/autopilot.h"
+#include "match/match_start.h"
+#include "tools/sim/sim_options.h"
+
+class FrameLoop;
+
+// This process's side of a headless network match: the lobby until the host starts, then one frame at a
+// time from the network, this process's human steered by the bots' rules.
+class NetworkPlay {
+public:
+    // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
+    bool prepare(const SimOptions& options, std::string& error);
+
+    // Waits for the frame's actions, runs it and sends this human's actions ahead, chosen by the autopilot;
+    // every checkpoint sends or records the hash. False when the match stopped (the reason is in stopReason).
+    bool runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame);
+    void finish();
+    // Every frame's input goes into the recording before it runs.
+    void recordInto(ReplayRecorder& recorder) { link->recorder = &recorder; }
+    // The run's network figures as JSON fields: what this process sent and received.
+    std::string reportFields(int frames, double seconds) const;
+
+    MatchStart start;
+    float speedFactor = 1.0f;  // the host's, for every frame
+    int frameLimit = -1;       // -1: until the frag limit
+    std::string stopReason;
+
+private:
+    bool host(const SimOptions& options, std::string& error);
+    bool join(const SimOptions& options, std::string& error);
+    void takeStart(const net::Start& settings, int ownHuman);
+    void printNotices();
+
+    std::optional<NetHost> hosting;
+    std::optional<NetJoin> joining;
+    std::optional<MatchLink> link;
+    int nudgeFrame = -1;
+};
