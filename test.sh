@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, builds everything and runs every test headless: the Release suite, then the
+# sanitizer suite with its soak (scripts/sanitize.sh), then every fuzz target for 20 s (scripts/fuzz.sh).
+#   ./test.sh [--quick] [ctest arguments]
+# --quick runs the Release suite alone; ctest arguments (such as -R NAME) go to both suites.
 set -euo pipefail
 cd "$(dirname "$0")"
+quick=0
+if [ "${1:-}" = "--quick" ]; then
+    quick=1
+    shift
+fi
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --parallel "$(nproc)"
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-cd build
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+(
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+    cd build
+    ctest --output-on-failure --parallel "$(nproc)" "$@"
+)
+[ "$quick" -eq 1 ] && exit 0
+./scripts/sanitize.sh "$@"
+./scripts/fuzz.sh

@@ -37,7 +37,7 @@ public:
     static constexpr int shotgun = 1;
     static constexpr int lazerGun = 9;
 
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     explicit Arsenal(const std::string& sheetPath);
 
     void fireShot(Player& fighter);

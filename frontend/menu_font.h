@@ -8,7 +8,7 @@
 // normal and a highlighted style.
 class MenuFont {
 public:
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     explicit MenuFont(const std::string& path);
 
     // Left edge at column x, glyph bottoms on row y - 1; cut at the canvas edge.

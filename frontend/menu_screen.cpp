@@ -82,6 +82,15 @@ bool MenuScreen::moveSelection(int code) {
     return true;
 }
 
+bool MenuScreen::showMessage() {
+    MenuMessage& message = game.menuMessage;
+    if (!message.showing(platform::nowSeconds())) return false;
+    message.draw(*game.menuFont, canvas);
+    int code = 0;
+    if (nextKey(code)) message.dismiss();
+    return true;
+}
+
 void MenuScreen::playMenuSound() { platform::playSound(platform::anyFreeChannel, game.menuSound); }
 
 void MenuScreen::present() {

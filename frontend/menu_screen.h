@@ -13,8 +13,8 @@ public:
     static constexpr int width = 640;
     static constexpr int height = 400;
 
-    // Loads its own copy of the backdrop. Throws DynamicError naming the picture when it cannot be loaded. A screen that takes
-    // any key as it is (the key configuration) does not repeat held arrows.
+    // Loads its own copy of the backdrop. Throws DynamicError naming the picture when it cannot be loaded.
+    // A screen that takes any key as it is (the key configuration) does not repeat held arrows.
     explicit MenuScreen(int entryCount, bool repeatsArrows = true);
 
     // The backdrop blended half and half with a copy of itself shifted left by `scroll`.
@@ -30,6 +30,9 @@ public:
     // Up and Down move the selection round the entries with the menu sample; false for other keys.
     bool moveSelection(int code);
     static void playMenuSound();
+    // Draws the menus' message while it shows; the first key pressed meanwhile only puts it away. True
+    // while it shows, so the screen takes no keys in that frame.
+    bool showMessage();
 
     // Shows the canvas, waits out the frame's time slot and moves the backdrop on.
     void present();
@@ -53,13 +56,10 @@ void blendBackdrop(const Image& background, int scroll, Image& canvas);
 // Pads plugged in or pulled out since the last frame go to their humans.
 void followPads();
 
-// One frame: the pads, backdrop, the screen's entries, every waiting key in order, present. A screen that
-// takes pad presses as they are (handlePadPress) gets them so; the others get the keys they stand for.
+// Every waiting key in order. A screen that takes pad presses as they are (handlePadPress) gets them so;
+// the others get the keys they stand for.
 template <class Screen>
-void runScreenFrame(Screen& screen) {
-    followPads();
-    screen.frame.drawBackdrop();
-    screen.drawEntries();
+void handleWaitingKeys(Screen& screen) {
     int code = 0;
     if constexpr (requires(platform::PadPress press) { screen.handlePadPress(press); }) {
         while (screen.frame.nextKeyboardKey(code)) screen.handleKey(code);
@@ -68,6 +68,15 @@ void runScreenFrame(Screen& screen) {
     } else {
         while (screen.frame.nextKey(code)) screen.handleKey(code);
     }
+}
+
+// One frame: the pads, backdrop, the screen's entries, the menus' message or else the screen's keys, present.
+template <class Screen>
+void runScreenFrame(Screen& screen) {
+    followPads();
+    screen.frame.drawBackdrop();
+    screen.drawEntries();
+    if (!screen.frame.showMessage()) handleWaitingKeys(screen);
     screen.frame.present();
 }
 

@@ -7,7 +7,7 @@
 // A picture cut into equal cells, one of which is copied onto a 640 x 400 menu canvas, black transparent.
 class MenuSprite {
 public:
-    // narrow 0: a 640 x 400 picture; narrow 1: 320 x 200. Throws DynamicError "could not load image".
+    // narrow 0: a 640 x 400 picture; narrow 1: 320 x 200. Throws DynamicError "could not load image PATH".
     MenuSprite(int cellWidth, int cellHeight, const std::string& path, int narrow);
 
     // Copies cell (column, row) with its bottom-left at (x, y); nothing is written outside the canvas.

@@ -8,6 +8,7 @@
 
 #include "platform/dynamic_error.h"
 #include "shell/content_folder.h"
+#include "shell/shown_word.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void checkLength(const std::string& path, int index, const std::string& word, st
                  const char* what) {
     if (word.size() < capacity) return;
     fail(path, "entry " + std::to_string(index) + " has a " + what + " longer than " +
-                   std::to_string(capacity - 1) + " characters: " + word);
+                   std::to_string(capacity - 1) + " characters: " + shownWord(word));
 }
 
 // Reads every record before anything is made, so a count larger than the file allocates nothing.

@@ -8,6 +8,7 @@
 
 #include "platform/dynamic_error.h"
 #include "shell/content_folder.h"
+#include "shell/shown_word.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ public:
         errno = 0;
         const long value = std::strtol(start, &end, 0);
         if (end == start || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-            fail(what + " \"" + *word + "\" is not a number");
+            fail(what + " \"" + shownWord(*word) + "\" is not a number");
         }
         return static_cast<int>(value);
     }
@@ -77,6 +78,7 @@ LevelDescription::LevelDescription(const std::string& path) {
     WordReader reader(path);
     picturePath = reader.text("the level picture path", "it is empty");
     itemCount = reader.number("the item count", "it ends before the item count");
+    if (itemCount < 0) reader.fail("the item count (" + std::to_string(itemCount) + ") is negative");
     bool hasSpawnPoint = false;
     // Fighters spawn among the first items of the set, so a spawn point after another item would put
     // that item among the spawn points.

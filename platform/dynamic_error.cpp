@@ -19,8 +19,10 @@ bool desktopAvailable() {
 
 }  // namespace
 
+void printError(const DynamicError& error) { std::cerr << "kelvo: " << error.what() << std::endl; }
+
 void reportError(const DynamicError& error) {
-    std::cerr << "kelvo: " << error.what() << std::endl;
+    printError(error);
     if (desktopAvailable()) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Kelvo", error.what(), nullptr);
     }

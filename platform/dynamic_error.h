@@ -15,6 +15,8 @@ public:
 // the run cleanly.
 struct QuitRequested {};
 
+// Writes the message to standard error, as one line.
+void printError(const DynamicError& error);
 // Shows the message in a message box when a display can be had, and always writes it to standard error.
 void reportError(const DynamicError& error);
 

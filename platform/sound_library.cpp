@@ -15,6 +15,7 @@ struct SampleData {
 
 struct StreamData {
     Mix_Music* music;
+    SDL_RWops* source;  // read while the music plays, so it is closed only after the music is freed
 };
 
 namespace {
@@ -45,6 +46,7 @@ int oldestPlacedChannel() {
 void freeStream(Stream stream) {
     if (!stream) return;
     Mix_FreeMusic(stream->music);
+    SDL_RWclose(stream->source);
     delete stream;
 }
 
@@ -80,7 +82,11 @@ bool soundAvailable() { return audioOpen; }
 
 Sample loadSample(const std::string& path) {
     if (!audioOpen) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // The mixer leaves a file it cannot identify open, so the file is ours to close in every case.
+    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+    if (!source) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
+    SDL_RWclose(source);
     return chunk ? new SampleData{chunk} : nullptr;
 }
 
@@ -137,8 +143,15 @@ Stream openStream(const std::string& path) {
     if (!audioOpen) return nullptr;
     Mix_HaltMusic();
     freeStream(currentStream);
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    currentStream = music ? new StreamData{music} : nullptr;
+    currentStream = nullptr;
+    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+    if (!source) return nullptr;
+    Mix_Music* music = Mix_LoadMUS_RW(source, 0);
+    if (!music) {
+        SDL_RWclose(source);
+        return nullptr;
+    }
+    currentStream = new StreamData{music, source};
     return currentStream;
 }
 

@@ -11,6 +11,7 @@
 #include "match/match_start.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
+#include "platform/timer.h"
 #include "replay/replay_folder.h"
 #include "replay/replay_recorder.h"
 #include "shell/game_state.h"
@@ -41,8 +42,10 @@ void playRecordedMatch() {
         start = matchStartFromSettings(game.nextMatchSeed);
         enterMatch(start);
     } catch (const platform::DynamicError& error) {
-        // A level or skin that cannot be used costs this match only: the menus come back with the message.
-        platform::reportError(error);
+        // A level or skin that cannot be used costs this match only: the menus come back with the message
+        // drawn in their own frame, where a message box could hide behind a full-screen window.
+        platform::printError(error);
+        game.menuMessage.show(std::string("the match cannot start: ") + error.what(), platform::nowSeconds());
         return;
     }
     ReplayRecorder recorder;

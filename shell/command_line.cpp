@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "shell/shown_word.h"
+
 namespace {
 
 bool parseNumber(std::string_view text, int low, int high, int& out) {
@@ -88,7 +90,7 @@ std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& 
             }
             options.replayFile = argv[++i];
         } else {
-            error = "unknown option " + std::string(argument);
+            error = "unknown option " + shownWord(argument);
             return std::nullopt;
         }
     }

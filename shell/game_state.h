@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "frontend/menu_message.h"
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
 #include "shell/light.h"
@@ -72,6 +73,8 @@ struct GameState {
     std::unique_ptr<NameList> skinList;
     std::unique_ptr<NameList> levelList;
     std::unique_ptr<GameFont> gameFont;
+    // Why the last match could not start, shown over the menus a while.
+    MenuMessage menuMessage;
     // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
     std::unique_ptr<InputDevices> devices;
 

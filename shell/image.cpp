@@ -20,8 +20,12 @@ Image::Image(int width, int height)
     : bytes(new std::uint8_t[static_cast<std::size_t>(width) * height * 3]()), width(width), height(height) {}
 
 Image::Image(int width, int height, const std::string& path) : Image(width, height) {
-    std::ifstream file(contentPath(path), std::ios::binary);
-    if (!file) throw platform::DynamicError("could not load image " + path);
+    // A folder or a device would read as a black picture, or never end: only a regular file is a picture.
+    const std::string named = contentPath(path);
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(named, error)) file.open(named, std::ios::binary);
+    if (!file.is_open()) throw platform::DynamicError("could not load image " + path);
     file.seekg(bmpHeaderBytes);
     // The file stores the bottom row first; a short file leaves the rows it lacks black.
     const std::streamsize rowBytes = static_cast<std::streamsize>(width) * 3;

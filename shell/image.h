@@ -9,7 +9,8 @@ class Image {
 public:
     // A black picture.
     Image(int width, int height);
-    // A picture read from a 24-bit BMP file of that size; throws DynamicError "could not load image PATH".
+    // A picture read from a 24-bit BMP file of that size; throws DynamicError "could not load image PATH"
+    // when path is not a regular file that can be opened.
     Image(int width, int height, const std::string& path);
 
     Image(Image&&) = default;

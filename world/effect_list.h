@@ -17,7 +17,7 @@ class EffectList {
 public:
     static constexpr int capacity = 1000;
 
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     explicit EffectList(const std::string& sheetPath);
 
     void spawn(int x, int y, int kind);

@@ -8,7 +8,7 @@
 // the digits and signs that texts use, at the letters' width.
 class GameFont {
 public:
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     GameFont(const std::string& path, int height);
 
     // Character i at column x + width * i, bottom on row y - 1; characters without a glyph keep their place.

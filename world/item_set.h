@@ -34,7 +34,7 @@ public:
     static constexpr float reachX = 20.0f;
     static constexpr float reachY = 40.0f;
 
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     explicit ItemSet(const std::string& sheetPath);
 
     // Adds one item (level pixels) and drops it onto the ground; items past the capacity are ignored.

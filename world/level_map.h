@@ -18,7 +18,7 @@ public:
     static constexpr int bandCount = height / bandRows;
     static_assert(height % bandRows == 0);
 
-    // Reads the 512 x 384 picture at path; throws DynamicError "could not load image".
+    // Reads the 512 x 384 picture at path; throws DynamicError "could not load image PATH".
     explicit LevelMap(const std::string& path);
 
     void setCamera(int x, int y);

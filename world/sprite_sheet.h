@@ -16,7 +16,7 @@ public:
     static constexpr int blendOpaque = 0;
     static constexpr int blendAdditive = -1;
 
-    // Throws DynamicError "could not load image".
+    // Throws DynamicError "could not load image PATH".
     SpriteSheet(int frameWidth, int frameHeight, const std::string& path);
 
     // Finds the non-black runs again; after a change to picture's pixels (done once at load).

@@ -105,6 +105,8 @@ TEST_F(NameListFile, BadFilesStopWithAMessageNamingTheFileAndTheFault) {
         {"1 rook " + std::string(52, 'p') + " f", "entry 0 has a preview path longer than 51 characters"},
         {"1 " + record("rook", "one.bmp", std::string(52, 'f')),
          "entry 0 has a file path longer than 51 characters"},
+        {"1 " + record(std::string(5000, 'n'), "one.bmp", "f"),
+         "longer than 19 characters: " + std::string(60, 'n') + "…"},
     };
     const std::string path = dir.file("list.txt");
     for (const Case& c : cases) {

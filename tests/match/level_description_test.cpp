@@ -63,6 +63,8 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
     const std::string longestWord(199, 'a');
     const std::string longPicture = longWord + " 1 spawn 0 1 1 0";
     const std::string longName = "p.bmp 1 " + longWord + " 0 1 1 0";
+    const std::string hugeCount = "p.bmp " + std::string(5000, 'x');
+    const std::string cutCount = "the item count \"" + std::string(60, 'x') + "…\" is not a number";
     const Case cases[] = {
         {nullptr, "cannot be opened"},
         {"", "is empty"},
@@ -81,7 +83,8 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
         {longPicture.c_str(), "the level picture path is longer than 199 characters"},
         {longName.c_str(), "the name of item record 1 is longer than 199 characters"},
         {"p.bmp 0", "lists no spawn point"},
-        {"p.bmp -2", "lists no spawn point"},
+        {"p.bmp -2", "the item count (-2) is negative"},
+        {hugeCount.c_str(), cutCount.c_str()},
         {"p.bmp 2 gun 2 1 1 0 door 1 2 2 0", "lists no spawn point"},
         {"p.bmp 2 gun 2 1 1 0 spawn 0 2 2 0", "item record 2 is a spawn point listed after item record 1"},
         {"p.bmp 4 spawn 0 1 1 0 gun 2 1 1 0 door 3 2 2 0 spawn 0 2 2 0",

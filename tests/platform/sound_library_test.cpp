@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/sound_library.h"
@@ -29,6 +32,11 @@ protected:
     ScratchDir dir;
     platform::Sample sample = nullptr;
 };
+
+long openDescriptors() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return std::distance(begin(fds), end(fds));
+}
 
 }  // namespace
 
@@ -81,6 +89,41 @@ TEST_F(SoundLibraryTest, FailedLoadsAreNullHandlesThatPlayNothing) {
     EXPECT_EQ(platform::openStream(dir.file("missing.mp3")), nullptr);
     platform::playStream(platform::musicChannel, nullptr);
     platform::stopStream(nullptr);
+}
+
+TEST_F(SoundLibraryTest, FailedLoadsCloseTheirFiles) {
+    // Too short for the mixer to tell what it is: it used to keep such a file open on every load.
+    std::ofstream(dir.file("tiny.wav"), std::ios::binary) << "noise!";
+    std::filesystem::create_directory(dir.file("folder.mp3"));
+    const std::vector<std::string> unusable = {dir.file("tiny.wav"), dir.file("folder.mp3")};
+    EXPECT_EQ(platform::loadSample(unusable[0]), nullptr);
+    const long before = openDescriptors();
+    int loaded = 0;
+    for (int i = 0; i < 2000; ++i) {
+        for (const std::string& path : unusable) {
+            loaded += platform::loadSample(path) != nullptr;
+            loaded += platform::openStream(path) != nullptr;
+        }
+    }
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(SoundLibraryTest, MusicKeepsItsFileWhilePlayingAndClosesItWhenReplaced) {
+    writeWav(dir.file("loop.wav"), 2);
+    const long before = openDescriptors();
+    platform::Stream stream = nullptr;
+    for (int i = 0; i < 50; ++i) {
+        stream = platform::openStream(dir.file("loop.wav"));
+        ASSERT_NE(stream, nullptr);
+        platform::playStream(platform::musicChannel, stream);
+    }
+    EXPECT_EQ(openDescriptors(), before + 1) << "only the music playing holds its file";
+    EXPECT_NEAR(platform::streamLengthSeconds(stream), 2.0, 0.01);
+    // The mixer goes on reading the file; a closed one would be read after it was freed.
+    platform::sleepSeconds(0.2);
+    EXPECT_EQ(platform::openStream(dir.file("missing.mp3")), nullptr) << "and the last one is freed";
+    EXPECT_EQ(openDescriptors(), before);
 }
 
 TEST_F(SoundLibraryTest, SamplesPlayOnceWithoutLooping) {

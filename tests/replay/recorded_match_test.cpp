@@ -11,6 +11,7 @@
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
 #include "match/match_fixture.h"
+#include "platform/timer.h"
 #include "replay/replay_folder.h"
 #include "replay_fixture.h"
 #include "support/virtual_pad.h"
@@ -50,7 +51,7 @@ protected:
     fs::path folder = fs::path(data.file("")) / "kelvo" / "replays";
 };
 
-TEST_F(RecordedMatch, ASetUpThatFailsIsReportedAndLeavesTheMenusAsTheyWere) {
+TEST_F(RecordedMatch, ASetUpThatFailsIsReportedOverTheMenusAndLeavesThemAsTheyWere) {
     struct Case {
         const char* fault;
         std::function<void(TinyBase&)> arrange;
@@ -83,6 +84,10 @@ TEST_F(RecordedMatch, ASetUpThatFailsIsReportedAndLeavesTheMenusAsTheyWere) {
         playEndedByEscape();
         const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(printed.find(c.message), std::string::npos) << c.fault << ": " << printed;
+        EXPECT_EQ(game.menuMessage.text(), "the match cannot start: " + printed.substr(7, printed.size() - 8))
+            << c.fault;
+        EXPECT_TRUE(game.menuMessage.showing(platform::nowSeconds())) << c.fault;
+        game.menuMessage.dismiss();
         EXPECT_FALSE(anyMatchObject()) << c.fault;
         EXPECT_EQ(game.displayWidth, 640) << c.fault;
         EXPECT_EQ(game.displayHeight, 400) << c.fault;

@@ -45,13 +45,23 @@ TEST(BmpLoader, StoresTheFilesFirstRowAtTheBottom) {
     }
 }
 
-TEST(BmpLoader, MissingFileThrowsCouldNotLoadImage) {
-    try {
-        Image image(320, 200, "no/such/picture.bmp");
-        FAIL() << "no error raised";
-    } catch (const platform::DynamicError& error) {
-        EXPECT_STREQ(error.what(), "could not load image no/such/picture.bmp");
+TEST(BmpLoader, AnythingButARegularFileCannotBeLoadedAndIsNamed) {
+    ScratchDir dir;
+    writeBmp(dir.file("picture.bmp"), 4, 4, Rgb{255, 255, 255});
+    std::filesystem::create_directory(dir.file("folder.bmp"));
+    std::filesystem::create_symlink(dir.file("folder.bmp"), dir.file("link-to-folder.bmp"));
+    for (const std::string& path : {std::string("no/such/picture.bmp"), dir.file("folder.bmp"),
+                                    dir.file("link-to-folder.bmp"), std::string("/dev/zero"),
+                                    dir.file("picture.bmp/inside.bmp")}) {
+        try {
+            Image image(4, 4, path);
+            ADD_FAILURE() << "loaded " << path;
+        } catch (const platform::DynamicError& error) {
+            EXPECT_EQ(error.what(), "could not load image " + path);
+        }
     }
+    std::filesystem::create_symlink(dir.file("picture.bmp"), dir.file("link.bmp"));
+    EXPECT_EQ(pixelOf(Image(4, 4, dir.file("link.bmp")), 2, 2).red, 255) << "a link to a picture is one";
 }
 
 TEST(BmpLoader, ShortFileLeavesTheRowsItLacksBlack) {

@@ -57,6 +57,7 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {{"--colour"}, "unknown argument --colour"},
+        {{"--seed", std::string(5000, '9')}, "bad value for --seed: " + std::string(60, '9') + "…"},
         {{"--bots"}, "--bots needs a value"},
         {{"--bots", "x"}, "bad value for --bots: x"},
         {{"--bots", "4x"}, "bad value for --bots: 4x"},

@@ -19,6 +19,7 @@
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/startup.h"
 #include "world/game_font.h"
 #include "world/scoreboard.h"
 
@@ -47,6 +48,7 @@ public:
         game.controls1 = std::make_unique<Controls>();
         game.controls2 = std::make_unique<Controls>(playerTwoControls());
         game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
+        fitSkinChoicesToList();
         game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
         game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
     }

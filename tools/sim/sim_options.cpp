@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/shown_word.h"
+
 const char* const simUsage =
     "usage: kelvo-sim [--help] [--level N] [--bots K] [--humans H] [--skill S] [--frames F]\n"
     "                 [--until-over] [--seed S] [--speed-factor X] [--no-blood] [--no-worms]\n"
@@ -92,7 +94,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             continue;
         }
         if (!takesValue(name)) {
-            error = "unknown argument " + name;
+            error = "unknown argument " + shownWord(name);
             return std::nullopt;
         }
         if (i + 1 >= argc) {
@@ -146,7 +148,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             valid = !options.replayFile.empty();
         }
         if (!valid) {
-            error = "bad value for " + name + ": " + value;
+            error = "bad value for " + name + ": " + shownWord(value);
             return std::nullopt;
         }
     }

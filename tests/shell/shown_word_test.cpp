@@ -1,0 +1,26 @@
+#include "shell/shown_word.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(ShownWord, KeepsSixtyCharactersAndCutsALongerWordWithAnEllipsis) {
+    const std::string e = "é";  // two bytes in UTF-8
+    std::string sixtyAccents;
+    for (int i = 0; i < 60; ++i) sixtyAccents += e;
+    struct Case {
+        std::string word;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"many", "many"},
+        {std::string(60, 'a'), std::string(60, 'a')},
+        {std::string(61, 'a'), std::string(60, 'a') + "…"},
+        {std::string(5000, 'a'), std::string(60, 'a') + "…"},
+        {sixtyAccents, sixtyAccents},
+        {sixtyAccents + e, sixtyAccents + "…"},
+        {std::string(59, 'a') + e + e, std::string(59, 'a') + e + "…"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shownWord(c.word), c.shown) << c.word.size() << " bytes";
+}
