@@ -150,6 +150,19 @@ void addScoreboard(StateHasher& h) {
     }
 }
 
+// Band by band in band order, so the hash depends only on the pixels, never on which bands were reread.
+void addTerrain(StateHasher& h, LevelMap& map) {
+    constexpr std::size_t bandBytes = static_cast<std::size_t>(LevelMap::bandRows) * LevelMap::width * 3;
+    const std::uint8_t* bytes = map.picture.bytes.get();
+    for (int band = 0; band < LevelMap::bandCount; ++band) {
+        if (map.bandChanged[band]) {
+            map.bandHashes[band] = hashBytes(bytes + band * bandBytes, bandBytes);
+            map.bandChanged[band] = false;
+        }
+        h.add(map.bandHashes[band]);
+    }
+}
+
 }  // namespace
 
 void StateHasher::add(std::uint64_t value) { state = mix(state, value); }
@@ -193,9 +206,9 @@ std::uint64_t matchStateHash() {
     addDroplets(h);
     addEffects(h);
     addScoreboard(h);
-    const LevelMap& map = *game.levelMap;
+    LevelMap& map = *game.levelMap;
     h.add(map.cameraX);
     h.add(map.cameraY);
-    h.addBytes(map.picture.bytes.get(), map.picture.byteCount());
+    addTerrain(h, map);
     return h.value();
 }

@@ -14,7 +14,7 @@
 namespace net {
 
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
-constexpr std::uint32_t protocolVersion = 1;
+constexpr std::uint32_t protocolVersion = 2;  // 2: the terrain enters the state hash band by band
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.

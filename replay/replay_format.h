@@ -19,7 +19,8 @@
 namespace replayFormat {
 
 inline constexpr char magic[8] = {'K', 'E', 'L', 'V', 'O', 'R', 'E', 'P'};
-constexpr std::uint16_t version = 1;
+// 2: the terrain enters the state hash band by band.
+constexpr std::uint16_t version = 2;
 constexpr int framesPerBlock = 64;
 constexpr std::uint8_t blockTag = 'F';
 constexpr std::uint8_t endTag = 'E';

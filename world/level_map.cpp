@@ -83,6 +83,14 @@ void smooth(Image& map) {
 LevelMap::LevelMap(const std::string& path) : picture(width, height) {
     const Image source(sourceWidth, sourceHeight, path);
     enlargeAndSmooth(source, picture);
+    bandChanged.fill(true);
+}
+
+void LevelMap::markRowsChanged(int firstRow, int lastRow) {
+    // Marking too much only costs a reread, so rows outside the picture are simply clamped.
+    const int first = std::clamp(firstRow, 0, height - 1) / bandRows;
+    const int last = std::clamp(lastRow, 0, height - 1) / bandRows;
+    for (int band = first; band <= last; ++band) bandChanged[band] = true;
 }
 
 void LevelMap::setCamera(int x, int y) {
@@ -119,6 +127,7 @@ void scorch(int x, int y, int size) {
     const long long right = std::min<long long>(centreX + half - 1, scorchLastColumn);
     if (top > bottom || left > right) return;
     const int columns = static_cast<int>(right - left + 1);
+    game.levelMap->markRowsChanged(static_cast<int>(top), static_cast<int>(bottom));
     std::uint8_t* bytes = game.levelMap->picture.bytes.get();
     for (int row = static_cast<int>(top); row <= bottom; ++row) {
         std::uint8_t* pixel = bytes + static_cast<std::size_t>(row) * rowBytes + 3 * left;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,10 @@ public:
     static constexpr int height = 1152;
     static constexpr int viewWidth = 320;
     static constexpr int viewHeight = 200;
+    // The state hash rereads only the bands of rows written since it last looked.
+    static constexpr int bandRows = 8;
+    static constexpr int bandCount = height / bandRows;
+    static_assert(height % bandRows == 0);
 
     // Reads the 512 x 384 picture at path; throws DynamicError "could not load image PATH".
     explicit LevelMap(const std::string& path);
@@ -19,10 +24,15 @@ public:
     void setCamera(int x, int y);
     // Clamps the camera to the level and copies the view into the game's screen.
     void drawView();
+    // Every write into picture calls this with the rows it touched, or the state hash misses the write.
+    void markRowsChanged(int firstRow, int lastRow);
 
     Image picture;
     int cameraX = 0;
     int cameraY = 0;
+    // Kept by the state hash: each band's hash, valid while its flag is clear.
+    std::array<std::uint64_t, bandCount> bandHashes{};
+    std::array<bool, bandCount> bandChanged;
 };
 
 // The one terrain rule: ground is brighter than a channel sum of 100.

@@ -32,6 +32,7 @@ bool advance(BloodParticle& drop, double f, const std::uint8_t* level) {
 // What a draw pass needs of the game, read once: the pixel writes could otherwise alias all of it.
 struct DrawPass {
     std::uint8_t* level;
+    bool* bandChanged;
     std::uint8_t* screen;
     double cameraX;
     double cameraY;
@@ -44,6 +45,7 @@ void stain(const BloodParticle& drop, const DrawPass& pass, Draw& draw) {
     std::uint8_t* pixel =
         pass.level + (static_cast<std::size_t>(drop.y) * LevelMap::width + static_cast<std::size_t>(drop.x)) * 3;
     if (pixel[0] + pixel[1] + pixel[2] >= 100) return;
+    pass.bandChanged[static_cast<int>(drop.y) / LevelMap::bandRows] = true;
     pixel[2] = static_cast<std::uint8_t>(draw() % stainMaxRed);
     pixel[1] = 0;
     pixel[0] = 0;
@@ -92,8 +94,9 @@ void Particles::update() {
 }
 
 void Particles::draw() {
-    const DrawPass pass{game.levelMap->picture.bytes.get(), game.screen->bytes.get(),
-                        static_cast<double>(game.levelMap->cameraX), static_cast<double>(game.levelMap->cameraY)};
+    LevelMap& map = *game.levelMap;
+    const DrawPass pass{map.picture.bytes.get(), map.bandChanged.data(), game.screen->bytes.get(),
+                        static_cast<double>(map.cameraX), static_cast<double>(map.cameraY)};
     const bool blood = game.bloodAmount != 0;
     const BloodParticle* drops = records.get();
     const int live = count;

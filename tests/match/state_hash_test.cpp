@@ -33,7 +33,10 @@ TEST_F(StateHash, ChangesWithEveryPartOfTheMatchThatDecidesWhatHappensNext) {
         {"a projectile", [] { game.arsenal->projectiles[game.arsenal->projectileCount++] = Projectile{}; }},
         {"a droplet", [] { game.particles->spawn(700, 500, 2, 1); }},
         {"an effect", [] { game.effects->spawn(700, 500, 1); }},
-        {"a terrain pixel", [] { game.levelMap->picture.bytes[12345] ^= 1; }},
+        {"a terrain pixel", [] {
+             game.levelMap->picture.bytes[12345] ^= 1;  // row 2
+             game.levelMap->markRowsChanged(2, 2);
+         }},
         {"a score", [] { game.scoreboard->addFrags(game.bots->entries[0].player->id, 1); }},
         {"the end of the match", [] { game.matchOver = 1; }},
     };
@@ -51,6 +54,53 @@ TEST_F(StateHash, LeavesOutTheSpeedFactorThatEachFrameBringsItself) {
     const std::uint64_t before = matchStateHash();
     game.speedFactor = 7.5f;
     EXPECT_EQ(matchStateHash(), before);
+}
+
+// The terrain is hashed band by band and a band is reread only when a writer marked it: a writer that forgets
+// leaves a stale band, which shows as a hash that differs from the one of every band reread.
+std::uint64_t hashOfEveryBandReread() {
+    game.levelMap->markRowsChanged(0, LevelMap::height - 1);
+    return matchStateHash();
+}
+
+TEST_F(StateHash, EveryTerrainWriterMarksWhatItWrote) {
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a scorch mark", [] { scorch(690, floorRow + 5, 20); }},
+        {"droplets' stains", [] {
+             game.particles->spawn(700, 500, 1, 2000);
+             game.particles->draw();
+         }},
+    };
+    for (const Case& c : cases) {
+        start(1, 1);
+        ASSERT_FALSE(solidAt(*game.levelMap, 700, 500));
+        // Air that a stain always changes: a stain clears blue.
+        setPixel(game.levelMap->picture, 700, 500, Rgb{0, 0, 60});
+        const std::uint64_t before = matchStateHash();  // every band hashed, none marked
+        c.write();
+        const std::uint64_t after = matchStateHash();
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_EQ(hashOfEveryBandReread(), after) << c.what;
+    }
+}
+
+TEST_F(StateHash, ThePlayedTerrainHashesAsIfEveryBandWereReread) {
+    start(2, 8, 3);
+    Image atStart(LevelMap::width, LevelMap::height);
+    game.levelMap->picture.copyTo(atStart);
+    for (int frame = 0; frame < 1500 && match->loop->running(); ++frame) {
+        if (frame % 64 == 0) matchStateHash();
+        match->loop->runFrame(match->autopilotInput());
+    }
+    ASSERT_NE(hashBytes(atStart.bytes.get(), atStart.byteCount()),
+              hashBytes(game.levelMap->picture.bytes.get(), game.levelMap->picture.byteCount()))
+        << "the match left the terrain as it was";
+    const std::uint64_t incremental = matchStateHash();
+    EXPECT_EQ(hashOfEveryBandReread(), incremental);
 }
 
 using FrameInputs = MatchTest;

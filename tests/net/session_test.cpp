@@ -241,10 +241,11 @@ TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
     };
     JoinConfig otherVersion = joinConfig(port);
     otherVersion.protocol = net::protocolVersion + 1;
+    const std::string otherProtocol = "(protocol " + std::to_string(otherVersion.protocol) + ")";
     JoinConfig otherContent = joinConfig(port);
     otherContent.contentHash = content + 1;
     const Case cases[] = {
-        {"another protocol", otherVersion, "refused this machine: the host runs kelvo", "(protocol 2)"},
+        {"another protocol", otherVersion, "refused this machine: the host runs kelvo", otherProtocol.c_str()},
         {"other content", otherContent, "game content (base/) differs", "its game content differs"},
     };
     for (const Case& c : cases) {

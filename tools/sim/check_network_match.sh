@@ -127,7 +127,7 @@ version)
     host --humans 2 --bots 2 --frames 300
     joiner 1 --test-protocol 99
     expect_status 1 join1
-    expect_said join1 "refused this machine: the host runs kelvo .* (protocol 1), this machine kelvo .* (protocol 99)"
+    expect_said join1 "refused this machine: the host runs kelvo .* (protocol [0-9]*), this machine kelvo .* (protocol 99)"
     expect_said host "refused 127.0.0.1:[0-9]*: it runs kelvo .* (protocol 99)"
     # The host keeps its lobby open for the right version.
     joiner 2
