@@ -31,9 +31,11 @@ if [ ! -f build/base/.generated ]; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build --parallel "$(nproc)" --target base
 fi
+cmake --build build --parallel "$(nproc)" --target kelvo-sim
 cmake --build "$sanitize_build" --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-# Copies the seeds the target's line names into a fresh corpus: files of build/ by pattern, or given words.
+# Copies the seeds the target's line names into a fresh corpus: files of build/ by pattern, given words, or
+# the recording of a kelvo-sim match.
 make_corpus() {
     local target=$1 corpus=$2 kind rest file count=0
     rm -rf "$corpus"
@@ -42,6 +44,12 @@ make_corpus() {
         if [ "$kind" = words ]; then
             count=$((count + 1))
             printf '%s' "$rest" >"$corpus/words-$count"
+            continue
+        fi
+        if [ "$kind" = sim ]; then
+            count=$((count + 1))
+            # shellcheck disable=SC2086  # the options are words of their own
+            ./kelvo-sim $rest --record "$corpus/sim-$count" >/dev/null
             continue
         fi
         for file in $rest; do
@@ -65,7 +73,7 @@ report_target() {
     local target=$1 work="fuzz/$1" status runs seeds found
     status=$(cat "$work/status")
     runs=$(sed -n "s/^stat::number_of_executed_units: *//p" "$work/log" | tail -n 1)
-    seeds=$(find "$work/corpus" -name 'words-*' -o -name 'base_*' | wc -l)
+    seeds=$(find "$work/corpus" -name 'words-*' -o -name 'base_*' -o -name 'sim-*' | wc -l)
     found=$(find "$work" -maxdepth 1 -type f -newer "$work/started" \
         \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' \))
     if [ "$status" -eq 0 ] && [ -z "$found" ]; then
