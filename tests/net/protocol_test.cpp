@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -167,8 +167,8 @@ TEST(Protocol, RandomAndFlippedBytesNeverReadOutOfBoundsAndWhatIsAcceptedIsCanon
             bytes[random() % bytes.size()] ^= static_cast<std::uint8_t>(1u << (random() % 8));
         }
         // Read from a buffer of exactly this size, so any read past it is a fault the sanitizers see.
-        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size() + 1]);
-        std::memcpy(exact.get(), bytes.data(), bytes.size());
+        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[bytes.size()]);
+        std::copy(bytes.begin(), bytes.end(), exact.get());
         const std::optional<net::Message> message = net::readMessage(exact.get(), bytes.size(), limits);
         if (!message) continue;
         ++accepted;
