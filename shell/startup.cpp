@@ -26,15 +26,6 @@ namespace {
 constexpr int mixingRate = 44100;
 constexpr int mixingChannels = 32;
 
-void setDefaultSettings() {
-    game.twoPlayers = 0;
-    game.wormsMode = 1;
-    game.nightmare = 0;
-    game.bloodAmount = 1;
-    game.skill = 2;
-    game.musicEnabled = 1;
-}
-
 // Over the defaults, once the lists are there to check the indices. A window asked for on the command line
 // stays; a saved mode other than the one opened reopens the display.
 void readSavedSettings() {
@@ -48,6 +39,21 @@ void readSavedSettings() {
 }
 
 }  // namespace
+
+void setDefaultSettings() {
+    game.twoPlayers = 0;
+    game.wormsMode = 1;
+    game.nightmare = 0;
+    game.bloodAmount = 1;
+    game.skill = 2;
+    game.musicEnabled = 1;
+    game.controls1 = std::make_unique<Controls>();
+    game.controls2 = std::make_unique<Controls>(playerTwoControls());
+    game.skin1 = 7;
+    game.skin2 = 2;
+    game.levelIndex = 0;
+    game.botSkins.fill(-1);
+}
 
 void fitSkinChoicesToList() {
     const int last = game.skinList->count - 1;
@@ -65,17 +71,11 @@ void startUp() {
     game.menuSound = platform::loadSample(contentPath(sound::menuSample));
     startMusic(sound::menuMusic);
     setDefaultSettings();
-    game.controls1 = std::make_unique<Controls>();
-    game.controls2 = std::make_unique<Controls>(playerTwoControls());
-    game.skin1 = 7;
-    game.skin2 = 2;
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
     addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
     addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
     fitSkinChoicesToList();
-    game.levelIndex = 0;
-    game.botSkins.fill(-1);
     readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
 }

@@ -10,5 +10,8 @@ int runReplay(const std::string& path);
 void startUp();
 void shutDown();
 
+// Every menu setting and both players' keys as a first run has them; the window mode is the command line's.
+void setDefaultSettings();
+
 // The default players' skins are 7 and 2; a hand-made list with fewer skins gives them its last one.
 void fitSkinChoicesToList();

@@ -68,6 +68,17 @@ wait_game_end() {
     wait "$game_pid" || game_status=$?
 }
 
+# From the bot roster back through the menus and out through the credits; the game must end with status 0.
+leave_through_credits() {
+    tap Up space
+    tap Up space
+    tap Up space
+    sleep 0.5
+    hold Escape
+    wait_game_end 5
+    (( game_status == 0 )) || fail "the game exited with status $game_status"
+}
+
 # One press per call, with room for the game to draw a few frames between presses.
 tap() {
     for key in "$@"; do

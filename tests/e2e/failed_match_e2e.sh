@@ -47,11 +47,5 @@ after=$(band after)
 awk -v a="$plain" -v b="$after" 'BEGIN { exit !(b > 0.8 * a) }' || fail "the message still shows ($after)"
 
 step "back, back, exit, Escape"
-tap Up space
-tap Up space
-tap Up space
-sleep 0.5
-hold Escape
-wait_game_end 5
-(( game_status == 0 )) || fail "the game exited with status $game_status"
+leave_through_credits
 step "passed"

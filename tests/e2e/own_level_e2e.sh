@@ -42,11 +42,5 @@ hold space
 sleep 1
 
 step "back, back, exit, Escape"
-tap Up space
-tap Up space
-tap Up space
-sleep 0.5
-hold Escape
-wait_game_end 5
-(( game_status == 0 )) || fail "the game exited with status $game_status"
+leave_through_credits
 step "passed"

@@ -35,13 +35,7 @@ sleep 0.5
 shot live_end
 hold space
 step "out through the credits"
-tap Up space
-tap Up space
-tap Up space
-sleep 0.5
-hold Escape
-wait_game_end 5
-(( game_status == 0 )) || fail "the game exited with status $game_status"
+leave_through_credits
 
 replays=("$XDG_DATA_HOME"/kelvo/replays/*.kelvo-replay)
 (( ${#replays[@]} == 1 )) && [[ -f ${replays[0]} ]] || fail "expected one replay, found: ${replays[*]}"

@@ -27,6 +27,7 @@
 #include "platform/sound_library.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 #include "shell/glyphs.h"
 #include "support/fixtures.h"
 
@@ -192,20 +193,10 @@ protected:
     }
 
     static void resetSettings() {
-        game.skill = 2;
-        game.bloodAmount = 1;
-        game.wormsMode = 1;
+        setDefaultSettings();
         game.windowed = 0;
-        game.musicEnabled = 1;
-        game.twoPlayers = 0;
-        game.skin1 = 7;
-        game.skin2 = 2;
-        game.botSkins.fill(-1);
-        game.levelIndex = 0;
         game.displayWidth = 640;
         game.displayHeight = 400;
-        game.controls1 = std::make_unique<Controls>();
-        game.controls2 = std::make_unique<Controls>(playerTwoControls());
     }
 
     ScratchDir dir;

@@ -16,6 +16,7 @@
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
 #include "support/scoped_variable.h"
@@ -80,18 +81,8 @@ protected:
     }
 
     static void setDefaults() {
-        game.skill = 2;
-        game.bloodAmount = 1;
-        game.wormsMode = 1;
+        setDefaultSettings();
         game.windowed = 0;
-        game.musicEnabled = 1;
-        game.twoPlayers = 0;
-        game.skin1 = 7;
-        game.skin2 = 2;
-        game.botSkins.fill(-1);
-        game.levelIndex = 0;
-        game.controls1 = std::make_unique<Controls>();
-        game.controls2 = std::make_unique<Controls>(playerTwoControls());
         *game.devices = InputDevices{};
         game.settingsFile = SettingsFile();
     }
