@@ -13,7 +13,7 @@ cmake --build "$sanitize_build" --parallel "$(nproc)"
 echo "Sanitizer suite ($sanitize_compiler, address and undefined behaviour, leaks checked):"
 # The end-to-end runs drive the Release game in a real window; they stay out of this build's suite.
 log="$sanitize_build/sanitizer-suite.log"
-if ! (cd "$sanitize_build" && ctest --output-on-failure --parallel "$(nproc)" -E '^e2e\.' "$@") >"$log" 2>&1; then
+if ! (cd "$sanitize_build" && ctest --output-on-failure --parallel "$(nproc)" --label-exclude e2e "$@") >"$log" 2>&1; then
     cat "$log"
     exit 1
 fi
