@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/dynamic_error.h"
+#include "support/fixtures.h"
 #include "support/generated_pictures.h"
+#include "tools/assets/pictures.h"
 #include "tools/assets/skin_roster.h"
 
 namespace {
@@ -84,17 +86,17 @@ TEST(GeneratedPictures, TheFirstStoredRowIsTheBottomOfThePicture) {
     }
 }
 
-TEST(GeneratedPictures, WritingTwiceGivesTheSameFiles) {
-    const std::filesystem::path first = generatedPictureRoot() / "base";
+TEST(GeneratedPictures, WritingAgainGivesTheSameBytesAsTheBuild) {
+    const std::filesystem::path built = generatedPictureRoot() / "base";
     const ScratchDir again;
-    const std::filesystem::path second = std::filesystem::path(again.file("base"));
-    writePictures(second);
+    const std::filesystem::path fresh = std::filesystem::path(again.file("base"));
+    writePictures(fresh);
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fresh)) {
         if (!entry.is_regular_file()) continue;
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), fresh);
         SCOPED_TRACE(relative.string());
-        EXPECT_EQ(bytesOf(entry.path()), bytesOf(second / relative));
+        EXPECT_EQ(bytesOf(entry.path()), bytesOf(built / relative));
         ++files;
     }
     EXPECT_GT(files, 40);

@@ -12,6 +12,7 @@
 #include "frontend/name_list.h"
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
+#include "support/fixtures.h"
 #include "support/generated_pictures.h"
 #include "tools/assets/level_rules.h"
 #include "tools/assets/levels.h"

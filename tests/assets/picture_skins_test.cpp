@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/name_list.h"
+#include "support/fixtures.h"
 #include "support/generated_pictures.h"
 #include "tools/assets/skin_roster.h"
 

@@ -1,25 +1,16 @@
 #pragma once
 
-// The picture side of the content tool, written once per test process into a scratch folder, and reading
-// helpers for the pictures it writes.
+// Reading helpers for the pictures the content tool writes.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "shell/image.h"
-#include "support/fixtures.h"
-#include "tools/assets/pictures.h"
 
-// The folder that holds the generated base/; paths inside the files are relative to it.
-inline std::filesystem::path generatedPictureRoot() {
-    static ScratchDir folder;
-    static const std::filesystem::path root = [] {
-        const std::filesystem::path r = std::filesystem::path(folder.file("base")).parent_path();
-        writePictures(r / "base");
-        return r;
-    }();
-    return root;
-}
+// The folder that holds the build's base/, written by kelvo-assets with the code under test: the tests run
+// from it. Writing the pictures again in every test process cost seconds each under the sanitizers.
+// Paths inside the files are relative to it.
+inline std::filesystem::path generatedPictureRoot() { return std::filesystem::current_path(); }
 
 inline const std::uint8_t* pixelAt(const Image& image, int x, int y) {
     return image.bytes.get() + (static_cast<std::size_t>(y) * image.width + x) * 3;
