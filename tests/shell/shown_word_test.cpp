@@ -6,6 +6,7 @@
 
 TEST(ShownWord, KeepsSixtyCharactersAndCutsALongerWordWithAnEllipsis) {
     const std::string e = "é";  // two bytes in UTF-8
+    const std::string sixtyA(60, 'a');
     std::string sixtyAccents;
     for (int i = 0; i < 60; ++i) sixtyAccents += e;
     struct Case {
@@ -15,9 +16,9 @@ TEST(ShownWord, KeepsSixtyCharactersAndCutsALongerWordWithAnEllipsis) {
     const Case cases[] = {
         {"", ""},
         {"many", "many"},
-        {std::string(60, 'a'), std::string(60, 'a')},
-        {std::string(61, 'a'), std::string(60, 'a') + "…"},
-        {std::string(5000, 'a'), std::string(60, 'a') + "…"},
+        {sixtyA, sixtyA},
+        {std::string(61, 'a'), sixtyA + "…"},
+        {std::string(5000, 'a'), sixtyA + "…"},
         {sixtyAccents, sixtyAccents},
         {sixtyAccents + e, sixtyAccents + "…"},
         {std::string(59, 'a') + e + e, std::string(59, 'a') + e + "…"},
