@@ -26,13 +26,15 @@ Controls playerTwoControls() {
 }
 
 Actions readKeys(const Controls& controls) {
+    // One pump for all six: pumping per key cost five times what reading a pad does.
+    platform::pumpEvents();
     Actions actions;
-    actions.set(Actions::jump, platform::keyDown(controls.jump));
-    actions.set(Actions::left, platform::keyDown(controls.left));
-    actions.set(Actions::right, platform::keyDown(controls.right));
-    actions.set(Actions::weaponUp, platform::keyDown(controls.weaponUp));
-    actions.set(Actions::weaponDown, platform::keyDown(controls.weaponDown));
-    actions.set(Actions::fire, platform::keyDown(controls.fire));
+    actions.set(Actions::jump, platform::keyHeld(controls.jump));
+    actions.set(Actions::left, platform::keyHeld(controls.left));
+    actions.set(Actions::right, platform::keyHeld(controls.right));
+    actions.set(Actions::weaponUp, platform::keyHeld(controls.weaponUp));
+    actions.set(Actions::weaponDown, platform::keyHeld(controls.weaponDown));
+    actions.set(Actions::fire, platform::keyHeld(controls.fire));
     return actions;
 }
 

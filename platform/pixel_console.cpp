@@ -267,6 +267,11 @@ void pumpEvents() {
 bool keyDown(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= vk::count) return false;
     pumpEvents();
+    return keyHeld(virtualKey);
+}
+
+bool keyHeld(int virtualKey) {
+    if (virtualKey <= 0 || virtualKey >= vk::count) return false;
     return keyboard().downCount[virtualKey] > 0;
 }
 

@@ -75,6 +75,8 @@ void pumpEvents();
 
 // The key-state query: is this virtual key held down at this moment?
 bool keyDown(int virtualKey);
+// Is it held as of the last pumpEvents()? For reading several keys at one moment with one pump.
+bool keyHeld(int virtualKey);
 
 // Forgets the presses not read yet (a match leaves the keys pressed during play behind).
 void discardKeyPresses();
