@@ -17,9 +17,7 @@ cmake --build build --parallel "$(nproc)"
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
     cd build
     # Network cases and timeouts wait more than they compute, so twice as many tests run as there are cores.
-    ctest --output-on-failure --parallel "$((2 * $(nproc)))" --label-exclude e2e "$@"
-    # The end-to-end runs mostly wait on a window, each on its own X screen: all of them at once.
-    ctest --output-on-failure --parallel 8 --label-regex e2e "$@"
+    ctest --output-on-failure --parallel "$((2 * $(nproc)))" "$@"
 )
 [ "$quick" -eq 1 ] && exit 0
 ./scripts/sanitize.sh "$@"
