@@ -17,7 +17,7 @@ constexpr double leaveSeconds = 1.0;
 bool splitHostPort(const std::string& text, std::string& host, int& port) {
     const std::size_t colon = text.rfind(':');
     host = text.substr(0, colon);
-    port = NetJoin::defaultPort;
+    port = GameOptions::defaultPort;
     if (colon == std::string::npos) return !host.empty();
     const char* first = text.data() + colon + 1;
     const char* last = text.data() + text.size();

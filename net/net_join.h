@@ -22,8 +22,6 @@ class NetJoin {
 public:
     enum class State { connecting, lobby, started, ended };
 
-    static constexpr int defaultPort = 27960;
-
     // Starts connecting; false with the reason when the address is not one.
     bool connect(const JoinConfig& config, std::string& error);
     // Handles what arrived; the state says where the join stands. Ended: the reason is in stopReason.

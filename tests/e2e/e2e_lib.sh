@@ -68,6 +68,15 @@ wait_game_end() {
     wait "$game_pid" || game_status=$?
 }
 
+# A player's own level "mine": the built-in quarry in the data folder with a green preview; sets mine.
+make_own_level() {
+    mine=$XDG_DATA_HOME/kelvo/levels/mine
+    mkdir -p "$mine"
+    cp base/maps/quarry/level.bmp "$mine/level.bmp"
+    { echo level.bmp; tail -n +2 base/maps/quarry/level.txt; } >"$mine/level.txt"
+    convert -size 320x200 xc:'rgb(60,200,90)' -type TrueColor BMP3:"$mine/preview.bmp"
+}
+
 # From the bot roster back through the menus and out through the credits; the game must end with status 0.
 leave_through_credits() {
     tap Up space

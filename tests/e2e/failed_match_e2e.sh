@@ -6,11 +6,7 @@
 e2e_name=failed_match
 source "$(dirname "$0")/e2e_lib.sh"
 
-mine=$XDG_DATA_HOME/kelvo/levels/mine
-mkdir -p "$mine"
-cp base/maps/quarry/level.bmp "$mine/level.bmp"
-{ echo level.bmp; tail -n +2 base/maps/quarry/level.txt; } >"$mine/level.txt"
-convert -size 320x200 xc:'rgb(60,200,90)' -type TrueColor BMP3:"$mine/preview.bmp"
+make_own_level
 
 # The left margin beside the message's lines, which the band covers whatever their number.
 band() { convert "$shots/$1.png" -crop 16x100+2+150 -format '%[fx:mean]' info:; }

@@ -6,11 +6,7 @@
 e2e_name=own_level
 source "$(dirname "$0")/e2e_lib.sh"
 
-mine=$XDG_DATA_HOME/kelvo/levels/mine
-mkdir -p "$mine"
-cp base/maps/quarry/level.bmp "$mine/level.bmp"
-{ echo level.bmp; tail -n +2 base/maps/quarry/level.txt; } >"$mine/level.txt"
-convert -size 320x200 xc:'rgb(60,200,90)' -type TrueColor BMP3:"$mine/preview.bmp"
+make_own_level
 mkdir -p "$XDG_DATA_HOME/kelvo/levels/Broken"
 
 step "starting the game on display $DISPLAY"
