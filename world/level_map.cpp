@@ -80,9 +80,11 @@ void smooth(Image& map) {
 
 }  // namespace
 
-LevelMap::LevelMap(const std::string& path) : picture(width, height) {
+LevelMap::LevelMap(const std::string& path)
+    : picture(width, height), groundBits(new std::uint64_t[groundWordsPerRow * height]) {
     const Image source(sourceWidth, sourceHeight, path);
     enlargeAndSmooth(source, picture);
+    refreshGroundBits(0, 0, width - 1, height - 1);
     bandChanged.fill(true);
 }
 
@@ -91,6 +93,25 @@ void LevelMap::markRowsChanged(int firstRow, int lastRow) {
     const int first = std::clamp(firstRow, 0, height - 1) / bandRows;
     const int last = std::clamp(lastRow, 0, height - 1) / bandRows;
     for (int band = first; band <= last; ++band) bandChanged[band] = true;
+}
+
+void LevelMap::refreshGroundBits(int left, int top, int right, int bottom) {
+    if (left > right || top > bottom) return;
+    // Whole words are made again: a bit is only ever a copy of its pixel, so the extra ones come out the same.
+    const int firstWord = std::clamp(left, 0, width - 1) / 64;
+    const int lastWord = std::clamp(right, 0, width - 1) / 64;
+    const int firstRow = std::clamp(top, 0, height - 1);
+    const int lastRow = std::clamp(bottom, 0, height - 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        std::uint64_t* words = groundBits.get() + static_cast<std::size_t>(row) * groundWordsPerRow;
+        const std::uint8_t* rowPixels = picture.bytes.get() + static_cast<std::size_t>(row) * rowBytes;
+        for (int w = firstWord; w <= lastWord; ++w) {
+            const std::uint8_t* pixel = rowPixels + w * 64 * 3;
+            std::uint64_t bits = 0;
+            for (int b = 0; b < 64; ++b, pixel += 3) bits |= static_cast<std::uint64_t>(isSolid(pixel)) << b;
+            words[w] = bits;
+        }
+    }
 }
 
 void LevelMap::setCamera(int x, int y) {
@@ -136,4 +157,6 @@ void scorch(int x, int y, int size) {
             for (int c = 0; c < 3; ++c) pixel[c] /= scorchDivisor;
         }
     }
+    game.levelMap->refreshGroundBits(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                                     static_cast<int>(bottom));
 }

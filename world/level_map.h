@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "shell/image.h"
@@ -26,6 +27,9 @@ public:
     void drawView();
     // Every write into picture calls this with the rows it touched, or the state hash misses the write.
     void markRowsChanged(int firstRow, int lastRow);
+    // A write that can turn air into ground or back also calls this with the pixels it touched, or the
+    // droplets, which read ground from the bits, miss it. Bounds are inclusive and clamped to the picture.
+    void refreshGroundBits(int left, int top, int right, int bottom);
 
     Image picture;
     int cameraX = 0;
@@ -33,6 +37,11 @@ public:
     // Kept by the state hash: each band's hash, valid while its flag is clear.
     std::array<std::uint64_t, bandCount> bandHashes{};
     std::array<bool, bandCount> bandChanged;
+    // One bit a pixel, row after row, set where isSolid holds: a droplet's landing test reads this 221 KB
+    // copy instead of the 5.3 MB picture, which scattered droplets keep out of the cache.
+    static constexpr int groundWordsPerRow = width / 64;
+    static_assert(width % 64 == 0);
+    std::unique_ptr<std::uint64_t[]> groundBits;
 };
 
 // The one terrain rule: ground is brighter than a channel sum of 100.
@@ -43,6 +52,11 @@ inline bool isSolid(const std::uint8_t* pixel) { return pixel[0] + pixel[1] + pi
 inline bool solidAt(const LevelMap& map, int x, int y) {
     if (x < 0 || x >= LevelMap::width || y < 0 || y >= LevelMap::height) return true;
     return isSolid(map.picture.bytes.get() + (static_cast<std::size_t>(y) * LevelMap::width + x) * 3);
+}
+
+// isSolid of level pixel (x, y), read from the ground bits; (x, y) must lie in the picture.
+inline bool groundBitAt(const LevelMap& map, int x, int y) {
+    return (map.groundBits[static_cast<std::size_t>(y) * LevelMap::groundWordsPerRow + x / 64] >> (x % 64)) & 1;
 }
 
 // Enlarges a 512 x 384 picture into dest (1536 x 1152) and smooths it without moving any pixel across

@@ -17,7 +17,7 @@ constexpr int stainThreshold = 196;  // 3 chances in 200
 constexpr int stainMaxRed = 99;
 
 // Moves one droplet a frame; false when it has faded, left the level or met the ground.
-bool advance(BloodParticle& drop, double f, const std::uint8_t* level) {
+bool advance(BloodParticle& drop, double f, const LevelMap& level) {
     drop.x += f * drop.vx;
     drop.y -= f * drop.vy;
     drop.vy -= f * gravity;
@@ -26,7 +26,7 @@ bool advance(BloodParticle& drop, double f, const std::uint8_t* level) {
     const int cy = static_cast<int>(drop.y);
     if (cx <= 0 || cx >= LevelMap::width || cy <= 0 || cy >= LevelMap::height) return false;
     if (drop.red <= 0) return false;
-    return !isSolid(level + (static_cast<std::size_t>(cy) * LevelMap::width + cx) * 3);
+    return !groundBitAt(level, cx, cy);
 }
 
 // What a draw pass needs of the game, read once: the pixel writes could otherwise alias all of it.
@@ -84,7 +84,7 @@ void Particles::update() {
     const double f = game.speedFactor;
     // keepInPool's pass with each droplet moved in registers and stored once, where it stays: updating the
     // record in place and then moving it made every move wait for the stores just done.
-    const std::uint8_t* level = game.levelMap->picture.bytes.get();
+    const LevelMap& level = *game.levelMap;
     int kept = 0;
     for (int i = 0; i < count; ++i) {
         BloodParticle drop = records[i];

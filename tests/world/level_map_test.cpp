@@ -294,4 +294,39 @@ TEST_F(LevelMapTest, ScorchNeverTouchesTheOuterFrame) {
     EXPECT_EQ(pixelAt(map.picture, 1515, 1131), (Rgb{42, 42, 42}));
 }
 
+// --- ground bits ---
+
+// Every pixel's bit against the rule itself.
+void expectGroundBitsMatchThePicture(const LevelMap& map, const char* after) {
+    for (int y = 0; y < LevelMap::height; ++y) {
+        for (int x = 0; x < LevelMap::width; ++x) {
+            ASSERT_EQ(groundBitAt(map, x, y), solidAt(map, x, y)) << "after " << after << " at " << x << ", " << y;
+        }
+    }
+}
+
+TEST_F(LevelMapTest, GroundBitsFollowThePictureThroughLoadingAndScorching) {
+    // Channel sums close around the threshold, so that both the blur and the scorch move pixels across it.
+    std::mt19937 colours(5);
+    std::uniform_int_distribution<int> channels(0, 90);
+    auto channel = [&] { return static_cast<std::uint8_t>(channels(colours)); };
+    LevelMap& map = load([&](int, int) { return Rgb{channel(), channel(), channel()}; });
+    expectGroundBitsMatchThePicture(map, "loading");
+    const int scorches[][3] = {{500, 600, 40}, {0, 0, 200}, {1530, 1150, 200}, {63, 300, 3}, {700, 700, 1}};
+    for (const auto& s : scorches) scorch(s[0], s[1], s[2]);
+    expectGroundBitsMatchThePicture(map, "scorching");
+}
+
+TEST_F(LevelMapTest, RefreshingGroundBitsTakesAnyRectangle) {
+    LevelMap& map = load(air);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1535, 1151}, std::pair{64, 500}, std::pair{127, 501}}) {
+        setPixel(map.picture, x, y, white);
+    }
+    map.refreshGroundBits(-100, -100, 0, 0);        // clamped onto the picture's corner
+    map.refreshGroundBits(1535, 1151, 5000, 5000);  // and the opposite one
+    map.refreshGroundBits(64, 500, 127, 501);       // one whole word in each of two rows
+    map.refreshGroundBits(900, 900, 800, 800);      // empty: nothing to make
+    expectGroundBitsMatchThePicture(map, "refreshing");
+}
+
 }  // namespace

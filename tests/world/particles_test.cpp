@@ -43,6 +43,7 @@ protected:
         p[0] = c.blue;
         p[1] = c.green;
         p[2] = c.red;
+        game.levelMap->refreshGroundBits(x, y, x, y);
     }
     static std::uint8_t& screenRed(int x, int y) { return game.screen->bytes[screenOffset(x, y) + 2]; }
 
@@ -304,6 +305,8 @@ TEST_F(BloodDroplets, StainsFollowTheDrawnChancesInPoolOrder) {
         EXPECT_EQ(p[0], 0);
     }
     EXPECT_GT(stains, 0);
+    // The sequence goes on after the pass's last draw.
+    EXPECT_EQ(randomNumber(), std::rand());
 }
 
 TEST_F(BloodDroplets, StainsOnlyDarkAirAndOnlyWithBloodOn) {
