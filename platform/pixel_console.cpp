@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
@@ -30,11 +32,22 @@ Keyboard& keyboard() {
 // Chosen once, before the video layer starts.
 bool framesThroughSurface = true;
 
+// SDL falls back on drivers that draw into memory when no X or Wayland display answers; the game would then
+// run with no window anyone can see, so only a player who asks for one of those gets it.
+bool shownNowhere(const char* driver) {
+    if (std::getenv("SDL_VIDEODRIVER")) return false;
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 void ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
     framesThroughSurface = presentThroughSurface();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
+    }
+    if (shownNowhere(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw DynamicError("could not open the display: no X or Wayland display answered");
     }
     watchDisplayLoss();
 }

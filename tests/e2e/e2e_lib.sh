@@ -33,7 +33,9 @@ e2e_cleanup() {
         for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
     done
+    # Waited for: a server still ending removes its display's socket, maybe under the next one of that number.
     kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$display_file" "$scratch"
 }
 trap e2e_cleanup EXIT
