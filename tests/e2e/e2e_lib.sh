@@ -21,9 +21,10 @@ step() { echo "e2e ${e2e_name}: $*"; }
 fail() { echo "e2e ${e2e_name}: FAILED: $*"; exit 1; }
 
 # Twice the menu size, so the full-screen frame fills the screen at a whole scale without borders;
-# a script may set e2e_screen to another size.
+# a script may set e2e_screen to another size. Without -noreset the server starts afresh whenever its last
+# client leaves (the game's own probe of the display, an xdotool query), refusing whoever connects meanwhile.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "${e2e_screen:-1280x800x24}" -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${e2e_screen:-1280x800x24}" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 game_pids=()
 # The games go before their X server, and for good: a game that loses its display may never end.
@@ -33,7 +34,7 @@ e2e_cleanup() {
         for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
     done
-    # Waited for: a server still ending removes its display's socket, maybe under the next one of that number.
+    # Waited for, so that no server outlives its script.
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
     rm -rf "$display_file" "$scratch"
