@@ -21,8 +21,8 @@ step() { echo "e2e ${e2e_name}: $*"; }
 fail() { echo "e2e ${e2e_name}: FAILED: $*"; exit 1; }
 
 # Twice the menu size, so the full-screen frame fills the screen at a whole scale without borders;
-# a script may set e2e_screen to another size. Without -noreset the server starts afresh whenever its last
-# client leaves (the game's own probe of the display, an xdotool query), refusing whoever connects meanwhile.
+# a script may set e2e_screen to another size. -noreset: else the server starts afresh whenever its last
+# client leaves (the game's own probe of the display, an xdotool query) and refuses whoever connects meanwhile.
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "${e2e_screen:-1280x800x24}" -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
