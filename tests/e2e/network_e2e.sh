@@ -5,7 +5,7 @@
 # Usage: network_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 e2e_name=network
 source "$(dirname "$0")/e2e_lib.sh"
-port=42199
+port=${KELVO_TEST_PORT:-42199}
 
 # focus PID: that game's window alone is shown (the other game's is unmapped: both fill the screen) and
 # takes the keys, for the presses and shots that follow.
