@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 namespace {
 

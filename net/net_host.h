@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "app/command_line.h"
 #include "match/frame_input.h"
 #include "net/enet_io.h"
 #include "net/lockstep_buffer.h"
 #include "net/protocol.h"
-#include "shell/command_line.h"
 
 struct HostConfig {
     std::string bind;  // empty: every address

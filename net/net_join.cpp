@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "shell/command_line.h"
+#include "app/command_line.h"
 
 namespace {
 

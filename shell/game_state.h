@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "frontend/menu_message.h"
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
-#include "shell/command_line.h"
 #include "shell/light.h"
 #include "shell/random_sequence.h"
 
