@@ -65,7 +65,7 @@ void FrameLoop::begin() {
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
 void FrameLoop::runFrame(const FrameInput& input) {
-    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    if (input.quit) quitRequested = 1;
     game.speedFactor = input.speedFactor;
     game.bots->updateBots();
     humanPasses(input);
@@ -86,7 +86,7 @@ void FrameLoop::humanPasses(const FrameInput& input) {
         Player* human = game.humans[i].get();
         if (!human) continue;
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
-        viewPass(i);
+        viewPass(i, input.showKeys);
         if (i == game.ownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
     }
@@ -94,7 +94,7 @@ void FrameLoop::humanPasses(const FrameInput& input) {
 
 // Every human's pass draws its whole view, also on a machine that shows another one: drawing advances the
 // items and draws from the random sequence, which every machine of a network match must do alike.
-void FrameLoop::viewPass(int human) {
+void FrameLoop::viewPass(int human, bool showKeys) {
     Player& viewer = *game.humans[human];
     viewer.placeCamera();
     viewer.update();
@@ -124,7 +124,7 @@ void FrameLoop::viewPass(int human) {
     }
     // A network machine's one human plays as player one, on its keys or pad.
     const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
-    if (liveKeys && ownView && platform::keyDown(vk::f1)) {
+    if (showKeys && ownView) {
         const int player = game.ownHuman >= 0 ? 0 : human;
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);

@@ -9,8 +9,9 @@
 
 class Player;
 
-// One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
-// advances the world, plays the frame's sounds, follows the measured frame rate and presents.
+// The frames of one match, from its first to the final table, as playMatch runs them. Each frame steps the
+// bots, draws one view per human, advances the world, plays the frame's sounds, follows the measured frame
+// rate and presents.
 class FrameLoop {
 public:
     FrameLoop();
@@ -19,7 +20,8 @@ public:
     // a measured, paced match starts at speedFactor 1.
     void begin();
     bool running() const;
-    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from; its
+    // Escape ends the match after the frame, its F1 shows the key cards.
     void runFrame(const FrameInput& input);
     // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on, and a
     // player's pad pulled out holds it until a pad is plugged in. While it holds, the frame shown stays with
@@ -45,13 +47,12 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
-    bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
     bool paused = false;
     bool spaceHeldAtTable = false;
 
 private:
     void humanPasses(const FrameInput& input);
-    void viewPass(int human);
+    void viewPass(int human, bool showKeys);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
