@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/name_list.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 #include "tools/levelcheck/level_check.h"
 
