@@ -48,6 +48,7 @@ struct PixelTables {
 
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
 struct GameState {
+    // Defined in app/, which sees every type the fields hold.
     GameState();
     ~GameState();
 
