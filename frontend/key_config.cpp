@@ -1,5 +1,6 @@
 #include "frontend/key_config.h"
 
+#include "input/controls.h"
 #include "input/key_clash.h"
 #include "input/menu_pad.h"
 #include "input/key_names.h"

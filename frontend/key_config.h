@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "frontend/menu_screen.h"
 #include "input/input_devices.h"
 #include "input/key_clash.h"

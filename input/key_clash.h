@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "input/pad_bindings.h"
 
 // Slots of one human's six, one bit each in controlSlots order, whose bindings a check looks at.

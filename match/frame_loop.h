@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
 #include "platform/timer.h"
@@ -21,6 +21,10 @@ public:
     bool running() const;
     // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
     void runFrame(const FrameInput& input);
+    // The same frame's every change to the match, with the same draws from the random sequence in the
+    // same order, without writing a view pixel, sounding, pacing or presenting: a frame run again to
+    // catch up (a rollback, a seek in a replay).
+    void simulateFrame(const FrameInput& input);
     // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on, and a
     // player's pad pulled out holds it until a pad is plugged in. While it holds, the frame shown stays with
     // "paused" or a note asking for the pad over it, nothing moves or sounds, the frame timer is held (so
@@ -50,8 +54,13 @@ public:
     bool leaveKeyHeldAtTable = false;
 
 private:
-    void humanPasses(const FrameInput& input);
-    void viewPass(int human);
+    void stepMatch(const FrameInput& input, bool drawn);
+    void humanPasses(const FrameInput& input, bool drawn);
+    // One human's pass: its changes to the match and, when drawn, its view in the screen.
+    void viewPass(int human, bool drawn);
+    void placeFighters(int viewer);
+    void drawFighters(int viewer) const;
+    void drawOverlays(int human);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;

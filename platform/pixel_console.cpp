@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
@@ -30,6 +31,7 @@ Keyboard& keyboard() {
 }
 
 // Chosen once, before the video layer starts.
+std::optional<Presentation> chosenPresentation;
 bool framesThroughSurface = true;
 
 // SDL falls back on drivers that draw into memory when no X or Wayland display answers; the game would then
@@ -41,7 +43,9 @@ bool shownNowhere(const char* driver) {
 
 void ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    framesThroughSurface = presentThroughSurface();
+    if (!chosenPresentation) chosenPresentation = settledPresentation();
+    if (!chosenPresentation) chosenPresentation = askDisplay();
+    framesThroughSurface = chosenPresentation.value_or(Presentation::surface) == Presentation::surface;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
     }
@@ -241,6 +245,10 @@ int PixelConsole::readKey() {
     Keyboard& keys = keyboard();
     if (keys.presses.empty()) return 0;
     return keys.presses.pop();
+}
+
+void choosePresentation(Presentation presentation) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) chosenPresentation = presentation;
 }
 
 PixelConsole& console() {
