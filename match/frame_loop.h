@@ -35,7 +35,7 @@ public:
     bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
-    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
+    // Waits for a press of Space or Enter, then releases the scoreboard. One already held when the table
     // appeared (player two's fire key) has to be let go first.
     void finish();
 
@@ -52,7 +52,7 @@ public:
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
     bool paused = false;
-    bool spaceHeldAtTable = false;
+    bool leaveKeyHeldAtTable = false;
 
 private:
     void stepMatch(const FrameInput& input, bool drawn);

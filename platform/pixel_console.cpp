@@ -22,7 +22,7 @@ namespace {
 
 struct Keyboard {
     PressRing<int, 64> presses;
-    std::array<int, vk::count> downCount{};  // two physical keys may share one virtual key
+    std::array<int, vk::count> downCount{};  // both Enters share one virtual key
 };
 
 Keyboard& keyboard() {
@@ -293,7 +293,9 @@ bool keyDown(int virtualKey) {
 
 bool keyHeld(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= vk::count) return false;
-    return keyboard().downCount[virtualKey] > 0;
+    const std::array<int, vk::count>& down = keyboard().downCount;
+    if (vk::eitherSide(virtualKey)) return down[vk::leftSideOf(virtualKey)] > 0 || down[vk::rightSideOf(virtualKey)] > 0;
+    return down[virtualKey] > 0;
 }
 
 void discardKeyPresses() { keyboard().presses.clear(); }
