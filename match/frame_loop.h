@@ -52,6 +52,8 @@ public:
     bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
     bool paused = false;
     bool spaceHeldAtTable = false;
+    // Steers the fighters of humans who left a network match; its chances are part of the match's state.
+    Autopilot formerHumans;
 
 private:
     void stepMatch(const FrameInput& input, bool drawn);
@@ -76,7 +78,6 @@ private:
     void drawPadGone(int human);
 
     FramePacer pacer;
-    Autopilot formerHumans;  // steers the fighters of humans who left a network match
     bool held = false;
     int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };
