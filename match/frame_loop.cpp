@@ -33,6 +33,9 @@ constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
 
+// Space, or Enter as on every menu.
+bool leaveKeyDown() { return platform::keyDown(vk::space) || platform::keyDown(vk::enter); }
+
 void blackenBorder(Image& picture) {
     const int rowBytes = picture.width * 3;
     std::uint8_t* bytes = picture.bytes.get();
@@ -296,13 +299,13 @@ void FrameLoop::showEndScreen() {
     if (game.ownHuman >= 0) game.screen->copyTo(ownView);
     if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
-    spaceHeldAtTable = platform::keyDown(vk::space);
+    leaveKeyHeldAtTable = leaveKeyDown();
 }
 
 void FrameLoop::finish() {
-    bool released = !spaceHeldAtTable;
+    bool released = !leaveKeyHeldAtTable;
     for (;;) {
-        const bool down = platform::keyDown(vk::space);
+        const bool down = leaveKeyDown();
         if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
         if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);

@@ -33,7 +33,7 @@ public:
     bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
-    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
+    // Waits for a press of Space or Enter, then releases the scoreboard. One already held when the table
     // appeared (player two's fire key) has to be let go first.
     void finish();
 
@@ -51,7 +51,7 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
     bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
     bool paused = false;
-    bool spaceHeldAtTable = false;
+    bool leaveKeyHeldAtTable = false;
     // Steers the fighters of humans who left a network match; its chances are part of the match's state.
     Autopilot formerHumans;
 
