@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "input/pad_binding_text.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
+#include "shell/plain_file.h"
 #include "shell/xdg_folders.h"
 
 namespace {
@@ -277,15 +277,22 @@ void SettingsFile::load() {
         return;
     }
     path = folder / "kelvo" / "settings.ini";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    std::string text(longestFile + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > longestFile) {
-        std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
-                     path.c_str());
-        held.clear();
+    removeStaleTemporaryFiles(path);
+    std::string text, fault;
+    const FileRead read = readPlainFile(path.string(), longestFile, text, fault);
+    if (read != FileRead::whole) {
+        if (read == FileRead::missing) return;
+        if (read == FileRead::tooLarge) {
+            std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
+                         path.c_str());
+            // Written whole at the next save.
+            held.clear();
+            return;
+        }
+        // Something that is not a file of ours stays as it is.
+        std::fprintf(stderr, "kelvo: %s %s; the defaults are used and settings are not kept\n", path.c_str(),
+                     fault.c_str());
+        enabled = false;
         return;
     }
     const SettingsReading reading = applySettingsText(text, path.string());

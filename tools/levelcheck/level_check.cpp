@@ -14,6 +14,7 @@
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/plain_file.h"
 #include "tools/levelcheck/reach_search.h"
 #include "tools/png_file.h"
 #include "world/item_set.h"
@@ -106,9 +107,8 @@ private:
     }
 
     std::unique_ptr<LevelDescription> readDescription() {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(description, error)) {
-            fault(description, "", "is missing or not a plain file");
+        if (const std::string kind = plainFileFault(description); !kind.empty()) {
+            fault(description, "", kind);
             return nullptr;
         }
         try {

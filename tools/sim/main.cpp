@@ -226,5 +226,9 @@ int main(int argc, char** argv) {
     } catch (const platform::DynamicError& failure) {
         std::cerr << "kelvo-sim: " << failure.what() << "\n";
         return 1;
+    } catch (const platform::QuitRequested&) {
+        // SIGINT or SIGTERM: the run ends unfinished, its files closed on the way out.
+        std::cerr << "kelvo-sim: stopped by a quit signal before the end\n";
+        return 1;
     }
 }
