@@ -3,11 +3,11 @@
 #include <string>
 
 #include "frontend/list_selection.h"
-#include "frontend/name_list.h"
 #include "frontend/network_lobby.h"
 #include "platform/key_codes.h"
 #include "replay/recorded_match.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "frontend/key_config.h"
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "shell/game_state.h"

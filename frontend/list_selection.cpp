@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "frontend/name_list.h"
 #include "platform/key_codes.h"
+#include "shell/name_list.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "fighters/controls.h"
 #include "frontend/bot_roster.h"
 #include "frontend/key_config.h"
 #include "frontend/key_legend.h"
 #include "frontend/list_selection.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "shell/game_state.h"
 
 // Everything a frame takes from outside the match: the speed factor and each human's six actions, in human

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
 #include "platform/timer.h"

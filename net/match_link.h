@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
 

@@ -1,7 +1,6 @@
 #include "net/network_match.h"
 
-#include "fighters/controls.h"
-#include "frontend/name_list.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "match/frame_loop.h"
 #include "match/kept_settings.h"
@@ -11,6 +10,7 @@
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "frontend/name_list.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "match/match_start.h"
@@ -15,6 +14,7 @@
 #include "replay/replay_folder.h"
 #include "replay/replay_recorder.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 #include "shell/random.h"
 
 void startRecording(ReplayRecorder& recorder, const MatchStart& start) {

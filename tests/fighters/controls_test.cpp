@@ -1,4 +1,4 @@
-#include "fighters/controls.h"
+#include "fighters/player_actions.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -18,17 +18,17 @@
 #include <utility>
 #include <vector>
 
-#include "fighters/controls.h"
+#include "app/startup.h"
 #include "frontend/menu_font.h"
-#include "frontend/name_list.h"
+#include "input/controls.h"
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/sound_library.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
 #include "shell/glyphs.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 
 namespace menu_test {

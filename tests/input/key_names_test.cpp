@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "platform/key_codes.h"
 #include "platform/key_map.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "frontend/name_list.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 #include "tools/levelcheck/level_check.h"
 

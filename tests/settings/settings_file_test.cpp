@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "fighters/controls.h"
-#include "frontend/name_list.h"
+#include "app/startup.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
+#include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
 #include "support/hostile_files.h"

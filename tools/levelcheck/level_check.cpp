@@ -6,7 +6,6 @@
 
 #include "audio/sound_bank.h"
 #include "fighters/player.h"
-#include "frontend/name_list.h"
 #include "frontend/own_entries.h"
 #include "match/level_description.h"
 #include "match/play_match.h"
@@ -14,6 +13,7 @@
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/name_list.h"
 #include "shell/plain_file.h"
 #include "tools/levelcheck/reach_search.h"
 #include "tools/png_file.h"

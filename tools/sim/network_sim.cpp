@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "fighters/player.h"
-#include "frontend/name_list.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "match/play_match.h"
 #include "net/content_hash.h"
 #include "net/network_match.h"
+#include "shell/name_list.h"
 
 namespace {
 

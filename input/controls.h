@@ -4,8 +4,6 @@
 
 #include "platform/key_codes.h"
 
-class Player;
-
 // One human's six key bindings, as virtual-key codes.
 class Controls {
 public:
@@ -65,7 +63,3 @@ struct Actions {
 
 // The six bound keys as they are down now.
 Actions readKeys(const Controls& controls);
-// Turns a frame's actions into the player's ControlState: right beats left, a weapon change acts once per press.
-void applyActions(Player& player, Actions actions);
-// Samples the six keys into the player's ControlState.
-void readControls(Player& player, const Controls& controls);
