@@ -7,8 +7,8 @@
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
-#include "shell/plain_file.h"
 #include "shell/game_state.h"
 #include "shell/random.h"
 #include "world/item_set.h"
@@ -37,7 +37,7 @@ void checkLength(const std::string& skinPath, const std::string& word, const cha
 
 Player::SkinFile Player::readSkinFile(const std::string& path) {
     std::string text, fault;
-    if (!readWholePlainFile(contentPath(path), longestSkinFile, text, fault)) {
+    if (!platform::readWholePlainFile(contentPath(path), longestSkinFile, text, fault)) {
         throw platform::DynamicError("skin file " + path + " " + fault);
     }
     std::istringstream file(text);

@@ -6,11 +6,11 @@
 #include "fighters/player.h"
 #include "match/level_description.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "platform/sound_library.h"
 #include "shell/content_folder.h"
 #include "shell/image.h"
 #include "shell/name_list.h"
-#include "shell/plain_file.h"
 #include "shell/xdg_folders.h"
 
 namespace {
@@ -33,13 +33,13 @@ std::string namedFileFault(const std::string& word, const std::string& namingFil
     if (!staysInsideFolder(word)) {
         return fileName + " names its " + what + " " + word + " outside its folder and the game's base/";
     }
-    const std::string fault = plainFileFault(pathNamedIn(word, namingFile));
+    const std::string fault = platform::plainFileFault(pathNamedIn(word, namingFile));
     return fault.empty() ? "" : fileName + " names its " + what + " " + word + ", which " + fault;
 }
 
 // A description that is not a plain file (a pipe, a device) is not opened at all.
 std::string descriptionFault(const std::string& file) {
-    const std::string fault = plainFileFault(file);
+    const std::string fault = platform::plainFileFault(file);
     return fault.empty() ? "" : std::filesystem::path(file).filename().string() + " " + fault;
 }
 

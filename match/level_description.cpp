@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
-#include "shell/plain_file.h"
 #include "shell/shown_word.h"
 
 namespace {
@@ -26,7 +26,7 @@ class WordReader {
 public:
     explicit WordReader(const std::string& path) : path(path) {
         std::string text, fault;
-        if (!readWholePlainFile(contentPath(path), longestFile, text, fault)) fail(fault);
+        if (!platform::readWholePlainFile(contentPath(path), longestFile, text, fault)) fail(fault);
         file.str(std::move(text));
     }
 

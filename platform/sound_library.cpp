@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/plain_file.h"
+#include "platform/plain_file.h"
 
 namespace platform {
 

@@ -10,11 +10,11 @@
 #include "match/level_description.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "replay/replay_format.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
-#include "shell/plain_file.h"
 #include "world/level_map.h"
 #include "world/scoreboard.h"
 
@@ -27,10 +27,10 @@ constexpr std::size_t largestFile = 16u << 20;
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     std::string text, fault;
-    switch (readPlainFile(path, largestFile, text, fault)) {
-        case FileRead::whole: break;
-        case FileRead::tooLarge: error = path + " is too large to be a replay"; return false;
-        case FileRead::unreadable: error = path + " " + fault; return false;
+    switch (platform::readPlainFile(path, largestFile, text, fault)) {
+        case platform::FileRead::whole: break;
+        case platform::FileRead::tooLarge: error = path + " is too large to be a replay"; return false;
+        case platform::FileRead::unreadable: error = path + " " + fault; return false;
         default: error = "cannot open " + path + ": it " + fault; return false;
     }
     bytes.assign(text.begin(), text.end());

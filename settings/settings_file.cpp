@@ -11,10 +11,10 @@
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "input/pad_binding_text.h"
+#include "platform/plain_file.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
-#include "shell/plain_file.h"
 #include "shell/xdg_folders.h"
 
 namespace {
@@ -279,10 +279,10 @@ void SettingsFile::load() {
     path = folder / "kelvo" / "settings.ini";
     removeStaleTemporaryFiles(path);
     std::string text, fault;
-    const FileRead read = readPlainFile(path.string(), longestFile, text, fault);
-    if (read != FileRead::whole) {
-        if (read == FileRead::missing) return;
-        if (read == FileRead::tooLarge) {
+    const platform::FileRead read = platform::readPlainFile(path.string(), longestFile, text, fault);
+    if (read != platform::FileRead::whole) {
+        if (read == platform::FileRead::missing) return;
+        if (read == platform::FileRead::tooLarge) {
             std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
                          path.c_str());
             // Written whole at the next save.

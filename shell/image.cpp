@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
-#include "shell/plain_file.h"
 #include "shell/random.h"
 
 namespace {
@@ -20,7 +20,7 @@ Image::Image(int width, int height)
 
 Image::Image(int width, int height, const std::string& path) : Image(width, height) {
     // A folder or a device would read as a black picture, or never end: only a regular file is a picture.
-    PlainFile file;
+    platform::PlainFile file;
     std::string fault;
     if (!file.open(contentPath(path), fault)) throw platform::DynamicError("could not load image " + path);
     unsigned char header[bmpHeaderBytes];
@@ -37,7 +37,7 @@ Image::Image(int width, int height, const std::string& path) : Image(width, heig
 
 std::string pictureFault(const std::string& path, int width, int height) {
     // Only a plain file: opening a pipe or a device by that name could wait for ever.
-    PlainFile file;
+    platform::PlainFile file;
     std::string fault;
     if (!file.open(contentPath(path), fault)) return fault;
     unsigned char header[bmpHeaderBytes] = {};

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
-#include "shell/plain_file.h"
 #include "shell/shown_word.h"
 
 namespace {
@@ -73,7 +73,7 @@ void copyWord(std::array<char, N>& field, const std::string& word) {
 NameList::NameList(const std::string& path, int cellWidth, int cellHeight)
     : cellWidth(cellWidth), cellHeight(cellHeight) {
     std::string text, fault;
-    if (!readWholePlainFile(contentPath(path), longestFile, text, fault)) fail(path, fault);
+    if (!platform::readWholePlainFile(contentPath(path), longestFile, text, fault)) fail(path, fault);
     std::istringstream in(text);
     const int wanted = readCount(in, path);
     const std::vector<Record> records = readRecords(in, path, wanted);

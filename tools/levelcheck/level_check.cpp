@@ -10,11 +10,11 @@
 #include "match/level_description.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
 #include "shell/name_list.h"
-#include "shell/plain_file.h"
 #include "tools/levelcheck/reach_search.h"
 #include "tools/png_file.h"
 #include "world/item_set.h"
@@ -107,7 +107,7 @@ private:
     }
 
     std::unique_ptr<LevelDescription> readDescription() {
-        if (const std::string kind = plainFileFault(description); !kind.empty()) {
+        if (const std::string kind = platform::plainFileFault(description); !kind.empty()) {
             fault(description, "", kind);
             return nullptr;
         }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace platform {
+
 // Files from outside are opened only when they are regular files: a FIFO would block the open for ever,
 // and a folder or a device would read as nonsense or never end. Reads use read(2), whose errors come back
 // as a fault instead of an exception.
@@ -42,3 +44,5 @@ inline bool readWholePlainFile(const std::string& path, std::size_t limit, std::
 
 // A size as the faults say it: "64 KB", "2 MB".
 std::string sizeText(std::size_t bytes);
+
+}  // namespace platform

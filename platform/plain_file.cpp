@@ -1,4 +1,4 @@
-#include "shell/plain_file.h"
+#include "platform/plain_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace platform {
 
 namespace {
 
@@ -116,3 +118,5 @@ std::string sizeText(std::size_t bytes) {
     if (bytes >= kilobyte && bytes % kilobyte == 0) return std::to_string(bytes / kilobyte) + " KB";
     return std::to_string(bytes) + " bytes";
 }
+
+}  // namespace platform
