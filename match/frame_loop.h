@@ -53,6 +53,8 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
     bool paused = false;
     bool leaveKeyHeldAtTable = false;
+    // Steers the fighters of humans who left a network match; its chances are part of the match's state.
+    Autopilot formerHumans;
 
 private:
     void stepMatch(const FrameInput& input, bool drawn);
@@ -77,7 +79,6 @@ private:
     void drawPadGone(int human);
 
     FramePacer pacer;
-    Autopilot formerHumans;  // steers the fighters of humans who left a network match
     bool held = false;
     int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };
