@@ -9,6 +9,7 @@
 #include "platform/dynamic_error.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
+#include "replay/watch_replay.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 
@@ -60,6 +61,8 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
     }
 
     std::string stopped;
+    std::string replayPath;
+    bool again = false;
     {
         // Every machine records the match it plays, so that a desync can be played again and compared.
         ReplayRecorder recorder;
@@ -85,10 +88,12 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
         }
         link.recorder = nullptr;
         recorder.finish();
-        loop.showEndScreen();
-        loop.finish();
+        loop.showEndScreen(recordedWhole(recorder));
+        again = loop.finish();
+        replayPath = recorder.path();
     }
 
     leaveMatch();
+    if (again) watchAgain(replayPath);
     return stopped;
 }

@@ -13,6 +13,7 @@
 #include "platform/timer.h"
 #include "replay/replay_folder.h"
 #include "replay/replay_recorder.h"
+#include "replay/watch_replay.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 #include "shell/random.h"
@@ -34,6 +35,10 @@ void startRecording(ReplayRecorder& recorder, const MatchStart& start) {
     replayFolder::keepNewest(folder, replayFolder::kept - 1);
     const std::string levelName = game.levelList->entries[start.levelIndex].name.data();
     recorder.open(replayFolder::newReplayPath(folder, levelName, std::time(nullptr)).string(), start);
+}
+
+bool recordedWhole(const ReplayRecorder& recorder) {
+    return !recorder.path().empty() && !recorder.writeFailed() && std::filesystem::exists(recorder.path());
 }
 
 void playRecordedMatch() {
@@ -60,9 +65,10 @@ void playRecordedMatch() {
         loop.runFrame(input);
     }
     recorder.finish();
-    loop.showEndScreen();
-    loop.finish();
+    loop.showEndScreen(recordedWhole(recorder));
+    const bool again = loop.finish();
     // The next match's seed comes from where this one's sequence ended, once the match is over.
     game.nextMatchSeed = static_cast<unsigned>(randomBelow(INT_MAX));
     leaveMatch();
+    if (again) watchAgain(recorder.path());
 }

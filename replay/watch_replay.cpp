@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <vector>
 
+#include "input/input_devices.h"
 #include "match/frame_loop.h"
 #include "match/kept_settings.h"
 #include "match/play_match.h"
@@ -12,7 +14,11 @@
 #include "platform/pixel_console.h"
 #include "platform/timer.h"
 #include "replay/replay_file.h"
+#include "replay/replay_seeker.h"
+#include "replay/watch_bar.h"
+#include "shell/display.h"
 #include "shell/game_state.h"
+#include "world/game_font.h"
 #include "world/scoreboard.h"
 
 namespace {
@@ -21,27 +27,9 @@ constexpr double slowest = 1.0 / 8.0;
 constexpr double fastest = 8.0;
 constexpr double pollSeconds = 0.01;
 constexpr double longestLag = 0.25;  // a slower machine catches up this far, then plays on from now
-constexpr int pauseKey = vk::letterA + ('P' - 'A');
-
-// What the watcher asks for, from the key presses since the last look.
-struct WatchControls {
-    double speed = 1.0;
-    bool paused = false;
-    bool leaving = false;
-
-    void readPresses() {
-        platform::PixelConsole& keys = platform::console();
-        while (keys.keyWaiting()) {
-            switch (keys.readKey()) {
-                case vk::escape: leaving = true; break;
-                case pauseKey: paused = !paused; break;
-                case vk::left: speed = std::max(slowest, speed / 2.0); break;
-                case vk::right: speed = std::min(fastest, speed * 2.0); break;
-                default: break;
-            }
-        }
-    }
-};
+constexpr double barShownSeconds = 3.0;
+constexpr double seekStepSeconds = 5.0;
+constexpr int pauseKey = vk::letterP;
 
 // A recorded frame of speed factor s took s / targetRate seconds of play; watching keeps that pace.
 class RecordedPace {
@@ -58,6 +46,134 @@ private:
     double due = platform::nowSeconds();
 };
 
+// The views a replay can show: each human's alone, and at one keyboard of two both side by side first.
+std::vector<int> viewsOf(const MatchStart& start) {
+    std::vector<int> views;
+    if (start.ownHuman < 0 && start.humanCount == 2) views.push_back(-1);
+    for (int human = 0; human < start.humanCount; ++human) views.push_back(human);
+    return views;
+}
+
+// Copies the frame into the display's picture, each pixel doubled when the frame is half its size.
+void fitInto(const Image& frame, Image& shown) {
+    if (frame.width == shown.width) {
+        frame.copyTo(shown);
+        return;
+    }
+    const std::uint8_t* source = frame.bytes.get();
+    std::uint8_t* target = shown.bytes.get();
+    for (int y = 0; y < shown.height; ++y) {
+        const std::uint8_t* row = source + static_cast<std::size_t>(y / 2) * frame.width * 3;
+        std::uint8_t* out = target + static_cast<std::size_t>(y) * shown.width * 3;
+        for (int x = 0; x < shown.width; ++x) std::copy_n(row + 3 * (x / 2), 3, out + 3 * x);
+    }
+}
+
+// Plays a replay in the window with the bar and the watcher's keys, up to its end or until Escape.
+class ReplayWatcher {
+public:
+    explicit ReplayWatcher(const ReplayFile& replay)
+        : replay(replay), seeker(replay), shown(game.displayWidth, game.displayHeight), views(viewsOf(replay.start)) {
+        seeker.presents = false;
+        seeker.loop().presents = false;
+        view = static_cast<int>(std::find(views.begin(), views.end(), seeker.shownHuman) - views.begin());
+    }
+
+    // True when the watcher left before the end.
+    bool play() {
+        lastKey = platform::nowSeconds();
+        while (!leaving) {
+            readPresses();
+            if (leaving || seeker.atEnd()) break;
+            if (paused) {
+                show();
+                platform::sleepSeconds(pollSeconds);
+                pace.restart();
+                continue;
+            }
+            const float speedFactor = replay.frames[static_cast<std::size_t>(seeker.frame())].speedFactor;
+            seeker.runFrame();
+            show();
+            pace.wait(speedFactor, speed);
+        }
+        return leaving || seeker.loop().quitRequested == 1;
+    }
+
+    void showEnd() {
+        seeker.loop().shownHuman = replay.start.ownHuman;
+        seeker.loop().showEndScreen();
+    }
+
+private:
+    void readPresses() {
+        platform::PixelConsole& keys = platform::console();
+        int code = 0;
+        while (keys.keyWaiting()) act(keys.readKey());
+        while (game.devices->menuPad.nextPress(code)) act(code);
+    }
+
+    void act(int code) {
+        lastKey = platform::nowSeconds();
+        switch (code) {
+            case vk::escape: leaving = true; break;
+            case vk::space:
+            case pauseKey: paused = !paused; break;
+            case vk::up: speed = std::min(fastest, speed * 2.0); break;
+            case vk::down: speed = std::max(slowest, speed / 2.0); break;
+            case vk::left: seekBy(-seekStepSeconds); break;
+            case vk::right: seekBy(seekStepSeconds); break;
+            case vk::home: seekTo(0); break;
+            case vk::tab: nextView(); break;
+            default:
+                if (code >= vk::digit0 && code <= vk::digit0 + 9) {
+                    seekTo(seeker.frameAt(seeker.totalSeconds() * (code - vk::digit0) / 10.0));
+                }
+                break;
+        }
+    }
+
+    void seekBy(double seconds) { seekTo(seeker.frameAt(seeker.secondsAt(seeker.frame()) + seconds)); }
+
+    void seekTo(int frame) {
+        // The frame shown is the last one run, so at least one runs.
+        seeker.seekTo(std::max(frame, 1));
+        pace.restart();
+    }
+
+    void nextView() {
+        if (views.size() < 2) return;
+        view = (view + 1) % static_cast<int>(views.size());
+        seeker.shownHuman = views[static_cast<std::size_t>(view)];
+        seeker.loop().shownHuman = seeker.shownHuman;
+        // A paused frame is drawn again for the new view; a running one shows it from the next frame.
+        if (paused) {
+            const int frame = seeker.frame();
+            seeker.seekTo(frame - 1);
+            seeker.seekTo(frame);
+        }
+    }
+
+    void show() {
+        fitInto(seeker.loop().presentedFrame(), shown);
+        if (paused || platform::nowSeconds() - lastKey < barShownSeconds) {
+            drawWatchBar(shown, *game.gameFont,
+                         {seeker.secondsAt(seeker.frame()), seeker.totalSeconds(), speed, paused});
+        }
+        presentFrame(shown);
+    }
+
+    const ReplayFile& replay;
+    ReplaySeeker seeker;
+    Image shown;
+    std::vector<int> views;
+    int view = 0;
+    RecordedPace pace;
+    double speed = 1.0;
+    double lastKey = 0.0;
+    bool paused = false;
+    bool leaving = false;
+};
+
 ReplayFile playableReplay(const std::string& path) {
     std::string error;
     std::optional<ReplayFile> replay = readPlayableReplay(path, error);
@@ -69,26 +185,9 @@ ReplayFile playableReplay(const std::string& path) {
     return std::move(*replay);
 }
 
-// Plays the frames until they run out, the match ends or the watcher leaves; true when the watcher left.
-bool playFrames(const ReplayFile& replay, FrameLoop& loop) {
-    WatchControls controls;
-    RecordedPace pace;
-    for (const FrameInput& input : replay.frames) {
-        controls.readPresses();
-        while (controls.paused && !controls.leaving) {
-            platform::sleepSeconds(pollSeconds);
-            controls.readPresses();
-            pace.restart();
-        }
-        if (controls.leaving || !loop.running()) break;
-        loop.runFrame(input);
-        pace.wait(input.speedFactor, controls.speed);
-    }
-    return controls.leaving || loop.quitRequested == 1;
-}
-
 void waitForSpaceOrEscape() {
-    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape))
+    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape) &&
+           !game.devices->menuPad.pressed(vk::space) && !game.devices->menuPad.pressed(vk::escape))
         platform::sleepSeconds(pollSeconds);
 }
 
@@ -100,12 +199,21 @@ void watchReplay(const std::string& path) {
     // The frames keep the recorded pace, not the frame loop's own.
     game.pacedFrames = false;
     enterMatch(replay.start);
-    FrameLoop loop;
-    loop.begin();
-    if (!playFrames(replay, loop)) {
-        loop.showEndScreen();
-        waitForSpaceOrEscape();
+    {
+        ReplayWatcher watcher(replay);
+        if (!watcher.play()) {
+            watcher.showEnd();
+            waitForSpaceOrEscape();
+        }
     }
-    game.scoreboard.reset();
     leaveMatch();
+}
+
+void watchAgain(const std::string& path) {
+    try {
+        watchReplay(path);
+    } catch (const platform::DynamicError& error) {
+        platform::printError(error);
+        game.menuMessage.show(std::string("the replay cannot be watched: ") + error.what(), platform::nowSeconds());
+    }
 }
