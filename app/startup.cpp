@@ -19,6 +19,7 @@
 #include "shell/game_state.h"
 #include "shell/image.h"
 #include "shell/name_list.h"
+#include "shell/presentation_cache.h"
 #include "world/game_font.h"
 
 namespace {
@@ -66,6 +67,7 @@ void startUp() {
     game.screen = std::make_unique<Image>(320, 200);
     game.displayWidth = 640;
     game.displayHeight = 400;
+    choosePresentation();
     openDisplay();
     platform::soundInit(mixingRate, mixingChannels);
     game.menuSound = platform::loadSample(contentPath(sound::menuSample));

@@ -21,6 +21,10 @@ public:
     bool running() const;
     // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
     void runFrame(const FrameInput& input);
+    // The same frame's every change to the match, with the same draws from the random sequence in the
+    // same order, without writing a view pixel, sounding, pacing or presenting: a frame run again to
+    // catch up (a rollback, a seek in a replay).
+    void simulateFrame(const FrameInput& input);
     // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on, and a
     // player's pad pulled out holds it until a pad is plugged in. While it holds, the frame shown stays with
     // "paused" or a note asking for the pad over it, nothing moves or sounds, the frame timer is held (so
@@ -30,8 +34,8 @@ public:
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     // A recorded match's table offers to watch it again.
     void showEndScreen(bool offersWatchAgain = false);
-    // Waits for a press of Space (or of R where the table offers to watch again), then releases the
-    // scoreboard; true when R left it. A Space already held when the table appeared (player two's fire
+    // Waits for a press of Space or Enter (or of R where the table offers to watch again), then releases
+    // the scoreboard; true when R left it. One already held when the table appeared (player two's fire
     // key) has to be let go first.
     bool finish();
 
@@ -49,7 +53,7 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
     bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
     bool paused = false;
-    bool spaceHeldAtTable = false;
+    bool leaveKeyHeldAtTable = false;
     // A replay being watched presents its frames itself (with its bar over them), and a seek runs frames
     // that nobody sees or hears.
     bool presents = true;
@@ -60,8 +64,13 @@ public:
     bool watchAgainOffered = false;
 
 private:
-    void humanPasses(const FrameInput& input);
-    void viewPass(int human);
+    void stepMatch(const FrameInput& input, bool drawn);
+    void humanPasses(const FrameInput& input, bool drawn);
+    // One human's pass: its changes to the match and, when drawn, its view in the screen.
+    void viewPass(int human, bool drawn);
+    void placeFighters(int viewer);
+    void drawFighters(int viewer) const;
+    void drawOverlays(int human);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/command_line.h"
+#include "shell/game_identity.h"
 
 namespace {
 

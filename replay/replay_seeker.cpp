@@ -37,7 +37,12 @@ void ReplaySeeker::seekTo(int frame) {
     const bool wasAudible = audible;
     frames->presents = false;
     frames->audible = false;
-    while (next < frame && frames->running()) runFrame();
+    // Only the last frame is drawn: the views then hold it, as they would after a straight run.
+    while (next < frame - 1 && frames->running()) {
+        frames->simulateFrame(replay.frames[static_cast<std::size_t>(next)]);
+        ++next;
+    }
+    if (next < frame) runFrame();
     frames->presents = wasPresenting;
     frames->audible = wasAudible;
 }

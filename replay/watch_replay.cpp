@@ -5,11 +5,12 @@
 #include <optional>
 #include <vector>
 
-#include "input/input_devices.h"
 #include "match/frame_loop.h"
 #include "match/kept_settings.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
+#include "platform/gamepads.h"
+#include "platform/pad_codes.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/timer.h"
@@ -30,6 +31,29 @@ constexpr double longestLag = 0.25;  // a slower machine catches up this far, th
 constexpr double barShownSeconds = 3.0;
 constexpr double seekStepSeconds = 5.0;
 constexpr int pauseKey = vk::letterP;
+
+// A pad's controls as the watcher's keys: the d-pad as the arrows, A as Space, B as Escape, the right
+// shoulder as Tab.
+struct PadKey {
+    int control;
+    int key;
+};
+constexpr PadKey padKeys[] = {{pad::dpadUp, vk::up},       {pad::dpadDown, vk::down},      {pad::dpadLeft, vk::left},
+                              {pad::dpadRight, vk::right}, {pad::a, vk::space},            {pad::b, vk::escape},
+                              {pad::rightShoulder, vk::tab}};
+
+// The next pad press that stands for one of the watcher's keys.
+bool nextPadKey(int& code) {
+    platform::PadPress press;
+    while (platform::nextPadPress(press)) {
+        for (const PadKey& entry : padKeys) {
+            if (entry.control != press.control) continue;
+            code = entry.key;
+            return true;
+        }
+    }
+    return false;
+}
 
 // A recorded frame of speed factor s took s / targetRate seconds of play; watching keeps that pace.
 class RecordedPace {
@@ -109,7 +133,7 @@ private:
         platform::PixelConsole& keys = platform::console();
         int code = 0;
         while (keys.keyWaiting()) act(keys.readKey());
-        while (game.devices->menuPad.nextPress(code)) act(code);
+        while (nextPadKey(code)) act(code);
     }
 
     void act(int code) {
@@ -186,9 +210,11 @@ ReplayFile playableReplay(const std::string& path) {
 }
 
 void waitForSpaceOrEscape() {
-    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape) &&
-           !game.devices->menuPad.pressed(vk::space) && !game.devices->menuPad.pressed(vk::escape))
+    int code = 0;
+    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape)) {
+        if (nextPadKey(code) && (code == vk::space || code == vk::escape)) return;
         platform::sleepSeconds(pollSeconds);
+    }
 }
 
 }  // namespace

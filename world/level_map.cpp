@@ -119,11 +119,16 @@ void LevelMap::setCamera(int x, int y) {
     cameraY = y;
 }
 
-void LevelMap::drawView() {
+void LevelMap::clampCamera() {
     cameraX = std::clamp(cameraX, 0, width - viewWidth);
     cameraY = std::clamp(cameraY, 0, height - viewHeight);
-    const std::uint8_t* from =
-        picture.bytes.get() + static_cast<std::size_t>(cameraY) * rowBytes + 3 * cameraX;
+}
+
+void LevelMap::drawView() const {
+    // A camera not yet clamped is clamped here too: the copy never reads outside the picture.
+    const int left = std::clamp(cameraX, 0, width - viewWidth);
+    const int top = std::clamp(cameraY, 0, height - viewHeight);
+    const std::uint8_t* from = picture.bytes.get() + static_cast<std::size_t>(top) * rowBytes + 3 * left;
     std::uint8_t* screen = game.screen->bytes.get();
     for (int row = 0; row < viewHeight; ++row) {
         copyBytes(screen + screenOffset(0, row), from, viewWidth * 3);

@@ -23,8 +23,10 @@ public:
     explicit LevelMap(const std::string& path);
 
     void setCamera(int x, int y);
-    // Clamps the camera to the level and copies the view into the game's screen.
-    void drawView();
+    // Moves the camera into the level, so that the whole view lies in it.
+    void clampCamera();
+    // Copies the clamped camera's view into the game's screen.
+    void drawView() const;
     // Every write into picture calls this with the rows it touched, or the state hash misses the write.
     void markRowsChanged(int firstRow, int lastRow);
     // A write that can turn air into ground or back also calls this with the pixels it touched, or the
