@@ -71,7 +71,7 @@ void FrameLoop::begin() {
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
 void FrameLoop::runFrame(const FrameInput& input) {
-    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    if (input.quit) quitRequested = 1;
     stepMatch(input, true);
     playSounds();
     // The frame's wait belongs to its measured time.
@@ -102,7 +102,7 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
         Player* human = game.humans[i].get();
         if (!human) continue;
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
-        viewPass(i, drawn);
+        viewPass(i, drawn, input.showKeys);
         if (!drawn) continue;
         if (i == shownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
@@ -113,7 +113,7 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
 // from the random sequence, which every machine of a network match must do alike. Drawing is interleaved
 // where it reads what the pass changes next: the level before this view's scorches and stains, the items
 // before their timers run on.
-void FrameLoop::viewPass(int human, bool drawn) {
+void FrameLoop::viewPass(int human, bool drawn, bool showKeys) {
     Player& viewer = *game.humans[human];
     viewer.placeCamera();
     if (drawn) game.levelMap->drawView();
@@ -133,7 +133,7 @@ void FrameLoop::viewPass(int human, bool drawn) {
     game.arsenal->drawProjectiles();
     game.particles->draw();
     game.effects->draw();
-    drawOverlays(human);
+    drawOverlays(human, showKeys);
 }
 
 // The order of drawing: bots, the other humans, the viewer last, over everyone else.
@@ -153,7 +153,7 @@ void FrameLoop::drawFighters(int viewer) const {
     game.humans[viewer]->draw();
 }
 
-void FrameLoop::drawOverlays(int human) {
+void FrameLoop::drawOverlays(int human, bool showKeys) {
     const Player& viewer = *game.humans[human];
     if (game.nightmare == 1) {
         // The lit picture becomes the screen without a copy; the old screen, redrawn whole by the next view,
@@ -169,7 +169,7 @@ void FrameLoop::drawOverlays(int human) {
     }
     // A network machine's one human plays as player one, on its keys or pad.
     const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
-    if (liveKeys && ownView && platform::keyDown(vk::f1)) {
+    if (showKeys && ownView) {
         const int player = game.ownHuman >= 0 ? 0 : human;
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);

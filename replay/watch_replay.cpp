@@ -93,39 +93,67 @@ void fitInto(const Image& frame, Image& shown) {
     }
 }
 
-// Plays a replay in the window with the bar and the watcher's keys, up to its end or until Escape.
-class ReplayWatcher {
+ReplayFile playableReplay(const std::string& path) {
+    std::string error;
+    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
+    if (!replay) throw platform::DynamicError(error);
+    if (replay->start.humanCount == 0) {
+        throw platform::DynamicError(path + " is a match of bots only, with no view to watch");
+    }
+    if (!replay->damage.empty()) std::cerr << "kelvo: " << replay->damage << "; it plays up to there\n";
+    return std::move(*replay);
+}
+
+void waitForSpaceOrEscape() {
+    int code = 0;
+    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape)) {
+        if (nextPadKey(code) && (code == vk::space || code == vk::escape)) return;
+        platform::sleepSeconds(pollSeconds);
+    }
+}
+
+// The recorded frames at the recorded pace with the bar over them, the watcher's keys between frames, up
+// to the end (then the final table) or until the watcher leaves.
+class WatchedMatch {
 public:
-    explicit ReplayWatcher(const ReplayFile& replay)
-        : replay(replay), seeker(replay), shown(game.displayWidth, game.displayHeight), views(viewsOf(replay.start)) {
-        seeker.presents = false;
-        seeker.loop().presents = false;
-        view = static_cast<int>(std::find(views.begin(), views.end(), seeker.shownHuman) - views.begin());
-    }
+    explicit WatchedMatch(const ReplayFile& replay)
+        : replay(replay), seeker(replay), shown(1, 1), views(viewsOf(replay.start)) {}
 
-    // True when the watcher left before the end.
-    bool play() {
+    void cannotStart(const platform::DynamicError&) { throw; }
+    void started(FrameLoop& matchLoop) {
+        loop = &matchLoop;
+        seeker.attach(matchLoop);
+        // The bar goes over each frame before it is shown.
+        matchLoop.presents = false;
+        shown = Image(game.displayWidth, game.displayHeight);
+        const auto own = std::find(views.begin(), views.end(), replay.start.ownHuman);
+        view = own == views.end() ? 0 : static_cast<int>(own - views.begin());
         lastKey = platform::nowSeconds();
-        while (!leaving) {
-            readPresses();
-            if (leaving || seeker.atEnd()) break;
-            if (paused) {
-                show();
-                platform::sleepSeconds(pollSeconds);
-                pace.restart();
-                continue;
-            }
-            const float speedFactor = replay.frames[static_cast<std::size_t>(seeker.frame())].speedFactor;
-            seeker.runFrame();
-            show();
-            pace.wait(speedFactor, speed);
-        }
-        return leaving || seeker.loop().quitRequested == 1;
+        pace.restart();
     }
-
-    void showEnd() {
-        seeker.loop().shownHuman = replay.start.ownHuman;
-        seeker.loop().showEndScreen();
+    bool holds(FrameLoop&) {
+        readPresses();
+        if (!paused || leaving) return false;
+        show();
+        platform::sleepSeconds(pollSeconds);
+        pace.restart();
+        return true;
+    }
+    bool nextInput(FrameInput& input) {
+        if (leaving || seeker.atEnd()) return false;
+        input = seeker.advance();
+        input.quit = platform::keyDown(vk::escape);
+        return true;
+    }
+    void ran(FrameLoop&, const FrameInput& input) {
+        show();
+        pace.wait(input.speedFactor, speed);
+    }
+    void end(FrameLoop& matchLoop) {
+        if (leaving || matchLoop.quitRequested == 1) return;
+        matchLoop.shownHuman = replay.start.ownHuman;
+        matchLoop.showEndScreen();
+        waitForSpaceOrEscape();
     }
 
 private:
@@ -167,8 +195,7 @@ private:
     void nextView() {
         if (views.size() < 2) return;
         view = (view + 1) % static_cast<int>(views.size());
-        seeker.shownHuman = views[static_cast<std::size_t>(view)];
-        seeker.loop().shownHuman = seeker.shownHuman;
+        loop->shownHuman = views[static_cast<std::size_t>(view)];
         // A paused frame is drawn again for the new view; a running one shows it from the next frame.
         if (paused) {
             const int frame = seeker.frame();
@@ -178,7 +205,7 @@ private:
     }
 
     void show() {
-        fitInto(seeker.loop().presentedFrame(), shown);
+        fitInto(loop->presentedFrame(), shown);
         if (paused || platform::nowSeconds() - lastKey < barShownSeconds) {
             drawWatchBar(shown, *game.gameFont,
                          {seeker.secondsAt(seeker.frame()), seeker.totalSeconds(), speed, paused});
@@ -188,6 +215,7 @@ private:
 
     const ReplayFile& replay;
     ReplaySeeker seeker;
+    FrameLoop* loop = nullptr;
     Image shown;
     std::vector<int> views;
     int view = 0;
@@ -198,25 +226,6 @@ private:
     bool leaving = false;
 };
 
-ReplayFile playableReplay(const std::string& path) {
-    std::string error;
-    std::optional<ReplayFile> replay = readPlayableReplay(path, error);
-    if (!replay) throw platform::DynamicError(error);
-    if (replay->start.humanCount == 0) {
-        throw platform::DynamicError(path + " is a match of bots only, with no view to watch");
-    }
-    if (!replay->damage.empty()) std::cerr << "kelvo: " << replay->damage << "; it plays up to there\n";
-    return std::move(*replay);
-}
-
-void waitForSpaceOrEscape() {
-    int code = 0;
-    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape)) {
-        if (nextPadKey(code) && (code == vk::space || code == vk::escape)) return;
-        platform::sleepSeconds(pollSeconds);
-    }
-}
-
 }  // namespace
 
 void watchReplay(const std::string& path) {
@@ -224,15 +233,8 @@ void watchReplay(const std::string& path) {
     KeptSettings kept;
     // The frames keep the recorded pace, not the frame loop's own.
     game.pacedFrames = false;
-    enterMatch(replay.start);
-    {
-        ReplayWatcher watcher(replay);
-        if (!watcher.play()) {
-            watcher.showEnd();
-            waitForSpaceOrEscape();
-        }
-    }
-    leaveMatch();
+    WatchedMatch watched(replay);
+    playMatch(replay.start, watched);
 }
 
 void watchAgain(const std::string& path) {

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "match/play_match.h"
 #include "replay_fixture.h"
 
 namespace {
@@ -23,23 +22,19 @@ struct Landing {
     int frame = 0;
 };
 
-Landing landingOf(ReplaySeeker& seeker) {
-    const Image& shown = seeker.loop().presentedFrame();
+Landing landingOf(const ReplaySeeker& seeker) {
+    const Image& shown = *game.screen;
     return {matchStateHash(), std::vector<std::uint8_t>(shown.bytes.get(), shown.bytes.get() + shown.byteCount()),
             seeker.frame()};
 }
 
 // The match straight from its start up to `frame`, as a watcher who never seeks sees it.
 Landing straightRun(const ReplayFile& replay, int frame) {
-    setUpMatch(replay.start);
-    Landing landing;
-    {
-        ReplaySeeker seeker(replay);
-        while (seeker.frame() < frame) seeker.runFrame();
-        landing = landingOf(seeker);
-    }
-    tearDownMatch();
-    return landing;
+    HeadlessMatch match(replay.start);
+    ReplaySeeker seeker(replay);
+    seeker.attach(*match.loop);
+    while (seeker.frame() < frame) seeker.runFrame();
+    return landingOf(seeker);
 }
 
 TEST_F(ReplaySeekerTest, ASeekBackAndForthLandsOnTheFrameAStraightRunReaches) {
@@ -50,10 +45,12 @@ TEST_F(ReplaySeekerTest, ASeekBackAndForthLandsOnTheFrameAStraightRunReaches) {
         bool worms;
         std::vector<int> seeks;  // the last is where it lands
     };
+    // Snapshots come every 10 s of play: 900, 1000 and 800 frames at these skills. The seeks go back past
+    // them, forward past ones already kept and ones not yet reached, and to the frames right by them.
     const Case cases[] = {
-        {1, 2, true, true, {300, 40, 500, 250}},
-        {2, 3, true, true, {450, 449, 120, 321}},
-        {2, 1, false, false, {10, 400, 200}},
+        {1, 2, true, true, {2400, 1500, 2200, 901, 40, 1799}},
+        {2, 3, true, true, {2450, 1001, 999, 2001, 2000}},
+        {2, 1, false, false, {10, 1700, 801, 2300, 1600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.humans << " humans, skill " << c.skill);
@@ -64,23 +61,23 @@ TEST_F(ReplaySeekerTest, ASeekBackAndForthLandsOnTheFrameAStraightRunReaches) {
         settings.blood = c.blood;
         settings.worms = c.worms;
         settings.seed = 7;
-        recordMatch(settings, 600, path);
+        recordMatch(settings, 2500, path);
         const ReplayFile replay = readOrFail(path);
-        ASSERT_EQ(replay.frames.size(), 600u);
+        ASSERT_EQ(replay.frames.size(), 2500u);
         const Landing straight = straightRun(replay, c.seeks.back());
-        setUpMatch(replay.start);
-        Landing sought;
-        {
-            ReplaySeeker seeker(replay);
-            for (const int frame : c.seeks) seeker.seekTo(frame);
-            sought = landingOf(seeker);
-            // It plays on from there as the straight run does: one more frame each.
-            seeker.runFrame();
-        }
-        tearDownMatch();
+        const std::uint64_t straightOn = straightRun(replay, c.seeks.back() + 100).hash;
+        HeadlessMatch match(replay.start);
+        ReplaySeeker seeker(replay);
+        seeker.attach(*match.loop);
+        for (const int frame : c.seeks) seeker.seekTo(frame);
+        const Landing sought = landingOf(seeker);
         EXPECT_EQ(sought.frame, straight.frame);
         EXPECT_EQ(sought.hash, straight.hash);
         EXPECT_TRUE(sought.view == straight.view) << "the view differs after the seeks";
+        EXPECT_GE(seeker.snapshotsKept(), 3);
+        // And it plays on from there as the straight run does.
+        for (int frame = 0; frame < 100; ++frame) seeker.runFrame();
+        EXPECT_EQ(matchStateHash(), straightOn);
     }
 }
 
@@ -91,9 +88,10 @@ TEST_F(ReplaySeekerTest, FindsFramesByRecordedTimeAndStopsAtTheEnd) {
     // Every tenth frame a stalled one of speed factor 3, as a slow machine records.
     recordMatch(settings, 200, path, [](int frame) { return frame % 10 == 9 ? 3.0f : 1.0f; });
     const ReplayFile replay = readOrFail(path);
-    setUpMatch(replay.start);
     {
+        HeadlessMatch match(replay.start);
         ReplaySeeker seeker(replay);
+        seeker.attach(*match.loop);
         EXPECT_NEAR(seeker.totalSeconds(), (180 + 20 * 3) / 90.0, 1e-9);
         EXPECT_NEAR(seeker.secondsAt(10), 12 / 90.0, 1e-9);
         const double tenth = seeker.secondsAt(10);
@@ -110,7 +108,6 @@ TEST_F(ReplaySeekerTest, FindsFramesByRecordedTimeAndStopsAtTheEnd) {
         EXPECT_EQ(seeker.frame(), 0);
         EXPECT_FALSE(seeker.atEnd());
     }
-    tearDownMatch();
 }
 
 }  // namespace
