@@ -11,6 +11,8 @@
 
 namespace platform {
 
+// The page has no process to fork and draws into a 2-D canvas: always the window surface there.
+#ifndef __EMSCRIPTEN__
 namespace {
 
 constexpr int probeMilliseconds = 5000;
@@ -62,8 +64,12 @@ bool softwareRasteriserInChild() {
 }
 
 }  // namespace
+#endif
 
 bool presentThroughSurface() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
     const char* forced = std::getenv("KELVO_PRESENTATION");
     if (forced && std::strcmp(forced, "surface") == 0) return true;
     if (forced && std::strcmp(forced, "renderer") == 0) return false;
@@ -71,6 +77,7 @@ bool presentThroughSurface() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::strcmp(driver, "dummy") == 0) return true;
     return softwareRasteriserInChild();
+#endif
 }
 
 }  // namespace platform
