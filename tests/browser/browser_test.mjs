@@ -164,6 +164,18 @@ async function settingsFile(page) {
   });
 }
 
+// Reloads the page; the options it then shows must be the desktop's with blood disabled.
+async function reloadFindingBloodOff(page, name) {
+  step('reload: the changed setting is kept');
+  await sleep(1000);
+  await page.reload();
+  await waitForMainMenu(page, 60);
+  if (!/^blood = off$/m.test(await settingsFile(page))) fail('after the reload the settings file lost the blood setting');
+  await tap(page, 'ArrowDown', 'Space');
+  await sleep(500);
+  matchDesktop('options', await frame(page), name);
+}
+
 const server = await serve();
 const address = `http://127.0.0.1:${server.address().port}/kelvo.html`;
 // Playwright gives Chromium an empty profile folder of its own.
@@ -200,6 +212,9 @@ try {
   await tap(page, 'ArrowUp');
   await sleep(1000);
   if (!/^blood = off$/m.test(await settingsFile(page))) fail('leaving the options wrote no blood setting');
+  await reloadFindingBloodOff(page, 'options_after_first_reload');
+  await tap(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+  await tap(page, 'ArrowUp');
 
   step('measuring Chromium in the main menu');
   figures.menuCpuPercent = await chromiumCpu(browserSession, 5).catch((error) => `not measured (${error.message})`);
@@ -237,14 +252,7 @@ try {
   const backInMenu = await frame(page);
   matchDesktop('main', backInMenu, 'main_menu_again');
 
-  step('reload: the changed setting is kept');
-  await sleep(1000);
-  await page.reload();
-  await waitForMainMenu(page, 60);
-  if (!/^blood = off$/m.test(await settingsFile(page))) fail('after the reload the settings file lost the blood setting');
-  await tap(page, 'ArrowDown', 'Space');
-  await sleep(500);
-  matchDesktop('options', await frame(page), 'options_after_reload');
+  await reloadFindingBloodOff(page, 'options_after_match_and_reload');
   if (errors.length > 0) fail(`the page reported: ${errors.join('; ')}`);
   step('passed');
 } catch (error) {
