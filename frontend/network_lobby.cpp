@@ -7,7 +7,6 @@
 #include "frontend/key_config.h"
 #include "frontend/list_selection.h"
 #include "frontend/menu_screen.h"
-#include "frontend/name_list.h"
 #include "net/content_hash.h"
 #include "net/match_link.h"
 #include "net/net_host.h"
@@ -15,6 +14,7 @@
 #include "net/network_match.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 
 namespace {
 

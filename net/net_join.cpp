@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr double leaveSeconds = 1.0;
 bool splitHostPort(const std::string& text, std::string& host, int& port) {
     const std::size_t colon = text.rfind(':');
     host = text.substr(0, colon);
-    port = GameOptions::defaultPort;
+    port = defaultNetworkPort;
     if (colon == std::string::npos) return !host.empty();
     const char* first = text.data() + colon + 1;
     const char* last = text.data() + text.size();

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
@@ -21,7 +22,7 @@ namespace {
 
 struct Keyboard {
     PressRing<int, 64> presses;
-    std::array<int, vk::count> downCount{};  // two physical keys may share one virtual key
+    std::array<int, vk::count> downCount{};  // both Enters share one virtual key
 };
 
 Keyboard& keyboard() {
@@ -30,6 +31,7 @@ Keyboard& keyboard() {
 }
 
 // Chosen once, before the video layer starts.
+std::optional<Presentation> chosenPresentation;
 bool framesThroughSurface = true;
 
 // SDL falls back on drivers that draw into memory when no X or Wayland display answers; the game would then
@@ -41,7 +43,9 @@ bool shownNowhere(const char* driver) {
 
 void ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    framesThroughSurface = presentThroughSurface();
+    if (!chosenPresentation) chosenPresentation = settledPresentation();
+    if (!chosenPresentation) chosenPresentation = askDisplay();
+    framesThroughSurface = chosenPresentation.value_or(Presentation::surface) == Presentation::surface;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
     }
@@ -250,6 +254,10 @@ int PixelConsole::readKey() {
     return keys.presses.pop();
 }
 
+void choosePresentation(Presentation presentation) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) chosenPresentation = presentation;
+}
+
 PixelConsole& console() {
     static PixelConsole instance;
     return instance;
@@ -292,7 +300,9 @@ bool keyDown(int virtualKey) {
 
 bool keyHeld(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= vk::count) return false;
-    return keyboard().downCount[virtualKey] > 0;
+    const std::array<int, vk::count>& down = keyboard().downCount;
+    if (vk::eitherSide(virtualKey)) return down[vk::leftSideOf(virtualKey)] > 0 || down[vk::rightSideOf(virtualKey)] > 0;
+    return down[virtualKey] > 0;
 }
 
 void discardKeyPresses() { keyboard().presses.clear(); }

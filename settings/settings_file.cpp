@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "fighters/controls.h"
-#include "frontend/name_list.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "input/pad_binding_text.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/command_line.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
-#include "shell/command_line.h"
 
 namespace {
 
