@@ -17,7 +17,7 @@
 #include "frontend/options_menu.h"
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 namespace {
 
