@@ -60,7 +60,7 @@ bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
     start.seed = r.u32();
     // A network match names the human the recording machine showed; a match at one keyboard holds two at most.
     start.ownHuman = r.left() == 1 ? r.u8() : -1;
-    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= 2;
+    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= localHumans;
     return r.ok() && r.left() == 0 && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
            inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) &&
            inRange(start.musicEnabled, 0, 1) && humansFit;
@@ -108,7 +108,7 @@ bool readFrame(rf::ByteReader& r, const MatchStart& start, FrameInput& frame) {
         if (bits & rf::botSteeredBit) frame.botSteered = static_cast<std::uint8_t>(frame.botSteered | 1u << h);
     }
     return r.ok() && std::isfinite(frame.speedFactor) && frame.speedFactor > 0.0f &&
-           frame.speedFactor <= rf::largestSpeedFactor;
+           frame.speedFactor <= rf::largestRecordedSpeedFactor;
 }
 
 // The checksum that closes a record which began at `start`; false when it is missing or wrong.
