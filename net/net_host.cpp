@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "net/local_addresses.h"
 #include "shell/command_line.h"
 
 namespace {
@@ -13,6 +14,19 @@ constexpr double helloSeconds = 5.0;
 constexpr double closeSeconds = 2.0;
 constexpr double pingRoundSeconds = 1.0;
 constexpr int pingRounds = 3;
+
+// Datagrams on the port that are queries for games are answered here and kept from ENet.
+int answerQuery(ENetHost* enetHost, ENetEvent*) {
+    const std::optional<std::uint32_t> nonce = net::readQuery(enetHost->receivedData, enetHost->receivedDataLength);
+    if (!nonce) return 0;
+    const auto* self = static_cast<const NetHost*>(enetHost->compressor.context);
+    const PacketWriter out = net::writeAnswer(self->answer(*nonce));
+    ENetBuffer buffer;
+    buffer.data = const_cast<std::uint8_t*>(out.data());
+    buffer.dataLength = out.size();
+    enet_socket_send(enetHost->socket, &enetHost->receivedAddress, &buffer, 1);
+    return 1;
+}
 
 }  // namespace
 
@@ -37,12 +51,36 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
     }
     // Port 0 asks for any free one: this is the one taken.
     config.port = host->address.port;
+    // ENet keeps no pointer of ours on a host; the compressor's context is read only by compressor
+    // functions, and those stay unset.
+    host->compressor.context = this;
+    host->intercept = answerQuery;
     return true;
 }
 
 std::string NetHost::listenAddress() const {
     const std::string where = config.bind.empty() ? std::string("every address") : config.bind;
     return where + ", port " + std::to_string(config.port);
+}
+
+std::vector<std::string> NetHost::joinAddresses() const {
+    const std::vector<std::string> addresses =
+        config.bind.empty() ? net::reachableAddresses() : std::vector<std::string>{config.bind};
+    std::vector<std::string> out;
+    for (const std::string& address : addresses) out.push_back(address + ":" + std::to_string(config.port));
+    return out;
+}
+
+net::GameAnswer NetHost::answer(std::uint32_t nonce) const {
+    net::GameAnswer out;
+    out.nonce = nonce;
+    out.name = config.name;
+    out.level = config.levelName;
+    out.players = humans();
+    out.freePlaces = started ? 0 : std::max(0, std::min(config.humansMax, maxHumans) - humans());
+    out.gameVersion = gameVersion;
+    out.protocol = config.protocol;
+    return out;
 }
 
 void NetHost::service(int waitMilliseconds) {

@@ -220,6 +220,11 @@ int main(int argc, char** argv) {
         std::cout << simUsage;
         return 0;
     }
+    if (options->find) {
+        if (printFoundGames(options->findPort, error)) return 0;
+        std::cerr << "kelvo-sim: " << error << "\n";
+        return 1;
+    }
     game.contentRoot = findContentRoot(executablePath());
     try {
         return runSimulation(*options);

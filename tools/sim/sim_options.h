@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/command_line.h"
 #include "tools/sim/headless_match.h"
 
 struct SimOptions {
@@ -18,6 +19,8 @@ struct SimOptions {
     std::string joinAddress;  // empty: not joining
     std::string bind;         // the host's address to listen on; empty: every address
     int skin = 7;             // this process's human
+    bool find = false;        // list the games hosted on the local network instead of playing
+    int findPort = GameOptions::defaultPort;
     // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
     int testProtocol = -1;
     int testNudgeFrame = -1;
