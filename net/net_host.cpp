@@ -162,8 +162,8 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
         refuse(peer, full, full);
     } else {
         Joiner& j = joiners[joinerCount++];
-        j = Joiner{peer, hello.skin, 0, true, net::Clock::now()};
-        notice("a machine joined from " + net::addressText(peer->address));
+        j = Joiner{peer, hello.skin, hello.name, 0, true, net::Clock::now()};
+        notice(hello.name + " joined from " + net::addressText(peer->address));
         sendLobby();
     }
 }
@@ -207,7 +207,7 @@ void NetHost::checkHash(int joiner, const net::Hash& theirs) {
 
 void NetHost::drop(int joiner, const std::string& why) {
     Joiner& j = joiners[joiner];
-    const std::string who = "the machine at " + net::addressText(j.peer->address);
+    const std::string who = j.name + " (" + net::addressText(j.peer->address) + ")";
     if (why != "left") enet_peer_disconnect(j.peer, 0);
     if (!started) {
         notice(who + " " + why);
@@ -215,7 +215,7 @@ void NetHost::drop(int joiner, const std::string& why) {
         sendLobby();
         return;
     }
-    notice(who + " (human " + std::to_string(j.slot + 1) + ") " + why + "; a bot plays on for it");
+    notice(j.name + " " + why + ", a bot plays on");
     botSteered = static_cast<std::uint8_t>(botSteered | 1u << j.slot);
     j.playing = false;
     j.peer = nullptr;
@@ -230,7 +230,11 @@ net::Lobby NetHost::lobby() const {
     net::Lobby list;
     list.count = humans();
     list.skins[0] = config.ownSkin;
-    for (int j = 0; j < joinerCount; ++j) list.skins[j + 1] = joiners[j].skin;
+    list.names[0] = config.name;
+    for (int j = 0; j < joinerCount; ++j) {
+        list.skins[j + 1] = joiners[j].skin;
+        list.names[j + 1] = joiners[j].name;
+    }
     return list;
 }
 
@@ -266,6 +270,7 @@ void NetHost::start(net::Start& settings) {
     const net::Lobby list = lobby();
     settings.humans = list.count;
     settings.humanSkins = list.skins;
+    settings.humanNames = list.names;
     inputDelay = std::clamp(settings.inputDelay, net::shortestInputDelay, net::longestInputDelay);
     settings.inputDelay = inputDelay;
     for (int j = 0; j < joinerCount; ++j) {

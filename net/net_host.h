@@ -17,7 +17,7 @@ struct HostConfig {
     int port = GameOptions::defaultPort;  // 0: any free port
     int humansMax = maxHumans;
     int ownSkin = 0;
-    std::string name;       // the hosting player's, told to those looking for games
+    std::string name = "player";  // the hosting player's, in the lobby and told to those looking for games
     std::string levelName;  // the level chosen, likewise
     std::uint64_t contentHash = 0;
     net::ReadLimits limits;
@@ -71,6 +71,7 @@ private:
     struct Joiner {
         ENetPeer* peer = nullptr;
         int skin = 0;
+        std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
         net::Clock::time_point lastHeard{};

@@ -73,7 +73,7 @@ void NetJoin::handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             net::setDropTimeout(event.peer);
-            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin});
+            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin, config.name});
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:

@@ -11,6 +11,7 @@
 struct JoinConfig {
     std::string address;  // HOST or HOST:PORT
     int skin = 0;
+    std::string name = "player";
     std::uint64_t contentHash = 0;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused

@@ -62,6 +62,10 @@ struct GameState {
     int skin2 = 2;
     std::array<int, botSlotCount> botSkins{};
     int levelIndex = 0;
+    std::string playerName;  // for network play; empty: player one's skin's name
+    // The addresses joined last, the latest first.
+    static constexpr int recentAddressCount = 5;
+    std::array<std::string, recentAddressCount> recentAddresses{};
     SettingsFile settingsFile;
 
     // Run-long objects.

@@ -196,7 +196,7 @@ TEST_F(NetSession, EveryFrameCarriesEachHumansActionsAtTheDelayAndALeaverBecomes
     EXPECT_TRUE(after.steeredByBot(1));
     EXPECT_FALSE(after.steeredByBot(0));
     EXPECT_EQ(after.actions[1], Actions{});
-    EXPECT_NE(allNotices(host).find("(human 2) left; a bot plays on for it"), std::string::npos);
+    EXPECT_NE(allNotices(host).find("player left, a bot plays on"), std::string::npos);
 }
 
 TEST_F(NetSession, AHashThatDiffersStopsTheMatchOnBothSidesNamingTheFrame) {

@@ -13,6 +13,7 @@
 #include "net/content_hash.h"
 #include "net/game_finder.h"
 #include "net/network_match.h"
+#include "shell/player_name.h"
 
 namespace {
 
@@ -20,6 +21,11 @@ constexpr double lobbySeconds = 60.0;
 constexpr int lobbyPollMilliseconds = 10;
 
 double targetRateOf(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
+
+std::string playerName(const SimOptions& options) {
+    if (!options.name.empty()) return options.name;
+    return playerNameFrom(game.skinList->entries[options.skin].name.data());
+}
 
 // Two queries a second apart, and time for the second one's answers.
 constexpr double findSeconds = 1.5;
@@ -75,7 +81,7 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     config.port = options.hostPort;
     config.humansMax = options.match.humans;
     config.ownSkin = options.skin;
-    config.name = game.skinList->entries[options.skin].name.data();
+    config.name = playerName(options);
     if (options.match.level < game.levelList->count) {
         config.levelName = game.levelList->entries[options.match.level].name.data();
     }
@@ -123,6 +129,7 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
         error = "there is no skin " + std::to_string(options.skin);
         return false;
     }
+    config.name = playerName(options);
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetJoin& j = joining.emplace();
     if (!j.connect(config, error)) return false;

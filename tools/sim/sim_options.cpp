@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/player_name.h"
 #include "shell/shown_word.h"
 
 const char* const simUsage =
@@ -34,6 +35,7 @@ const char* const simUsage =
     "  --bind ADDRESS    the address the host listens on (every address)\n"
     "  --join HOST:PORT  join the match hosted there\n"
     "  --skin N          this process's human's skin (7)\n"
+    "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
     "       kelvo-sim --find [--port PORT]\n"
     "Lists the games hosted on the local network at PORT (27960) as JSON, within 2 seconds.\n";
 
@@ -63,7 +65,7 @@ bool parseSpeedFactor(const char* text, float& out) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--skin", "--port", "--test-protocol", "--test-nudge-at"}) {
+                              "--join", "--bind", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at"}) {
         if (name == known) return true;
     }
     return false;
@@ -144,6 +146,9 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--port") {
             valid = parseInt(value, 1, 65535, options.findPort);
             portGiven = true;
+        } else if (name == "--name") {
+            options.name = lowerCase(value);
+            valid = isPlayerName(options.name);
         } else if (name == "--skin") {
             valid = parseInt(value, 0, 255, options.skin);
         } else if (name == "--test-protocol") {

@@ -19,6 +19,7 @@ struct SimOptions {
     std::string joinAddress;  // empty: not joining
     std::string bind;         // the host's address to listen on; empty: every address
     int skin = 7;             // this process's human
+    std::string name;         // its player's name; empty: the skin's
     bool find = false;        // list the games hosted on the local network instead of playing
     int findPort = GameOptions::defaultPort;
     // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
