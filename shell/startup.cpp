@@ -53,6 +53,8 @@ void setDefaultSettings() {
     game.skin2 = 2;
     game.levelIndex = 0;
     game.botSkins.fill(-1);
+    game.playerName.clear();
+    game.recentAddresses.fill("");
 }
 
 void fitSkinChoicesToList() {
