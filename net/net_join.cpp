@@ -103,21 +103,34 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
         error = "could not start the network library";
         return false;
     }
-    ENetAddress address{};
-    if (enet_address_set_host(&address, name.c_str()) != 0) {
+    if (enet_address_set_host(&hostAddress, name.c_str()) != 0) {
         error = "could not find the host " + name;
         return false;
     }
-    address.port = static_cast<enet_uint16>(port);
+    hostAddress.port = static_cast<enet_uint16>(port);
     host = net::makeHost(nullptr, 1);
-    if (host) server = enet_host_connect(host.get(), &address, net::channelCount, 0);
-    if (!server) {
+    current = State::connecting;
+    tries = 0;
+    firstTry = net::Clock::now();
+    if (!host || !tryConnecting()) {
         error = "could not open a connection to " + config.address;
         return false;
     }
-    lastHeard = net::Clock::now();
-    current = State::connecting;
     return true;
+}
+
+bool NetJoin::tryConnecting() {
+    if (server) enet_peer_reset(server);
+    server = enet_host_connect(host.get(), &hostAddress, net::channelCount, 0);
+    lastHeard = net::Clock::now();
+    ++tries;
+    return server != nullptr;
+}
+
+void NetJoin::tryAgainOrEnd() {
+    if (net::secondsSince(firstTry) + connectSeconds <= config.waitSeconds && tryConnecting()) return;
+    server = nullptr;
+    end("no host answered at " + config.address);
 }
 
 void NetJoin::end(const std::string& reason) {
@@ -143,6 +156,12 @@ void NetJoin::handle(ENetEvent& event) {
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
+            if (current == State::connecting) {
+                // The attempt gave up; the peer is free again.
+                server = nullptr;
+                tryAgainOrEnd();
+                break;
+            }
             // Frames that came before the goodbye are still played; the match ends where they run out.
             hostGone = true;
             server = nullptr;
@@ -203,9 +222,7 @@ void NetJoin::handleMessage(const net::Message& message) {
 
 NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     service(waitMilliseconds);
-    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) {
-        end("no host answered at " + config.address);
-    }
+    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) tryAgainOrEnd();
     return current;
 }
 

@@ -128,6 +128,7 @@ struct GameState {
     // Network play, as the command line asked: host the match the menus choose, or join one.
     struct Network {
         bool host = false;
+        bool joining = false;  // the new game screen leads to the games to join
         int port = GameOptions::defaultPort;
         int humansMax = maxHumans;
         std::string bind;  // empty: every address

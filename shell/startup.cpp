@@ -8,7 +8,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/name_list.h"
-#include "frontend/network_lobby.h"
+#include "frontend/new_game_menu.h"
 #include "frontend/own_entries.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
@@ -103,11 +103,13 @@ int runGame() {
     platform::watchQuitSignals();
     try {
         startUp();
-        // A joining machine goes straight to its lobby; the host chooses the match in the menus.
+        // A machine told to join starts on the new game screen, its accept joining that address; the host
+        // chooses the match in the menus.
         if (game.network.join.empty()) {
             runMainMenu();
         } else {
-            runJoinLobby(game.network.join);
+            game.network.joining = true;
+            runNewGameMenu();
         }
         shutDown();
     } catch (const platform::DynamicError& error) {

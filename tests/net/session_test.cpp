@@ -32,6 +32,7 @@ HostConfig hostConfig(int port, int humansMax = 4) {
 
 JoinConfig joinConfig(int port, int skin = 5) {
     JoinConfig config;
+    config.name = "joiner";
     config.address = "127.0.0.1:" + std::to_string(port);
     config.skin = skin;
     config.contentHash = content;
@@ -127,6 +128,8 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     EXPECT_EQ(joiner.lobby().yourSlot, 1);
     EXPECT_EQ(joiner.lobby().skins[0], 3);
     EXPECT_EQ(joiner.lobby().skins[1], 5);
+    EXPECT_EQ(joiner.lobby().names[0], "player");
+    EXPECT_EQ(joiner.lobby().names[1], "joiner");
 
     // The joiner's machine answers the pings on its own, as it would elsewhere.
     std::thread elsewhere([&] {
@@ -146,6 +149,50 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     EXPECT_EQ(joiner.settings().humans, 2);
     EXPECT_EQ(joiner.settings().humanSkins[1], 5);
     EXPECT_EQ(joiner.settings().botSkins[0], 4);
+    EXPECT_EQ(joiner.settings().humanNames[1], "joiner");
+}
+
+TEST(NetJoinWaiting, AJoinerStartedBeforeItsHostSaysSoAndJoinsOnceTheHostIsThere) {
+    // A port free a moment ago, for a host that comes later.
+    int port = 0;
+    {
+        NetHost probe;
+        std::string error;
+        ASSERT_TRUE(probe.open(hostConfig(0), error)) << error;
+        port = probe.port();
+        probe.close();
+    }
+    JoinConfig config = joinConfig(port);
+    config.waitSeconds = 30.0;
+    NetJoin joiner;
+    std::string error;
+    ASSERT_TRUE(joiner.connect(config, error)) << error;
+    // Past the first try's 5 seconds: it tries again instead of giving up.
+    for (int round = 0; round < 700 && !joiner.waitingForHost(); ++round) joiner.serviceLobby(10);
+    ASSERT_TRUE(joiner.waitingForHost()) << joiner.stopReason;
+    ASSERT_EQ(joiner.state(), NetJoin::State::connecting);
+
+    NetHost host;
+    ASSERT_TRUE(host.open(hostConfig(port), error)) << error;
+    for (int round = 0; round < 1000 && joiner.state() == NetJoin::State::connecting; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(4);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+    EXPECT_FALSE(joiner.waitingForHost());
+}
+
+TEST(NetJoinWaiting, AJoinerThatWaitsForNobodyEndsNamingTheAddress) {
+    NetHost probe;
+    std::string error;
+    ASSERT_TRUE(probe.open(hostConfig(0), error)) << error;
+    const int port = probe.port();
+    probe.close();
+    NetJoin joiner;
+    ASSERT_TRUE(joiner.connect(joinConfig(port), error)) << error;
+    for (int round = 0; round < 800 && joiner.state() == NetJoin::State::connecting; ++round) joiner.serviceLobby(10);
+    EXPECT_EQ(joiner.state(), NetJoin::State::ended);
+    EXPECT_EQ(joiner.stopReason, "no host answered at 127.0.0.1:" + std::to_string(port));
 }
 
 // The joiner started, ready for frames.
@@ -196,7 +243,7 @@ TEST_F(NetSession, EveryFrameCarriesEachHumansActionsAtTheDelayAndALeaverBecomes
     EXPECT_TRUE(after.steeredByBot(1));
     EXPECT_FALSE(after.steeredByBot(0));
     EXPECT_EQ(after.actions[1], Actions{});
-    EXPECT_NE(allNotices(host).find("player left, a bot plays on"), std::string::npos);
+    EXPECT_NE(allNotices(host).find("joiner left, a bot plays on"), std::string::npos);
 }
 
 TEST_F(NetSession, AHashThatDiffersStopsTheMatchOnBothSidesNamingTheFrame) {

@@ -130,6 +130,7 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
         return false;
     }
     config.name = playerName(options);
+    config.waitSeconds = lobbySeconds;
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetJoin& j = joining.emplace();
     if (!j.connect(config, error)) return false;
