@@ -208,7 +208,12 @@ void NetHost::checkHash(int joiner, const net::Hash& theirs) {
 void NetHost::drop(int joiner, const std::string& why) {
     Joiner& j = joiners[joiner];
     const std::string who = j.name + " (" + net::addressText(j.peer->address) + ")";
-    if (why != "left") enet_peer_disconnect(j.peer, 0);
+    if (why != "left") {
+        // Told why, then let go once the word has gone out (or ENet gives up on it).
+        net::send(j.peer, net::Stop{"this machine was dropped: it " + why});
+        enet_peer_disconnect_later(j.peer, 0);
+        enet_host_flush(host.get());
+    }
     if (!started) {
         notice(who + " " + why);
         removeJoiner(joiner);

@@ -52,7 +52,7 @@ public:
     bool collect(std::uint32_t frame, float speedFactor, FrameInput& input);
     // This machine's hash after a checkpoint frame, compared with every joiner's.
     void recordHash(std::uint32_t frame, std::uint64_t hash);
-    // Ends the match for everyone with a message (the host quits).
+    // Ends the match for everyone with a message (the host ends it).
     void stopMatch(const std::string& reason);
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();

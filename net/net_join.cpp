@@ -165,7 +165,7 @@ void NetJoin::handle(ENetEvent& event) {
             // Frames that came before the goodbye are still played; the match ends where they run out.
             hostGone = true;
             server = nullptr;
-            if (current != State::started) end("the host closed the connection");
+            if (current != State::started) end("the host quit");
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
@@ -211,7 +211,7 @@ void NetJoin::handleMessage(const net::Message& message) {
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("desync: the machines disagree about the match at frame " + std::to_string(desync->frame));
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
-        end("the host ended the match: " + stop->reason);
+        end(stop->reason);
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
         net::send(server, net::Pong{ping->stamp});
         enet_host_flush(host.get());
@@ -239,7 +239,7 @@ bool NetJoin::waitFrame(std::uint32_t frame, FrameInput& input) {
     service(0);
     while (current == State::started && !(holds(frame) && frameHere[frame % span])) {
         if (hostGone) {
-            end("the host left the match");
+            end("the host quit");
         } else if (net::secondsSince(lastHeard) > hostSilenceSeconds) {
             end("the host sent no frame for 10 seconds");
         } else {

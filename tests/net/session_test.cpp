@@ -4,11 +4,13 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "net/match_link.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
 #include "shell/command_line.h"
@@ -371,4 +373,48 @@ TEST_F(NetSession, AConnectionThatNeverSaysHelloIsLetGo) {
     }
     EXPECT_NE(notices.find("it said no hello"), std::string::npos) << notices;
     EXPECT_EQ(host.humans(), 1);
+}
+
+TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
+    struct Case {
+        const char* what;
+        void (*hostDoes)(NetHost& host);
+        const char* joinerHears;
+    };
+    const Case cases[] = {
+        {"Escape on the host", [](NetHost& h) { MatchLink(h, net::shortestInputDelay).quit(); }, "the host ended the match"},
+        {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit"},
+    };
+    for (const Case& c : cases) {
+        NetHost host;
+        std::string error;
+        ASSERT_TRUE(host.open(hostConfig(0), error)) << error;
+        NetJoin joiner;
+        ASSERT_TRUE(joiner.connect(joinConfig(host.port()), error)) << error;
+        ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::lobby; })) << c.what;
+        net::Start start;
+        startMatch(host, joiner, start);
+        c.hostDoes(host);
+        FrameInput input;
+        EXPECT_FALSE(joiner.waitFrame(0, input)) << c.what;
+        EXPECT_EQ(joiner.stopReason, c.joinerHears) << c.what;
+    }
+}
+
+TEST_F(NetSession, AJoinerTheHostDropsIsToldSo) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    // A hash for a frame never checked: the host lets this machine go.
+    joiner.sendHash(5, 1);
+    FrameInput input;
+    std::atomic<bool> told = false;
+    std::thread hosting([&] {
+        for (int round = 0; round < 3000 && !told; ++round) host.serviceLobby(1);
+    });
+    EXPECT_FALSE(joiner.waitFrame(0, input));
+    told = true;
+    hosting.join();
+    EXPECT_EQ(joiner.stopReason, "this machine was dropped: it sent a hash for a frame that was not checked");
 }
