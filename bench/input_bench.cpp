@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "platform/gamepads.h"
 #include "shell/game_state.h"

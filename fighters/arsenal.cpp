@@ -90,21 +90,32 @@ void Arsenal::fireShot(Player& fighter) {
             lower.y += 6;
         }
     }
-    if (w == lazerGun) drawBeam(fighter);
+    if (w == lazerGun) fireBeam(fighter);
 
     game.soundBank->enqueue(static_cast<int>(fighter.x), static_cast<int>(fighter.y), sound::firstShot + w);
     fighter.inventory.ammo[weapon.ammoKind] -= weapon.ammoPerShot;
 }
 
-void Arsenal::drawBeam(const Player& fighter) {
+void Arsenal::fireBeam(const Player& fighter) {
     const LevelMap& map = *game.levelMap;
-    const int row = static_cast<int>(fighter.y - map.cameraY - 25);
+    beam.fired = true;
+    beam.row = static_cast<int>(fighter.y - map.cameraY - 25);
     const int column = static_cast<int>(fighter.x - map.cameraX);
     if (!facesLeft(fighter)) {
-        drawJaggedLine(row, column + 40, column + 100 + randomBelow(60), 4, 1, 50, 100, 100);
+        beam.from = column + 40;
+        beam.to = column + 100 + randomBelow(60);
     } else {
-        drawJaggedLine(row, column - 20, column - 100 - randomBelow(60), 4, 1, 50, 100, 100);
+        beam.from = column - 20;
+        beam.to = column - 100 - randomBelow(60);
     }
+    beam.draws = game.random;
+    game.random.skip(jaggedLineDraws(beam.from, beam.to));
+}
+
+void Arsenal::drawBeam() const {
+    if (!beam.fired) return;
+    RandomSequence draws = beam.draws;
+    drawJaggedLine(draws, beam.row, beam.from, beam.to, 4, 1, 50, 100, 100);
 }
 
 void Arsenal::moveProjectiles() {
@@ -169,15 +180,22 @@ void Arsenal::explode(int index) {
 
 void Arsenal::removeProjectile(int index) { removeFromPool(projectiles.get(), projectileCount, index); }
 
-void Arsenal::drawProjectiles() {
+void Arsenal::placeProjectiles() {
+    if (projectileCount == 0) return;
+    const LevelMap& map = *game.levelMap;
+    const Projectile& q = projectiles[projectileCount - 1];
+    sprite.x = static_cast<int>(q.x) - map.cameraX;
+    sprite.y = static_cast<int>(q.y) - map.cameraY;
+    sprite.frameRow = q.vx >= 0 ? 1 : 0;
+    sprite.frameColumn = q.kind;
+}
+
+void Arsenal::drawProjectiles() const {
     const LevelMap& map = *game.levelMap;
     for (int i = 0; i < projectileCount; ++i) {
         const Projectile& q = projectiles[i];
-        sprite.x = static_cast<int>(q.x) - map.cameraX;
-        sprite.y = static_cast<int>(q.y) - map.cameraY;
-        sprite.frameRow = q.vx >= 0 ? 1 : 0;
-        sprite.frameColumn = q.kind;
-        sprite.draw();
+        sprite.drawFrame(static_cast<int>(q.x) - map.cameraX, static_cast<int>(q.y) - map.cameraY, q.kind,
+                         q.vx >= 0 ? 1 : 0);
     }
 }
 

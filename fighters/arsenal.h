@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fighters/player.h"
+#include "shell/random_sequence.h"
 #include "world/sprite_sheet.h"
 
 struct WeaponInfo {
@@ -45,7 +46,13 @@ public:
     void checkHits(Player& fighter);
     void explode(int index);
     void removeProjectile(int index);
-    void drawProjectiles();
+    // Leaves the sheet where drawing the projectiles leaves it: the state hash reads it.
+    void placeProjectiles();
+    void drawProjectiles() const;
+    // The lazer beam fired in the current view, if any, drawn over it. Its draws from the random sequence
+    // were taken when it was fired, so drawing it or not changes nothing in the match.
+    void drawBeam() const;
+    void forgetBeam() { beam.fired = false; }
 
     SpriteSheet sprite;
     std::unique_ptr<Projectile[]> projectiles;
@@ -54,10 +61,20 @@ public:
     std::array<AmmoInfo, ammoKindCount> ammoKinds;
 
 private:
+    struct Beam {
+        bool fired = false;
+        int row = 0;
+        int from = 0;
+        int to = 0;
+        RandomSequence draws;  // the sequence as it stood before the beam's draws
+    };
+
     // One projectile's frame of flight, or its hit test on one fighter: false when it ends.
     bool flyOn(int index);
     bool survivesHitTest(Player& fighter, int index);
-    void drawBeam(const Player& fighter);
+    void fireBeam(const Player& fighter);
+
+    Beam beam;
 };
 
 // The fighter with this id, or nullptr when no fighter has it.

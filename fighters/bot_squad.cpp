@@ -42,7 +42,11 @@ void BotSquad::updateBots() {
     }
 }
 
-void BotSquad::drawBots() {
+void BotSquad::placeBots() {
+    for (int i = 0; i < count; ++i) entries[i].player->placeInView();
+}
+
+void BotSquad::drawBots() const {
     for (int i = 0; i < count; ++i) entries[i].player->draw();
 }
 

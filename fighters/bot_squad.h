@@ -20,7 +20,9 @@ public:
     void releaseBots();
     void startBots();
     void updateBots();
-    void drawBots();
+    // Each bot's placeInView, in slot order.
+    void placeBots();
+    void drawBots() const;
     void think(int index);
     void watchTarget(int index, const Player& target);
 

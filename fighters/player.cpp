@@ -89,28 +89,36 @@ void Player::update() {
     pickFrame();
 }
 
-void Player::draw() {
+void Player::placeInView() {
     const LevelMap& map = *game.levelMap;
-    const int screenX = static_cast<int>(x) - map.cameraX;
-    const int screenY = static_cast<int>(y) - map.cameraY;
-    sprite.x = screenX;
-    sprite.y = screenY;
-    sprite.draw();
+    sprite.x = static_cast<int>(x) - map.cameraX;
+    sprite.y = static_cast<int>(y) - map.cameraY;
     if (inventory.weapon < 0) return;
-
     SpriteSheet& weaponSheet = game.arsenal->sprite;
     weaponSheet.frameColumn = inventory.weapon;
     weaponSheet.frameRow = sprite.frameRow;
-    weaponSheet.x = screenX + (sprite.frameRow == armedRows + facingLeft ? -15 : 20);
-    weaponSheet.y = screenY - 20;
-    weaponSheet.draw();
+    weaponSheet.x = weaponLeft(sprite.x);
+    weaponSheet.y = sprite.y - 20;
+}
+
+void Player::draw() const {
+    const LevelMap& map = *game.levelMap;
+    const int screenX = static_cast<int>(x) - map.cameraX;
+    const int screenY = static_cast<int>(y) - map.cameraY;
+    sprite.drawFrame(screenX, screenY, sprite.frameColumn, sprite.frameRow);
+    if (inventory.weapon < 0) return;
+    game.arsenal->sprite.drawFrame(weaponLeft(screenX), screenY - 20, inventory.weapon, sprite.frameRow);
+}
+
+int Player::weaponLeft(int screenX) const {
+    return screenX + (sprite.frameRow == armedRows + facingLeft ? -15 : 20);
 }
 
 void Player::placeCamera() {
     LevelMap& map = *game.levelMap;
     map.setCamera(static_cast<int>(x) - LevelMap::viewWidth / 2,
                   static_cast<int>(y) - LevelMap::viewHeight / 2);
-    map.drawView();
+    map.clampCamera();
 }
 
 void Player::placeSprite() {

@@ -51,8 +51,13 @@ public:
     void spawn();
     void cycleWeapon(int step);
     void update();
-    void draw();
+    // Points the level's camera at the fighter, clamped to the level; drawing the view is apart.
     void placeCamera();
+    // Leaves the fighter's sheet, and the arsenal's for the weapon in hand, where drawing it into the
+    // current view leaves them: the state hash reads both.
+    void placeInView();
+    // Draws the fighter and the weapon in hand into the current view.
+    void draw() const;
 
     SpriteSheet sprite;
     ControlState control;
@@ -69,6 +74,8 @@ private:
     explicit Player(const SkinFile& skin);
 
     void placeSprite();
+    // The weapon's picture beside the fighter drawn at (screenX, screenY).
+    int weaponLeft(int screenX) const;
     void changeWeapon(int step);
     void fireIfReady();
     void jumpOrFall();

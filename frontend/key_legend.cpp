@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "shell/game_state.h"
 #include "shell/image.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frontend/menu_sprite.h"
+#include "shell/menu_sprite.h"
 
 // The menu text, lower-case letters (cell rows 0 and 1) and digits and signs (rows 2 and 3), each in a
 // normal and a highlighted style.

@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "frontend/menu_screen.h"
-#include "frontend/name_list.h"
 #include "net/content_hash.h"
 #include "net/match_link.h"
 #include "net/net_host.h"
@@ -12,6 +11,7 @@
 #include "net/network_match.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 #include "shell/player_name.h"
 #include "world/game_font.h"
 
@@ -129,7 +129,9 @@ public:
     }
 
     void handleKey(int code) {
-        if (frame.moveSelection(code) || code != vk::space) return;
+        if (frame.moveSelection(code) || frame.moveAcross(code, startEntry, backEntry)) return;
+        if (code == vk::escape) frame.selection = backEntry;
+        if (code != vk::space && code != vk::escape) return;
         if (frame.selection == backEntry) {
             host.close();
             frame.done = true;
@@ -234,7 +236,7 @@ public:
         frame.drawEntry("back", 40, 395, 0);
     }
     void handleKey(int code) {
-        if (code == vk::space) frame.done = true;
+        if (code == vk::space || code == vk::escape) frame.done = true;
     }
 
     MenuScreen frame{1};

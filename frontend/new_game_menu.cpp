@@ -1,9 +1,9 @@
 #include "frontend/new_game_menu.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
-#include "fighters/controls.h"
 #include "frontend/bot_roster.h"
 #include "frontend/join_screen.h"
 #include "frontend/key_config.h"
@@ -11,6 +11,7 @@
 #include "frontend/list_selection.h"
 #include "frontend/network_lobby.h"
 #include "frontend/text_field.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
@@ -28,10 +29,12 @@ constexpr EntryPlace places[NewGameMenu::entryCount] = {
 constexpr int legendX = 10;
 constexpr int legendTop = 8;
 
-// Skin first, keys second; neither can be cancelled.
+// Skin first, keys second; Escape on the skin leaves both as they were.
 void configurePlayer(int& skin, Controls& controls, int human) {
     const std::string skinTitle = std::string(playerNames[human]) + "'s skin";
-    skin = runListSelection(*game.skinList, skin, skinTitle.c_str());
+    const std::optional<int> chosen = chooseFromList(*game.skinList, skin, skinTitle.c_str());
+    if (!chosen) return;
+    skin = *chosen;
     runKeyConfig(controls, human);
 }
 
@@ -77,7 +80,8 @@ void NewGameMenu::drawEntries() {
 }
 
 void NewGameMenu::handleKey(int code) {
-    if (frame.moveSelection(code)) return;
+    if (frame.moveSelection(code) || frame.moveAcross(code, backEntry, acceptEntry)) return;
+    if (code == vk::escape) frame.done = true;
     if (frame.selection == playersEntry && (code == vk::left || code == vk::right)) {
         const int step = code == vk::left ? -1 : 1;
         chooseMode(static_cast<Mode>(std::clamp(currentMode() + step, 0, modeCount - 1)));

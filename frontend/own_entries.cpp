@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fighters/player.h"
-#include "frontend/name_list.h"
 #include "match/level_description.h"
 #include "platform/dynamic_error.h"
 #include "shell/content_folder.h"
 #include "shell/image.h"
+#include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 
 namespace {

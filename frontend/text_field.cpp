@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/menu_pad.h"
 #include "net/net_join.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
@@ -96,6 +97,15 @@ void TextField::handleKey(int code) {
     } else if (code == vk::escape) {
         text = original;
         frame.done = true;
+    }
+}
+
+void TextField::handlePadPress(const platform::PadPress& press) {
+    const int key = menuKeyOf(press.control);
+    if (key == vk::space) {
+        handleKey(vk::enter);
+    } else if (key != 0) {
+        handleKey(key);
     }
 }
 

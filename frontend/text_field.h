@@ -26,7 +26,9 @@ public:
     // One typed character; Space too is typed text here.
     void type(char c);
     void drawEntries();
+    // Keys as they are (Enter is not Space here); a pad's A accepts and B goes back.
     void handleKey(int code);
+    void handlePadPress(const platform::PadPress& press);
 
     MenuScreen frame{1};
     std::string text;

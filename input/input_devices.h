@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "input/menu_pad.h"
 #include "input/pad_bindings.h"
 #include "platform/gamepads.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <iterator>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "platform/pad_codes.h"
 
 // One human's pad controls for the six actions. Each action answers to up to two controls, so that the

@@ -45,7 +45,8 @@ Actions Autopilot::actionsFor(Player& human) {
 FrameInput Autopilot::frameInput(float speedFactor) {
     FrameInput input;
     input.speedFactor = speedFactor;
-    if (game.player1) input.actions[input.humanCount++] = actionsFor(*game.player1);
-    if (game.player2) input.actions[input.humanCount++] = actionsFor(*game.player2);
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (game.humans[i]) input.actions[input.humanCount++] = actionsFor(*game.humans[i]);
+    }
     return input;
 }

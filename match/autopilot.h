@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "match/frame_input.h"
 #include "shell/game_state.h"
 

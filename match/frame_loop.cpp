@@ -6,20 +6,22 @@
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "fighters/bot_squad.h"
-#include "fighters/controls.h"
 #include "fighters/player.h"
+#include "fighters/player_actions.h"
+#include "input/controls.h"
+#include "input/input_devices.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
-#include "input/input_devices.h"
+#include "match/hud.h"
+#include "match/key_card.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "world/effect_list.h"
 #include "world/game_font.h"
-#include "world/hud.h"
 #include "world/item_set.h"
-#include "world/key_card.h"
+#include "world/level_map.h"
 #include "world/particles.h"
 #include "world/scoreboard.h"
 
@@ -30,6 +32,9 @@ constexpr double measuringWindowSeconds = 0.5;
 constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
+
+// Space, or Enter as on every menu.
+bool leaveKeyDown() { return platform::keyDown(vk::space) || platform::keyDown(vk::enter); }
 
 void blackenBorder(Image& picture) {
     const int rowBytes = picture.width * 3;
@@ -64,13 +69,8 @@ void FrameLoop::begin() {
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
 void FrameLoop::runFrame(const FrameInput& input) {
-    if (platform::keyDown(vk::escape)) quitRequested = 1;
-    game.speedFactor = input.speedFactor;
-    game.bots->updateBots();
-    humanPasses(input);
-    game.particles->update();
-    game.arsenal->moveProjectiles();
-    game.effects->update();
+    if (input.quit) quitRequested = 1;
+    stepMatch(input, true);
     playSounds();
     // The frame's wait belongs to its measured time.
     pacer.waitForNextFrame();
@@ -78,37 +78,81 @@ void FrameLoop::runFrame(const FrameInput& input) {
     present();
 }
 
-void FrameLoop::humanPasses(const FrameInput& input) {
+void FrameLoop::simulateFrame(const FrameInput& input) {
+    stepMatch(input, false);
+    // Heard once already, or never to be heard: a frame run again is silent.
+    game.soundBank->requestCount = 0;
+}
+
+void FrameLoop::stepMatch(const FrameInput& input, bool drawn) {
+    game.speedFactor = input.speedFactor;
+    game.bots->updateBots();
+    humanPasses(input, drawn);
+    game.particles->update();
+    game.arsenal->moveProjectiles();
+    game.effects->update();
+}
+
+void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
     const bool split = game.ownHuman < 0 && game.twoPlayers == 1;
     // A headless run may have no human at all: then no view is drawn and nobody listens.
     for (int i = 0; i < game.humanCount(); ++i) {
         Player* human = game.humans[i].get();
         if (!human) continue;
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
-        viewPass(i);
+        viewPass(i, drawn, input.showKeys);
+        if (!drawn) continue;
         if (i == game.ownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
     }
 }
 
-// Every human's pass draws its whole view, also on a machine that shows another one: drawing advances the
-// items and draws from the random sequence, which every machine of a network match must do alike.
-void FrameLoop::viewPass(int human) {
+// Every human's pass runs, also on a machine that shows another one: a pass advances the items and draws
+// from the random sequence, which every machine of a network match must do alike. Drawing is interleaved
+// where it reads what the pass changes next: the level before this view's scorches and stains, the items
+// before their timers run on.
+void FrameLoop::viewPass(int human, bool drawn, bool showKeys) {
     Player& viewer = *game.humans[human];
     viewer.placeCamera();
+    if (drawn) game.levelMap->drawView();
+    game.arsenal->forgetBeam();
     viewer.update();
+    if (drawn) game.arsenal->drawBeam();
     game.items->pickUp(viewer);
     game.arsenal->checkHits(viewer);
-    game.items->draw();
-    game.bots->drawBots();
-    // The viewer is drawn last, over everyone else.
-    for (int i = 0; i < game.humanCount(); ++i) {
-        if (i != human && game.humans[i]) game.humans[i]->draw();
-    }
-    viewer.draw();
+    if (drawn) game.items->draw();
+    game.items->advance();
+    placeFighters(human);
+    game.arsenal->placeProjectiles();
+    game.particles->stain();
+    game.effects->placeInView();
+    if (!drawn) return;
+    drawFighters(human);
     game.arsenal->drawProjectiles();
     game.particles->draw();
     game.effects->draw();
+    drawOverlays(human, showKeys);
+}
+
+// The order of drawing: bots, the other humans, the viewer last, over everyone else.
+void FrameLoop::placeFighters(int viewer) {
+    game.bots->placeBots();
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (i != viewer && game.humans[i]) game.humans[i]->placeInView();
+    }
+    game.humans[viewer]->placeInView();
+}
+
+void FrameLoop::drawFighters(int viewer) const {
+    game.bots->drawBots();
+    for (int i = 0; i < game.humanCount(); ++i) {
+        if (i != viewer && game.humans[i]) game.humans[i]->draw();
+    }
+    game.humans[viewer]->draw();
+}
+
+void FrameLoop::drawOverlays(int human, bool showKeys) {
+    const Player& viewer = *game.humans[human];
     if (game.nightmare == 1) {
         // The lit picture becomes the screen without a copy; the old screen, redrawn whole by the next view,
         // becomes the buffer. The pass never writes the buffer's one-pixel border, so that is made black.
@@ -123,7 +167,7 @@ void FrameLoop::viewPass(int human) {
     }
     // A network machine's one human plays as player one, on its keys or pad.
     const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
-    if (liveKeys && ownView && platform::keyDown(vk::f1)) {
+    if (showKeys && ownView) {
         const int player = game.ownHuman >= 0 ? 0 : human;
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
@@ -255,13 +299,13 @@ void FrameLoop::showEndScreen() {
     if (game.ownHuman >= 0) game.screen->copyTo(ownView);
     if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
-    spaceHeldAtTable = platform::keyDown(vk::space);
+    leaveKeyHeldAtTable = leaveKeyDown();
 }
 
 void FrameLoop::finish() {
-    bool released = !spaceHeldAtTable;
+    bool released = !leaveKeyHeldAtTable;
     for (;;) {
-        const bool down = platform::keyDown(vk::space);
+        const bool down = leaveKeyDown();
         if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
         if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);

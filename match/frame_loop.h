@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
 #include "platform/timer.h"
@@ -9,8 +9,9 @@
 
 class Player;
 
-// One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
-// advances the world, plays the frame's sounds, follows the measured frame rate and presents.
+// The frames of one match, from its first to the final table, as playMatch runs them. Each frame steps the
+// bots, draws one view per human, advances the world, plays the frame's sounds, follows the measured frame
+// rate and presents.
 class FrameLoop {
 public:
     FrameLoop();
@@ -19,8 +20,13 @@ public:
     // a measured, paced match starts at speedFactor 1.
     void begin();
     bool running() const;
-    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from; its
+    // Escape ends the match after the frame, its F1 shows the key cards.
     void runFrame(const FrameInput& input);
+    // The same frame's every change to the match, with the same draws from the random sequence in the
+    // same order, without writing a view pixel, sounding, pacing or presenting: a frame run again to
+    // catch up (a rollback, a seek in a replay).
+    void simulateFrame(const FrameInput& input);
     // Before a live frame: P or Pause pressed since the last one holds the match, or lets it go on, and a
     // player's pad pulled out holds it until a pad is plugged in. While it holds, the frame shown stays with
     // "paused" or a note asking for the pad over it, nothing moves or sounds, the frame timer is held (so
@@ -29,7 +35,7 @@ public:
     bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
     void showEndScreen();
-    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
+    // Waits for a press of Space or Enter, then releases the scoreboard. One already held when the table
     // appeared (player two's fire key) has to be let go first.
     void finish();
 
@@ -45,13 +51,19 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
-    bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
     bool paused = false;
-    bool spaceHeldAtTable = false;
+    bool leaveKeyHeldAtTable = false;
+    // Steers the fighters of humans who left a network match; its chances are part of the match's state.
+    Autopilot formerHumans;
 
 private:
-    void humanPasses(const FrameInput& input);
-    void viewPass(int human);
+    void stepMatch(const FrameInput& input, bool drawn);
+    void humanPasses(const FrameInput& input, bool drawn);
+    // One human's pass: its changes to the match and, when drawn, its view in the screen.
+    void viewPass(int human, bool drawn, bool showKeys);
+    void placeFighters(int viewer);
+    void drawFighters(int viewer) const;
+    void drawOverlays(int human, bool showKeys);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
@@ -67,7 +79,6 @@ private:
     void drawPadGone(int human);
 
     FramePacer pacer;
-    Autopilot formerHumans;  // steers the fighters of humans who left a network match
     bool held = false;
     int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/name_list.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 
 namespace {
 

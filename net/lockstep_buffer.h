@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "shell/game_state.h"
 
 // The actions of the frames in flight: a ring of frames from the oldest one not yet run.

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "net/local_addresses.h"
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 
 namespace {
 

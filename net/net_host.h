@@ -10,11 +10,11 @@
 #include "net/enet_io.h"
 #include "net/lockstep_buffer.h"
 #include "net/protocol.h"
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 
 struct HostConfig {
     std::string bind;  // empty: every address
-    int port = GameOptions::defaultPort;  // 0: any free port
+    int port = defaultNetworkPort;  // 0: any free port
     int humansMax = maxHumans;
     int ownSkin = 0;
     std::string name = "player";  // the hosting player's, in the lobby and told to those looking for games

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "match/frame_input.h"
 #include "net/enet_io.h"
 #include "net/protocol.h"
+#include "shell/join_address.h"
 
 struct JoinConfig {
     std::string address;  // HOST or HOST:PORT
@@ -77,11 +77,3 @@ private:
     std::uint32_t nextFrame = 0;
     bool hostGone = false;
 };
-
-// Splits HOST[:PORT] or [IPV6][:PORT]; false when the port is not a number from 1 to 65535.
-bool splitHostPort(const std::string& text, std::string& host, int& port);
-
-// Whether a typed text is an address to join: a name or IPv4 address (letters, digits, hyphens, dots
-// between them), or an IPv6 address in brackets, each with an optional :PORT.
-bool isJoinAddress(std::string_view text);
-constexpr std::size_t longestJoinAddress = 60;

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "net/packet.h"
 #include "shell/game_state.h"
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/dynamic_error.h"
 #include "platform/key_codes.h"
@@ -23,7 +24,7 @@ struct Keyboard {
     PressRing<int, 64> presses;
     PressRing<char, 64> typed;
     bool typing = false;
-    std::array<int, vk::count> downCount{};  // two physical keys may share one virtual key
+    std::array<int, vk::count> downCount{};  // both Enters share one virtual key
 };
 
 Keyboard& keyboard() {
@@ -32,6 +33,7 @@ Keyboard& keyboard() {
 }
 
 // Chosen once, before the video layer starts.
+std::optional<Presentation> chosenPresentation;
 bool framesThroughSurface = true;
 
 // SDL falls back on drivers that draw into memory when no X or Wayland display answers; the game would then
@@ -43,7 +45,9 @@ bool shownNowhere(const char* driver) {
 
 void ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return;
-    framesThroughSurface = presentThroughSurface();
+    if (!chosenPresentation) chosenPresentation = settledPresentation();
+    if (!chosenPresentation) chosenPresentation = askDisplay();
+    framesThroughSurface = chosenPresentation.value_or(Presentation::surface) == Presentation::surface;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
     }
@@ -253,6 +257,10 @@ int PixelConsole::readKey() {
     return keys.presses.pop();
 }
 
+void choosePresentation(Presentation presentation) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) chosenPresentation = presentation;
+}
+
 PixelConsole& console() {
     static PixelConsole instance;
     return instance;
@@ -298,7 +306,9 @@ bool keyDown(int virtualKey) {
 
 bool keyHeld(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= vk::count) return false;
-    return keyboard().downCount[virtualKey] > 0;
+    const std::array<int, vk::count>& down = keyboard().downCount;
+    if (vk::eitherSide(virtualKey)) return down[vk::leftSideOf(virtualKey)] > 0 || down[vk::rightSideOf(virtualKey)] > 0;
+    return down[virtualKey] > 0;
 }
 
 void discardKeyPresses() { keyboard().presses.clear(); }

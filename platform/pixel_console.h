@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame_placement.h"
+#include "platform/presentation_probe.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -17,7 +18,7 @@ namespace platform {
 // Exactly one exists; it can be opened and closed any number of times. The window can be resized; the frame
 // keeps the largest whole scale that fits, centred on black. Frames reach the screen through an accelerated
 // renderer, or, when the only renderer is a software one, through the window surface with an enlargement of
-// our own, which costs far less; KELVO_PRESENTATION=renderer or =surface forces either.
+// our own, which costs far less (see Presentation).
 class PixelConsole {
 public:
     PixelConsole() = default;
@@ -69,6 +70,9 @@ private:
 };
 
 PixelConsole& console();
+
+// How frames reach the screen, for the video layer's start; unchosen, the display is asked then.
+void choosePresentation(Presentation presentation);
 
 // Reads every pending platform event into the key queue and the down-table. Throws QuitRequested on quit.
 void pumpEvents();

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "frontend/name_list.h"
 #include "match/level_description.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "replay/replay_format.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 #include "shell/player_name.h"
 #include "world/level_map.h"
 #include "world/scoreboard.h"

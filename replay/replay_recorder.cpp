@@ -8,7 +8,7 @@
 #include "match/match_start.h"
 #include "match/state_hash.h"
 #include "platform/timer.h"
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 #include "shell/game_state.h"
 #include "world/level_map.h"
 #include "world/scoreboard.h"

@@ -13,7 +13,6 @@
 #include "platform/timer.h"
 #include "replay/replay_file.h"
 #include "shell/game_state.h"
-#include "world/scoreboard.h"
 
 namespace {
 
@@ -69,28 +68,47 @@ ReplayFile playableReplay(const std::string& path) {
     return std::move(*replay);
 }
 
-// Plays the frames until they run out, the match ends or the watcher leaves; true when the watcher left.
-bool playFrames(const ReplayFile& replay, FrameLoop& loop) {
-    WatchControls controls;
-    RecordedPace pace;
-    for (const FrameInput& input : replay.frames) {
+void waitForSpaceOrEscape() {
+    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape))
+        platform::sleepSeconds(pollSeconds);
+}
+
+// The recorded frames until they run out or the watcher leaves, at the recorded pace; the final table
+// unless the watcher left.
+class WatchedMatch {
+public:
+    explicit WatchedMatch(const ReplayFile& replay) : replay(replay) {}
+
+    void cannotStart(const platform::DynamicError&) { throw; }
+    void started(FrameLoop&) { pace.restart(); }
+    bool holds(FrameLoop&) {
         controls.readPresses();
         while (controls.paused && !controls.leaving) {
             platform::sleepSeconds(pollSeconds);
             controls.readPresses();
             pace.restart();
         }
-        if (controls.leaving || !loop.running()) break;
-        loop.runFrame(input);
-        pace.wait(input.speedFactor, controls.speed);
+        return false;
     }
-    return controls.leaving || loop.quitRequested == 1;
-}
+    bool nextInput(FrameInput& input) {
+        if (controls.leaving || next == replay.frames.size()) return false;
+        input = replay.frames[next++];
+        input.quit = platform::keyDown(vk::escape);
+        return true;
+    }
+    void ran(FrameLoop&, const FrameInput& input) { pace.wait(input.speedFactor, controls.speed); }
+    void end(FrameLoop& loop) {
+        if (controls.leaving || loop.quitRequested == 1) return;
+        loop.showEndScreen();
+        waitForSpaceOrEscape();
+    }
 
-void waitForSpaceOrEscape() {
-    while (!platform::keyDown(vk::space) && !platform::keyDown(vk::escape))
-        platform::sleepSeconds(pollSeconds);
-}
+private:
+    const ReplayFile& replay;
+    std::size_t next = 0;
+    WatchControls controls;
+    RecordedPace pace;
+};
 
 }  // namespace
 
@@ -99,13 +117,6 @@ void watchReplay(const std::string& path) {
     KeptSettings kept;
     // The frames keep the recorded pace, not the frame loop's own.
     game.pacedFrames = false;
-    enterMatch(replay.start);
-    FrameLoop loop;
-    loop.begin();
-    if (!playFrames(replay, loop)) {
-        loop.showEndScreen();
-        waitForSpaceOrEscape();
-    }
-    game.scoreboard.reset();
-    leaveMatch();
+    WatchedMatch watched(replay);
+    playMatch(replay.start, watched);
 }

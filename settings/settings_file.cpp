@@ -8,14 +8,14 @@
 #include <optional>
 #include <vector>
 
-#include "fighters/controls.h"
-#include "frontend/name_list.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "input/pad_binding_text.h"
-#include "net/net_join.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
+#include "shell/join_address.h"
+#include "shell/name_list.h"
 #include "shell/player_name.h"
 #include "shell/xdg_folders.h"
 

@@ -1,28 +1,6 @@
 #include "shell/game_state.h"
 
-#include "audio/sound_bank.h"
-#include "fighters/arsenal.h"
-#include "fighters/bot_squad.h"
-#include "fighters/controls.h"
-#include "fighters/player.h"
-#include "frontend/menu_font.h"
-#include "frontend/name_list.h"
-#include "input/input_devices.h"
-#include "shell/image.h"
-#include "world/effect_list.h"
-#include "world/game_font.h"
-#include "world/item_set.h"
-#include "world/level_map.h"
-#include "world/particles.h"
-#include "world/scoreboard.h"
-
 GameState game;
-
-GameState::GameState() : devices(std::make_unique<InputDevices>()), lightPass(fastestLightPass()) {
-    botSkins.fill(-1);
-}
-
-GameState::~GameState() = default;
 
 void fillPixelTables() {
     PixelTables& t = game.tables;

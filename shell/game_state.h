@@ -8,7 +8,7 @@
 #include "frontend/menu_message.h"
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 #include "shell/light.h"
 #include "shell/random_sequence.h"
 
@@ -48,6 +48,7 @@ struct PixelTables {
 
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
 struct GameState {
+    // Defined in app/, which sees every type the fields hold.
     GameState();
     ~GameState();
 
@@ -129,7 +130,7 @@ struct GameState {
     struct Network {
         bool host = false;
         bool joining = false;  // the new game screen leads to the games to join
-        int port = GameOptions::defaultPort;
+        int port = defaultNetworkPort;
         int humansMax = maxHumans;
         std::string bind;  // empty: every address
         std::string join;  // empty: not joining

@@ -8,7 +8,7 @@
 #include "platform/dynamic_error.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
-#include "shell/random.h"
+#include "shell/random_sequence.h"
 
 namespace {
 
@@ -85,12 +85,13 @@ void plot(int x, int y, int red, int green, int blue) {
     pixel[0] = static_cast<std::uint8_t>(blue);
 }
 
-void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, int red, int green, int blue) {
+void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jitter, int horizontal, int red,
+                    int green, int blue) {
     const int step = from < to ? 1 : -1;
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - randomNumber() % (jitter + 1LL);
+        wandering += jitter / 2 - draws.next() % (jitter + 1LL);
         const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
             plot(n, point, red, green, blue);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+class RandomSequence;
+
 // A block of 24-bit pixels, 3 bytes each in the order blue, green, red, rows top to bottom without gaps.
 class Image {
 public:
@@ -44,5 +46,9 @@ void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count
 // One pixel of the game's screen; outside the 320 x 200 view nothing happens.
 void plot(int x, int y, int red, int green, int blue);
 
-// A line of single pixels along `from` to `to` (exclusive) whose other coordinate wanders by up to jitter.
-void drawJaggedLine(int across, int from, int to, int jitter, int horizontal, int red, int green, int blue);
+// A line of single pixels along `from` to `to` (exclusive) whose other coordinate wanders by up to jitter,
+// one draw of `draws` a pixel.
+void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jitter, int horizontal, int red,
+                    int green, int blue);
+// How many draws that line takes: a simulation that does not draw it skips as many.
+inline int jaggedLineDraws(int from, int to) { return from < to ? to - from : from - to; }

@@ -15,6 +15,11 @@ public:
     // 0 to 2^31 - 1, as rand() returns it.
     int next() { return step(front, rear); }
 
+    // Moves on as `count` draws would.
+    void skip(int count) {
+        for (int i = 0; i < count; ++i) next();
+    }
+
     // Runs body(draw), where each draw() is next(), with the sequence's position in local copies: a loop
     // that draws per element and writes bytes keeps it in registers instead of storing it every draw.
     template <typename Body>

@@ -25,6 +25,8 @@ std::filesystem::path configHome() { return homeFolder("XDG_CONFIG_HOME", ".conf
 
 std::filesystem::path dataHome() { return homeFolder("XDG_DATA_HOME", ".local/share"); }
 
+std::filesystem::path cacheHome() { return homeFolder("XDG_CACHE_HOME", ".cache"); }
+
 std::vector<std::filesystem::path> dataDirs() {
     const char* value = std::getenv("XDG_DATA_DIRS");
     const std::string list = value && value[0] ? value : "/usr/local/share:/usr/share";

@@ -8,5 +8,7 @@
 std::filesystem::path configHome();
 // $XDG_DATA_HOME, else ~/.local/share; empty when neither gives an absolute folder.
 std::filesystem::path dataHome();
+// $XDG_CACHE_HOME, else ~/.cache; empty when neither gives an absolute folder.
+std::filesystem::path cacheHome();
 // $XDG_DATA_DIRS, else /usr/local/share and /usr/share; relative entries are skipped.
 std::vector<std::filesystem::path> dataDirs();

@@ -37,16 +37,23 @@ void EffectList::update() {
     keepInPool(records.get(), count, [this, f](int i) { return advance(records[i], f); });
 }
 
-void EffectList::draw() {
-    const LevelMap& map = *game.levelMap;
+void EffectList::placeInView() {
     sheet.blend = SpriteSheet::blendAdditive;
+    if (count == 0) return;
+    const LevelMap& map = *game.levelMap;
+    const Effect& last = records[count - 1];
+    sheet.x = last.x - map.cameraX - 10;
+    sheet.y = last.y - map.cameraY + 20;
+    sheet.frameColumn = static_cast<int>(last.frame);
+    sheet.frameRow = last.kind;
+}
+
+void EffectList::draw() const {
+    const LevelMap& map = *game.levelMap;
     for (int i = 0; i < count; ++i) {
         const Effect& effect = records[i];
         // The picture is centred on (x + 10, y).
-        sheet.x = effect.x - map.cameraX - 10;
-        sheet.y = effect.y - map.cameraY + 20;
-        sheet.frameColumn = static_cast<int>(effect.frame);
-        sheet.frameRow = effect.kind;
-        sheet.draw();
+        sheet.drawFrame(effect.x - map.cameraX - 10, effect.y - map.cameraY + 20, static_cast<int>(effect.frame),
+                        effect.kind);
     }
 }

@@ -24,7 +24,9 @@ public:
     void remove(int index);
     // Advances every effect and removes the finished ones in one stable pass.
     void update();
-    void draw();
+    // Leaves the sheet where drawing the effects leaves it: the state hash reads it.
+    void placeInView();
+    void draw() const;
 
     SpriteSheet sheet;
     std::unique_ptr<Effect[]> records;

@@ -8,6 +8,7 @@
 #include "shell/game_state.h"
 #include "shell/image.h"
 #include "shell/random.h"
+#include "shell/random_sequence.h"
 #include "world/level_map.h"
 
 namespace {
@@ -96,7 +97,25 @@ void ItemSet::pickUp(Player& fighter) {
     }
 }
 
-void ItemSet::draw() {
+void ItemSet::draw() const {
+    const LevelMap& map = *game.levelMap;
+    // The beams wander by the draws that advance takes from the match's sequence next.
+    RandomSequence draws = game.random;
+    for (int i = 0; i < count; ++i) {
+        const Item& item = records[i];
+        if (item.timer > 0.0f) continue;
+        const int screenX = item.x - map.cameraX;
+        const int screenY = item.y - map.cameraY;
+        if (item.kind == itemKind::spawnPoint) {
+            drawJaggedLine(draws, screenX, item.link - map.cameraY, screenY, item.jitter, 0, 0, 100, 200);
+        } else if (item.kind >= itemKind::teleporter && item.kind <= itemKind::last) {
+            // The teleporter is the first picture, each weapon and ammunition the next.
+            sheet.drawFrame(screenX, screenY, item.kind - 1, sheet.frameRow);
+        }
+    }
+}
+
+void ItemSet::advance() {
     const LevelMap& map = *game.levelMap;
     for (int i = 0; i < count; ++i) {
         Item& item = records[i];
@@ -104,16 +123,12 @@ void ItemSet::draw() {
             item.timer -= game.speedFactor;
             continue;
         }
-        const int screenX = item.x - map.cameraX;
-        const int screenY = item.y - map.cameraY;
-        sheet.x = screenX;
-        sheet.y = screenY;
+        sheet.x = item.x - map.cameraX;
+        sheet.y = item.y - map.cameraY;
         if (item.kind == itemKind::spawnPoint) {
-            drawJaggedLine(screenX, item.link - map.cameraY, screenY, item.jitter, 0, 0, 100, 200);
+            game.random.skip(jaggedLineDraws(item.link - map.cameraY, sheet.y));
         } else if (item.kind >= itemKind::teleporter && item.kind <= itemKind::last) {
-            // The teleporter is the first picture, each weapon and ammunition the next.
             sheet.frameColumn = item.kind - 1;
-            sheet.draw();
         }
     }
     if (sheet.animPhase < lastAnimPhase) {

@@ -43,8 +43,13 @@ public:
     static bool withinReach(const Item& item, float x, float y);
     // Applies every present item within reach to the fighter.
     void pickUp(Player& fighter);
-    // Draws the present items into the view and advances respawn timers and the animation.
-    void draw();
+    // Draws the present items into the view. Before advance: an item whose timer runs out in this view
+    // shows from the next one on.
+    void draw() const;
+    // Runs the taken items' respawn timers and the animation on, takes the spawn beams' draws from the
+    // random sequence and leaves the sheet where drawing the present items leaves it (the state hash
+    // reads it).
+    void advance();
 
     SpriteSheet sheet;
     std::array<Item, capacity> records{};

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/game_state.h"
+#include "world/terrain_log.h"
 
 namespace {
 
@@ -88,12 +89,21 @@ LevelMap::LevelMap(const std::string& path)
     bandChanged.fill(true);
 }
 
+LevelMap::~LevelMap() = default;
+
 void LevelMap::markRowsChanged(int firstRow, int lastRow) {
     // Marking too much only costs a reread, so rows outside the picture are simply clamped.
     const int first = std::clamp(firstRow, 0, height - 1) / bandRows;
     const int last = std::clamp(lastRow, 0, height - 1) / bandRows;
-    for (int band = first; band <= last; ++band) bandChanged[band] = true;
+    for (int band = first; band <= last; ++band) markBandChanged(band);
 }
+
+void LevelMap::markBandChanged(int band) {
+    bandChanged[band] = true;
+    if (writeLog) writeLog->beforeWrite(band, picture.bytes.get() + band * bandBytes);
+}
+
+void LevelMap::keepWrites(int frames) { writeLog = std::make_unique<TerrainLog>(frames); }
 
 void LevelMap::refreshGroundBits(int left, int top, int right, int bottom) {
     if (left > right || top > bottom) return;
@@ -119,11 +129,16 @@ void LevelMap::setCamera(int x, int y) {
     cameraY = y;
 }
 
-void LevelMap::drawView() {
+void LevelMap::clampCamera() {
     cameraX = std::clamp(cameraX, 0, width - viewWidth);
     cameraY = std::clamp(cameraY, 0, height - viewHeight);
-    const std::uint8_t* from =
-        picture.bytes.get() + static_cast<std::size_t>(cameraY) * rowBytes + 3 * cameraX;
+}
+
+void LevelMap::drawView() const {
+    // A camera not yet clamped is clamped here too: the copy never reads outside the picture.
+    const int left = std::clamp(cameraX, 0, width - viewWidth);
+    const int top = std::clamp(cameraY, 0, height - viewHeight);
+    const std::uint8_t* from = picture.bytes.get() + static_cast<std::size_t>(top) * rowBytes + 3 * left;
     std::uint8_t* screen = game.screen->bytes.get();
     for (int row = 0; row < viewHeight; ++row) {
         copyBytes(screen + screenOffset(0, row), from, viewWidth * 3);

@@ -29,34 +29,31 @@ bool advance(BloodParticle& drop, double f, const LevelMap& level) {
     return !groundBitAt(level, cx, cy);
 }
 
-// What a draw pass needs of the game, read once: the pixel writes could otherwise alias all of it.
-struct DrawPass {
+// What a stain pass needs of the game, read once: the pixel writes could otherwise alias all of it.
+struct StainPass {
     std::uint8_t* level;
-    bool* bandChanged;
-    std::uint8_t* screen;
-    double cameraX;
-    double cameraY;
+    LevelMap* map;
 };
 
 template <typename Draw>
-void stain(const BloodParticle& drop, const DrawPass& pass, Draw& draw) {
+void layStain(const BloodParticle& drop, const StainPass& pass, Draw& draw) {
     if (draw() % stainChances <= stainThreshold) return;
     if (drop.x < 0.0 || drop.x >= LevelMap::width || drop.y < 0.0 || drop.y >= LevelMap::height) return;
     std::uint8_t* pixel =
         pass.level + (static_cast<std::size_t>(drop.y) * LevelMap::width + static_cast<std::size_t>(drop.x)) * 3;
     if (pixel[0] + pixel[1] + pixel[2] >= 100) return;
-    pass.bandChanged[static_cast<int>(drop.y) / LevelMap::bandRows] = true;
+    pass.map->markBandChanged(static_cast<int>(drop.y) / LevelMap::bandRows);
     pixel[2] = static_cast<std::uint8_t>(draw() % stainMaxRed);
     pixel[1] = 0;
     pixel[0] = 0;
 }
 
-void tint(const BloodParticle& drop, const DrawPass& pass) {
+void tint(const BloodParticle& drop, std::uint8_t* screen, double cameraX, double cameraY) {
     // Compared before truncating, so far-away droplets never overflow the conversion.
-    const double dx = drop.x - pass.cameraX;
-    const double dy = drop.y - pass.cameraY;
+    const double dx = drop.x - cameraX;
+    const double dy = drop.y - cameraY;
     if (dx <= -1.0 || dx >= LevelMap::viewWidth || dy <= -1.0 || dy >= LevelMap::viewHeight) return;
-    std::uint8_t& red = pass.screen[screenOffset(static_cast<int>(dx), static_cast<int>(dy)) + 2];
+    std::uint8_t& red = screen[screenOffset(static_cast<int>(dx), static_cast<int>(dy)) + 2];
     red = static_cast<std::uint8_t>(std::min(255, red + drop.red));
 }
 
@@ -93,17 +90,21 @@ void Particles::update() {
     count = kept;
 }
 
-void Particles::draw() {
+void Particles::stain() {
+    if (game.bloodAmount == 0) return;
     LevelMap& map = *game.levelMap;
-    const DrawPass pass{map.picture.bytes.get(), map.bandChanged.data(), game.screen->bytes.get(),
-                        static_cast<double>(map.cameraX), static_cast<double>(map.cameraY)};
-    const bool blood = game.bloodAmount != 0;
+    const StainPass pass{map.picture.bytes.get(), &map};
     const BloodParticle* drops = records.get();
     const int live = count;
     game.random.drawInLoop([&](auto& draw) {
-        for (int i = 0; i < live; ++i) {
-            if (blood) stain(drops[i], pass, draw);
-            tint(drops[i], pass);
-        }
+        for (int i = 0; i < live; ++i) layStain(drops[i], pass, draw);
     });
+}
+
+void Particles::draw() const {
+    const LevelMap& map = *game.levelMap;
+    std::uint8_t* screen = game.screen->bytes.get();
+    const double cameraX = map.cameraX;
+    const double cameraY = map.cameraY;
+    for (int i = 0; i < count; ++i) tint(records[i], screen, cameraX, cameraY);
 }

@@ -22,8 +22,10 @@ public:
     void remove(int index);
     // Moves every droplet one frame and removes the dead ones in one stable pass.
     void update();
-    // Lays stains into the level and tints the view.
-    void draw();
+    // Lays stains into the level, drawing from the random sequence, once in every view.
+    void stain();
+    // Tints the view red beneath each droplet.
+    void draw() const;
 
     std::unique_ptr<BloodParticle[]> records;
     int count = 0;

@@ -113,14 +113,14 @@ void SpriteSheet::findRuns() {
     firstRunOfRow[sheetHeight] = static_cast<int>(runs.size());
 }
 
-void SpriteSheet::draw() const {
-    const int top = y - frameHeight;
-    if (x + frameWidth < 0 || x >= viewWidth || y < 0 || top >= viewHeight) return;
-    const int skipColumns = std::max(0, -x);
+void SpriteSheet::drawFrame(int left, int bottom, int column, int row) const {
+    const int top = bottom - frameHeight;
+    if (left + frameWidth < 0 || left >= viewWidth || bottom < 0 || top >= viewHeight) return;
+    const int skipColumns = std::max(0, -left);
     const int skipRows = std::max(0, -top);
-    const int sourceLeft = frameColumn * frameWidth + skipColumns;
-    const int sourceTop = frameRow * frameHeight + skipRows;
-    const int destLeft = x + skipColumns;
+    const int sourceLeft = column * frameWidth + skipColumns;
+    const int sourceTop = row * frameHeight + skipRows;
+    const int destLeft = left + skipColumns;
     const int destTop = top + skipRows;
     // Clipped to the view and, for a frame lying partly off the sheet, to the sheet.
     const int columns = std::min({frameWidth - skipColumns, viewWidth - destLeft, sheetWidth - sourceLeft});

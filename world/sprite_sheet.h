@@ -23,7 +23,10 @@ public:
     void findRuns();
 
     // Draws the current frame at screen position (x, y), clipped to the view, black transparent.
-    void draw() const;
+    void draw() const { drawFrame(x, y, frameColumn, frameRow); }
+    // The same for any frame at any place, leaving the sheet's own position alone: what a view draws
+    // is then only pixels, and the match state stays as its simulation left it.
+    void drawFrame(int left, int bottom, int column, int row) const;
     // Is there ground just beyond this side of the rectangle at level position (x, y)?
     bool touchesTerrain(TerrainSide side) const;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/name_list.h"
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 #include "support/generated_pictures.h"
 #include "tools/assets/level_rules.h"

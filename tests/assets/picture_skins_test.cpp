@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/name_list.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 #include "support/generated_pictures.h"
 #include "tools/assets/skin_roster.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Shared by the end-to-end scripts: a virtual X screen, the game in a window on it, key presses and
 # screenshots. Source it from a script run in the folder that holds base/, after setting e2e_name.
-# The game's settings and replays go to a scratch folder, never to the user's own.
+# The game's settings, replays and cache go to a scratch folder, never to the user's own.
 set -euo pipefail
 
 e2e_usage() { echo "usage: $(basename "$0") KELVO [--docs DIR]"; exit 2; }
@@ -15,7 +15,7 @@ shots=$(pwd)/e2e/${e2e_name:?}
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 scratch=$(mktemp -d)
-export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
+export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache
 
 step() { echo "e2e ${e2e_name}: $*"; }
 fail() { echo "e2e ${e2e_name}: FAILED: $*"; exit 1; }

@@ -168,6 +168,9 @@ TEST_P(LazerBeam, IsDrawnOnTheSideTheShotFlies) {
     p.inventory.ammo[4] = 10;
 
     game.arsenal->fireShot(p);
+    RandomSequence fired = game.random;
+    game.arsenal->drawBeam();
+    EXPECT_EQ(fired.next(), game.random.next()) << "the beam's draws are the shot's, not the drawing's";
 
     int beamPixels = 0;
     int leftmost = 320;

@@ -391,6 +391,7 @@ TEST_F(PlayerTest, CameraCentresOnTheFighterWithinTheLevel) {
         fighter->placeCamera();
         EXPECT_EQ(game.levelMap->cameraX, c.cameraX);
         EXPECT_EQ(game.levelMap->cameraY, c.cameraY);
+        game.levelMap->drawView();
         const std::uint8_t* view = game.screen->bytes.get() + 3 * (320 * 199);
         const std::uint8_t* ground =
             game.levelMap->picture.bytes.get() + 3 * (LevelMap::width * (c.cameraY + 199) + c.cameraX);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "frontend/menu_font.h"
-#include "frontend/menu_sprite.h"
 #include "platform/dynamic_error.h"
 #include "shell/glyphs.h"
+#include "shell/menu_sprite.h"
 #include "support/fixtures.h"
 
 // Beside Rgb, where the test macros look for them.

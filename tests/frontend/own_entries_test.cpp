@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/name_list.h"
 #include "frontend/own_entries.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 
 namespace {

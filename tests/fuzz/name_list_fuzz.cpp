@@ -1,7 +1,7 @@
 // A skin or level list, run from the folder that holds base/, so that its previews can load.
-#include "frontend/name_list.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/dynamic_error.h"
+#include "shell/name_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string_view>
 
-#include "fighters/controls.h"
-#include "frontend/name_list.h"
+#include "input/controls.h"
 #include "settings/settings_file.h"
 #include "shell/game_state.h"
+#include "shell/name_list.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);

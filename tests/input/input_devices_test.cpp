@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fighters/fighter_level.h"
+#include "fighters/player_actions.h"
 #include "support/virtual_pad.h"
 
 namespace {

@@ -4,8 +4,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "frontend/name_list.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 #include "tools/levelcheck/level_check.h"
 
@@ -113,6 +114,78 @@ TEST(LevelCheck, EachFaultIsNamedWithItsFileAndPlace) {
         EXPECT_NE(faults.find(file + ": "), std::string::npos) << faults;
         EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
     }
+}
+
+std::vector<std::string> pitLines(const LevelCheck& check) {
+    std::vector<std::string> lines;
+    for (const LevelFault& fault : check.faults) {
+        if (fault.what.starts_with("a pit")) lines.push_back(fault.where + ": " + fault.what);
+    }
+    return lines;
+}
+
+// The floor with two pits 60 wide and 60 deep, far apart.
+Rgb twoPits(int x, int y) {
+    const bool second = x >= 380 && x < 440 && y >= floorTop && y < 360;
+    return second ? sky : pit(x, y);
+}
+
+TEST(LevelCheck, APitIsReportedOncePerStretchWithItsExtent) {
+    const std::string stuck = "a pit: a fighter who gets here can never get back to a spawn point";
+    const std::string leftEdge = "; the level's left edge holds a fighter fast: a wall there keeps fighters off it";
+    const std::string rightEdge = "; the level's right edge holds a fighter fast: a wall there keeps fighters off it";
+    struct Case {
+        const char* title;
+        std::function<Rgb(int, int)> picture;
+        std::string records;
+        std::vector<std::string> pits;
+    };
+    const Case cases[] = {
+        // Stuck at each edge at every height a jump or a fall left the fighter at: one stretch each. In a pit
+        // the fighter runs from wall to wall and jumps 23 rows up from its bottom.
+        {"open at both sides", openFloor, twoSpawnsAndAGun,
+         {"from (0, 277) to (0, 300): " + stuck + leftEdge, "from (503, 277) to (503, 300): " + stuck + rightEdge}},
+        {"a pit in the floor", pit, "3\nwest 0 100 290 0\neast 0 400 290 0\ngun 2 250 290 0\n",
+         {"from (200, 337) to (251, 360): " + stuck}},
+        {"two pits apart", twoPits, "3\nwest 0 100 290 0\neast 0 320 290 0\ngun 2 470 290 0\n",
+         {"from (200, 337) to (251, 360): " + stuck, "from (380, 337) to (431, 360): " + stuck}},
+        {"a closed room", room, twoSpawnsAndAGun, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const LevelFolder level(c.picture, c.records);
+        EXPECT_EQ(pitLines(checkLevelFolder(level.folder)), c.pits);
+    }
+}
+
+// The README's worked example, its picture made as the README describes it and its description taken from
+// the README as it stands.
+std::string readmeExampleRecords() {
+    std::ifstream readme(std::filesystem::path(KELVO_SOURCE_DIR) / "README.md");
+    std::string line;
+    while (std::getline(readme, line) && line.find("levels/plateau/level.txt`:") == std::string::npos) {
+    }
+    std::string records;
+    std::getline(readme, line);  // the empty line before the block
+    while (std::getline(readme, line) && line.starts_with("    ")) {
+        if (line.find("level.bmp") == std::string::npos) records += line.substr(4) + "\n";
+    }
+    return records;
+}
+
+Rgb plateau(int x, int y) {
+    const bool walls = x < 8 || x >= 504;
+    const bool ledge = x >= 200 && x <= 311 && y >= 280 && y <= 287;
+    return walls || ledge || y >= 300 ? rock : sky;
+}
+
+TEST(LevelCheck, TheReadmesWorkedExamplePasses) {
+    const std::string records = readmeExampleRecords();
+    ASSERT_TRUE(records.starts_with("5\n")) << records;
+    const LevelFolder level(plateau, records, "plateau");
+    const LevelCheck check = checkLevelFolder(level.folder);
+    EXPECT_TRUE(check.faults.empty()) << allFaults(check);
+    EXPECT_EQ(check.notes.size(), 3u);
 }
 
 TEST(LevelCheck, ASpawnPointAfterOtherItemsIsAFault) {

@@ -409,7 +409,6 @@ TEST_F(KeyCard, HoldingF1DrawsEveryHumansKeysOverTheirView) {
         standAt(player2(), leftFloorX, floorRow);
         player1().inventory.weapon = 0;
         player2().inventory.weapon = 0;
-        loop.liveKeys = true;
         if (held) pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
         loop.runFrame(liveFrameInput());
         const Rgb ground = levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 175);
@@ -421,6 +420,32 @@ TEST_F(KeyCard, HoldingF1DrawsEveryHumansKeysOverTheirView) {
             EXPECT_EQ(viewPixel(loop.splitFrame, left, top, 300, 175), held ? darkened : ground) << left;
             EXPECT_EQ(viewPixel(loop.splitFrame, left, top, 25, 33) == fontInk, held) << left;
         }
+        platform::clearKeys();
+    }
+}
+
+TEST_F(KeyCard, EscapeAndF1ReachTheFrameThroughItsInputOnly) {
+    struct Case {
+        bool keysHeld;  // Escape and F1 down on this keyboard
+        bool inInput;   // the frame's input carries them
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.keysHeld);
+        FrameLoop& loop = start(1);
+        standAt(player1(), leftFloorX, floorRow);
+        player1().inventory.weapon = 0;
+        if (c.keysHeld) {
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+            platform::pumpEvents();
+        }
+        // A frame from elsewhere (a replay, the network), whatever the keyboard holds.
+        FrameInput input;
+        input.quit = c.inInput;
+        input.showKeys = c.inInput;
+        loop.runFrame(input);
+        EXPECT_EQ(loop.running(), !c.inInput);
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 25, 33) == fontInk, c.inInput);
         platform::clearKeys();
     }
 }

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "fighters/player.h"
-#include "frontend/name_list.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "match/match_start.h"
 #include "match/state_hash.h"
 #include "match_fixture.h"
+#include "shell/name_list.h"
 
 namespace {
 

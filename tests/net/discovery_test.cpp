@@ -8,7 +8,7 @@
 #include "net/discovery.h"
 #include "net/game_finder.h"
 #include "net/net_host.h"
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 
 namespace {
 

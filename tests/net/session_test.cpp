@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/command_line.h"
 #include "net/match_link.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
-#include "shell/command_line.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <vector>
 
-#include "frontend/name_list.h"
 #include "replay/replay_format.h"
 #include "replay_fixture.h"
+#include "shell/name_list.h"
 
 namespace {
 

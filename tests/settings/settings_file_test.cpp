@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "fighters/controls.h"
-#include "frontend/name_list.h"
+#include "app/startup.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
+#include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
 #include "support/scoped_variable.h"
@@ -110,7 +110,7 @@ protected:
         game.recentAddresses = {"192.168.1.20:4000", "[fe80::1]:27960", "gamebox", "10.0.0.7", "a-b.lan"};
         *game.controls1 = Controls{vk::letterA + 9, vk::letterA + 10, vk::letterA + 11, vk::pageUp, vk::pageDown,
                                    vk::f1 + 5};
-        *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::space, vk::tab, vk::enter};
+        *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::leftShift, vk::tab, vk::leftControl};
         // Player two held a pad last and bound its stick and a trigger; player one only rebound a pad.
         HumanDevice& two = game.devices->humans[1];
         const char guid[] = "030000005e0400008e02000014010000";
@@ -153,6 +153,8 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     // Keys by name, values a person can read.
     EXPECT_NE(text.find("player two jump = keypad 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("player two right = comma\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two fire = left ctrl\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two next weapon = left shift\n"), std::string::npos) << text;
     EXPECT_NE(text.find("skill = bring it on\n"), std::string::npos) << text;
     EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("name = dora 2\n"), std::string::npos) << text;
@@ -171,6 +173,21 @@ TEST_F(SettingsTest, ANameIsKeptInLowerCaseAndAFirstRunWritesNoNameOrAddress) {
     std::string warnings;
     EXPECT_EQ(applyQuietly("name = Dora 2\n", warnings), 0) << warnings;
     EXPECT_EQ(game.playerName, "dora 2");
+}
+
+// A file from before the two sides were told apart binds "control": it keeps meaning either Ctrl.
+TEST_F(SettingsTest, AnOldFilesSideLessModifierKeepsMeaningBothSides) {
+    std::string warnings;
+    EXPECT_EQ(applyQuietly("player one fire = control\nplayer two fire = right ctrl\nplayer two jump = alt\n",
+                           warnings),
+              0)
+        << warnings;
+    EXPECT_EQ(game.controls1->fire, vk::control);
+    EXPECT_EQ(game.controls2->fire, vk::rightControl);
+    EXPECT_EQ(game.controls2->jump, vk::alt);
+    const std::string text = settingsText();
+    EXPECT_NE(text.find("player one fire = control\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two fire = right ctrl\n"), std::string::npos) << text;
 }
 
 TEST_F(SettingsTest, PlayersWhoNeverTouchedAPadHaveNoPadLines) {

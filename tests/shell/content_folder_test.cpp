@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "frontend/name_list.h"
+#include "app/command_line.h"
 #include "match/level_description.h"
-#include "shell/command_line.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
 #include "support/scoped_variable.h"

@@ -102,18 +102,21 @@ TEST_F(ScreenTest, PlotKeepsTheLowEightBitsOfEachChannel) {
 }
 
 TEST_F(ScreenTest, JaggedLineRunsFromFromTowardsToWithoutDrawingTo) {
-    drawJaggedLine(50, 10, 5, 0, 1, 255, 0, 0);
+    drawJaggedLine(game.random, 50, 10, 5, 0, 1, 255, 0, 0);
     for (int x = 0; x < 320; ++x) {
         EXPECT_EQ(pixelOf(*game.screen, x, 50).red, (x >= 6 && x <= 10) ? 255 : 0) << "column " << x;
     }
     game.screen->clear();
-    drawJaggedLine(20, 3, 3, 0, 0, 255, 0, 0);
+    drawJaggedLine(game.random, 20, 3, 3, 0, 0, 255, 0, 0);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(pixelOf(*game.screen, 20, y).red, 0);
 }
 
 TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
     seedRandom(3);
-    drawJaggedLine(180, 0, 120, 3, 1, 0, 255, 0);  // drifts about 60 rows up: stays in view
+    RandomSequence skipped = game.random;
+    drawJaggedLine(game.random, 180, 0, 120, 3, 1, 0, 255, 0);  // drifts about 60 rows up: stays in view
+    skipped.skip(jaggedLineDraws(0, 120));
+    EXPECT_EQ(skipped.next(), game.random.next()) << "a line not drawn skips the draws it takes";
     int previous = 180;
     std::set<int> steps;
     for (int x = 0; x < 120; ++x) {
@@ -130,8 +133,8 @@ TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
 
 TEST_F(ScreenTest, WildJitterFromAHandMadeLevelStaysSafe) {
     seedRandom(11);
-    drawJaggedLine(100, 0, 200, INT_MAX, 0, 255, 255, 255);
-    drawJaggedLine(100, 0, 320, INT_MAX - 1, 1, 255, 255, 255);
+    drawJaggedLine(game.random, 100, 0, 200, INT_MAX, 0, 255, 255, 255);
+    drawJaggedLine(game.random, 100, 0, 320, INT_MAX - 1, 1, 255, 255, 255);
     int lit = 0;
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) lit += pixelOf(*game.screen, x, y).red == 255;
@@ -140,7 +143,7 @@ TEST_F(ScreenTest, WildJitterFromAHandMadeLevelStaysSafe) {
 }
 
 TEST_F(ScreenTest, VerticalJaggedLineWandersInColumns) {
-    drawJaggedLine(40, 0, 200, 0, 0, 0, 0, 255);
+    drawJaggedLine(game.random, 40, 0, 200, 0, 0, 0, 0, 255);
     for (int y = 0; y < 200; ++y) EXPECT_EQ(pixelOf(*game.screen, 40, y).blue, 255);
 }
 

@@ -105,6 +105,7 @@ TEST_F(ExplosionEffects, DrawAddsToWhatIsBeneath) {
     game.levelMap->cameraX = 400;
     game.levelMap->cameraY = 300;
     effects->spawn(500, 400, 0);
+    effects->placeInView();
     effects->draw();
     EXPECT_EQ(pixel[0], 255);
     EXPECT_EQ(pixel[1], 4);

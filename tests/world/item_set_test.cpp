@@ -188,7 +188,7 @@ TEST_F(ItemDrawTest, ItemsShowTheirSheetColumnAndTheSharedAnimationRow) {
 TEST_F(ItemDrawTest, AnimationCyclesRowsZeroToThreeInThirtyEightViews) {
     std::vector<int> rows;
     for (int n = 0; n < 80; ++n) {
-        items().draw();
+        items().advance();
         rows.push_back(items().sheet.frameRow);
     }
     // 0.1 a view: row 1 from the eleventh view, row 3 from the thirtieth, row 0 again at the 38th.
@@ -210,7 +210,7 @@ TEST_F(ItemDrawTest, FastAnimationNeverPassesTheLastSheetRow) {
         game.speedFactor = c.speed;
         items().sheet.animPhase = 0.0;
         for (std::size_t n = 0; n < c.rows.size(); ++n) {
-            items().draw();
+            items().advance();
             EXPECT_EQ(items().sheet.frameRow, c.rows[n]) << "speed " << c.speed << ", view " << n;
         }
     }
@@ -346,10 +346,10 @@ TEST_F(PickUpTest, TakenWeaponReturnsAfterAThousandViewsAtSpeedOne) {
     put(100, 500, itemKind::firstWeapon + 5);
     items().pickUp(*fighter);
     fighter->inventory.weaponsOwned[5] = 0;
-    for (int view = 0; view < 999; ++view) items().draw();
+    for (int view = 0; view < 999; ++view) items().advance();
     items().pickUp(*fighter);
     EXPECT_EQ(fighter->inventory.weaponsOwned[5], 0) << "still away after 999 views";
-    items().draw();
+    items().advance();
     items().pickUp(*fighter);
     EXPECT_EQ(fighter->inventory.weaponsOwned[5], 1) << "back after 1000 views";
 }

@@ -163,7 +163,7 @@ struct CameraCase {
     int clampedX, clampedY;
 };
 
-TEST_F(LevelMapTest, DrawViewClampsTheCameraAndCopiesThatView) {
+TEST_F(LevelMapTest, ClampedCameraIsInTheLevelAndTheViewCopiesThatPart) {
     LevelMap& map = load(air);
     for (int y = 0; y < LevelMap::height; ++y) {
         for (int x = 0; x < LevelMap::width; ++x) {
@@ -178,6 +178,7 @@ TEST_F(LevelMapTest, DrawViewClampsTheCameraAndCopiesThatView) {
     for (const CameraCase& c : cases) {
         map.setCamera(c.x, c.y);
         EXPECT_EQ(map.cameraX, c.x) << "the camera is stored as given";
+        map.clampCamera();
         map.drawView();
         ASSERT_EQ(map.cameraX, c.clampedX);
         ASSERT_EQ(map.cameraY, c.clampedY);

@@ -289,7 +289,7 @@ TEST_F(BloodDroplets, DropletsJustLeftOfOrAboveTheViewTintItsEdgeOnlyWithinAPixe
 TEST_F(BloodDroplets, StainsFollowTheDrawnChancesInPoolOrder) {
     for (int i = 0; i < 2000; ++i) place(10.0 + i % 1000, 300.0 + i / 1000 * 10, 0.0, 0.0, 100);
     seedRandom(9);
-    pool.draw();
+    pool.stain();
     std::srand(9);
     int stains = 0;
     for (int i = 0; i < 2000; ++i) {
@@ -328,7 +328,7 @@ TEST_F(BloodDroplets, StainsOnlyDarkAirAndOnlyWithBloodOn) {
         setLevelPixel(800, 500, c.pixel);
         pool.count = 0;
         for (int i = 0; i < 1000; ++i) place(800.5, 500.5, 0.0, 0.0, 1);
-        pool.draw();
+        pool.stain();
         const std::uint8_t* p = levelPixel(800, 500);
         const bool changed = p[0] != c.pixel.blue || p[1] != c.pixel.green || p[2] != c.pixel.red;
         EXPECT_EQ(changed, c.stained) << c.what;
@@ -344,7 +344,7 @@ TEST_F(BloodDroplets, DropletsOutsideTheLevelStainNothing) {
     place(1536.0, 300.0, 0.0, 0.0, 1);
     place(300.0, -0.5, 0.0, 0.0, 1);
     place(300.0, 1152.0, 0.0, 0.0, 1);
-    for (int i = 0; i < 500; ++i) pool.draw();
+    for (int i = 0; i < 500; ++i) pool.stain();
     const Image& picture = game.levelMap->picture;
     const std::uint8_t* bytes = picture.bytes.get();
     EXPECT_TRUE(std::all_of(bytes, bytes + picture.byteCount(), [](std::uint8_t b) { return b == 0; }));

@@ -6,7 +6,6 @@
 
 #include "audio/sound_bank.h"
 #include "fighters/player.h"
-#include "frontend/name_list.h"
 #include "frontend/own_entries.h"
 #include "match/level_description.h"
 #include "match/play_match.h"
@@ -14,6 +13,7 @@
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/name_list.h"
 #include "tools/levelcheck/reach_search.h"
 #include "tools/png_file.h"
 #include "world/item_set.h"
@@ -32,8 +32,26 @@ std::string recordAt(int index, const ItemRecord& record) {
            std::to_string(record.y) + ")";
 }
 
-std::string pictureSpot(int mapX, int mapY) {
-    return "near (" + std::to_string(mapX / mapScale) + ", " + std::to_string(mapY / mapScale) + ")";
+std::string picturePoint(ReachSearch::Place place) {
+    std::string text = "(";
+    text += std::to_string(place.x / mapScale);
+    text += ", ";
+    text += std::to_string(place.y / mapScale);
+    return text + ")";
+}
+
+std::string pitSpot(const ReachSearch::Pit& pit) {
+    const std::string from = picturePoint(pit.topLeft);
+    const std::string to = picturePoint(pit.bottomRight);
+    return from == to ? "near " + from : "from " + from + " to " + to;
+}
+
+// The game holds a fighter fast at the level's left and right edges, as if they were ground on every side.
+const char* edgeNote(const ReachSearch::Pit& pit) {
+    if (pit.topLeft.x <= 2) return "; the level's left edge holds a fighter fast: a wall there keeps fighters off it";
+    if (pit.bottomRight.x + fighterWidth + 1 >= LevelMap::width)
+        return "; the level's right edge holds a fighter fast: a wall there keeps fighters off it";
+    return "";
 }
 
 // The fighters that search the level's reach in parallel.
@@ -263,10 +281,12 @@ private:
                           " of item record" + (missedCount > 1 ? "s " : " ") + missed);
             }
         }
-        for (const ReachSearch::Place& pit : search.pits()) {
-            fault(pathNamedIn(level.picturePath, description), pictureSpot(pit.x, pit.y),
-                  "a pit: a fighter who gets here can never get back to a spawn point", pit.x,
-                  pit.y - fighterHeight / 2);
+        for (const ReachSearch::Pit& pit : search.pits()) {
+            const ReachSearch::Place& from = pit.topLeft;
+            const ReachSearch::Place& to = pit.bottomRight;
+            fault(pathNamedIn(level.picturePath, description), pitSpot(pit),
+                  std::string("a pit: a fighter who gets here can never get back to a spawn point") + edgeNote(pit),
+                  (from.x + to.x) / 2, (from.y + to.y) / 2 - fighterHeight / 2);
         }
     }
 

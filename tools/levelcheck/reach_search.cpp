@@ -15,6 +15,8 @@ namespace {
 constexpr int phaseBits = 6;
 constexpr std::uint32_t phaseMask = (1u << phaseBits) - 1;
 constexpr int longestJump = 30;  // the jump impulse, counted down one a frame at the nominal speed
+// The farthest a fighter moves in one frame at the nominal speed, in level pixels: a jump's first frames.
+constexpr int longestStep = 6;
 // Any pause longer than a frame keeps a carried fighter from being carried again this frame.
 constexpr float carriedPause = 100.0f;
 constexpr std::uint32_t unset = std::numeric_limits<std::uint32_t>::max();
@@ -259,13 +261,38 @@ void ReachSearch::findPits() {
         }
     }
     for (std::uint32_t state : startStates) holdsStart[component[state]] = 1;
-    std::vector<char> reported(componentCount, 0);
+    std::vector<char> inPit(seen.size(), 0);
     for (std::uint32_t u = 0; u < component.size(); ++u) {
         const std::uint32_t c = component[u];
-        if (leaves[c] || holdsStart[c] || reported[c]) continue;
-        reported[c] = 1;
-        const State s = stateOfKey(keys[u]);
-        pitPlaces.push_back({s.x, s.y});
+        if (!leaves[c] && !holdsStart[c]) inPit[keys[u] >> phaseBits] = 1;
+    }
+    joinPitPlaces(inPit);
+}
+
+// A fighter stuck at a level's edge is a pit of its own in every state it got stuck in, one place each;
+// the places one frame's step apart are one pit for whoever made the level.
+void ReachSearch::joinPitPlaces(std::vector<char>& inPit) {
+    std::vector<Place> waiting;
+    for (std::size_t first = 0; first < inPit.size(); ++first) {
+        if (!inPit[first]) continue;
+        inPit[first] = 0;
+        const Place start{static_cast<int>(first % columns), static_cast<int>(first / columns)};
+        Pit pit{start, start};
+        waiting.assign(1, start);
+        while (!waiting.empty()) {
+            const Place p = waiting.back();
+            waiting.pop_back();
+            pit.topLeft = {std::min(pit.topLeft.x, p.x), std::min(pit.topLeft.y, p.y)};
+            pit.bottomRight = {std::max(pit.bottomRight.x, p.x), std::max(pit.bottomRight.y, p.y)};
+            for (int y = p.y - longestStep; y <= p.y + longestStep; ++y) {
+                for (int x = p.x - longestStep; x <= p.x + longestStep; ++x) {
+                    if (!insideGrid(x, y) || !inPit[index(x, y)]) continue;
+                    inPit[index(x, y)] = 0;
+                    waiting.push_back({x, y});
+                }
+            }
+        }
+        foundPits.push_back(pit);
     }
 }
 

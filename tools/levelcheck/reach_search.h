@@ -28,8 +28,13 @@ public:
     // (starts past 64 are not told apart).
     std::uint64_t startsReaching(int itemIndex) const;
     std::uint64_t startsReaching(Place place) const;
-    // Places no fighter that gets there can leave for any start again: one place per such pit.
-    const std::vector<Place>& pits() const { return pitPlaces; }
+    // A stretch of places, in level pixels, that no fighter who gets there can leave for any start again;
+    // places within one frame's step of each other make one pit, however many states hold them.
+    struct Pit {
+        Place topLeft;
+        Place bottomRight;
+    };
+    const std::vector<Pit>& pits() const { return foundPits; }
     // Was a fighter anchored at this place in any state?
     bool reached(int x, int y) const { return seen[index(x, y)] != 0; }
 
@@ -49,6 +54,7 @@ private:
     void findComponents();
     void spreadStarts(const std::vector<Place>& starts);
     void findPits();
+    void joinPitPlaces(std::vector<char>& inPit);
 
     std::vector<std::uint64_t> seen;      // per place, one bit per phase (jump left x 2 + carried)
     std::vector<std::uint32_t> keys;      // states in the order found
@@ -61,7 +67,7 @@ private:
     int componentCount = 0;
     std::vector<std::uint64_t> componentStarts;
     std::vector<std::uint32_t> startStates;
-    std::vector<Place> pitPlaces;
+    std::vector<Pit> foundPits;
     // A teleporter that carried a fighter away from a state, which so reached it.
     struct Touch {
         int item;

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/startup.h"
 #include "fighters/bot_squad.h"
-#include "fighters/controls.h"
 #include "fighters/player.h"
-#include "frontend/name_list.h"
+#include "input/controls.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
@@ -19,7 +19,7 @@
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
-#include "shell/startup.h"
+#include "shell/name_list.h"
 #include "world/game_font.h"
 #include "world/scoreboard.h"
 

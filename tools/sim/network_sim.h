@@ -12,8 +12,6 @@
 #include "match/match_start.h"
 #include "tools/sim/sim_options.h"
 
-class FrameLoop;
-
 // Looks for games hosted on the local network at the port for a while and prints them as a JSON list.
 // False with the reason when it cannot look.
 bool printFoundGames(int port, std::string& error);
@@ -25,9 +23,11 @@ public:
     // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
     bool prepare(const SimOptions& options, std::string& error);
 
-    // Waits for the frame's actions, runs it and sends this human's actions ahead, chosen by the autopilot;
-    // every checkpoint sends or records the hash. False when the match stopped (the reason is in stopReason).
-    bool runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame);
+    // Waits for the frame's actions. False when the match stopped (the reason is in stopReason).
+    bool frameInput(std::uint32_t frame, FrameInput& input);
+    // Once the frame has run: sends this human's actions ahead, chosen by the autopilot; every checkpoint
+    // sends or records the hash.
+    void afterFrame(Autopilot& autopilot, std::uint32_t frame);
     void finish();
     // Every frame's input goes into the recording before it runs.
     void recordInto(ReplayRecorder& recorder) { link->recorder = &recorder; }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/command_line.h"
+#include "shell/game_identity.h"
 #include "tools/sim/headless_match.h"
 
 struct SimOptions {
@@ -21,7 +21,7 @@ struct SimOptions {
     int skin = 7;             // this process's human
     std::string name;         // its player's name; empty: the skin's
     bool find = false;        // list the games hosted on the local network instead of playing
-    int findPort = GameOptions::defaultPort;
+    int findPort = defaultNetworkPort;
     // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
     int testProtocol = -1;
     int testNudgeFrame = -1;

@@ -1,15 +1,14 @@
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <algorithm>
 #include <iostream>
 
 #include "audio/sound_bank.h"
-#include "fighters/controls.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
-#include "frontend/name_list.h"
 #include "frontend/new_game_menu.h"
 #include "frontend/own_entries.h"
+#include "input/controls.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
 #include "platform/process_end.h"
@@ -19,6 +18,8 @@
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "shell/name_list.h"
+#include "shell/presentation_cache.h"
 #include "world/game_font.h"
 
 namespace {
@@ -68,6 +69,7 @@ void startUp() {
     game.screen = std::make_unique<Image>(320, 200);
     game.displayWidth = 640;
     game.displayHeight = 400;
+    choosePresentation();
     openDisplay();
     platform::soundInit(mixingRate, mixingChannels);
     game.menuSound = platform::loadSample(contentPath(sound::menuSample));

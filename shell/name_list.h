@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/menu_sprite.h"
+#include "shell/menu_sprite.h"
 
 struct NameEntry {
     static constexpr int nameCapacity = 20;  // 19 characters and the terminator

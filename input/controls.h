@@ -4,8 +4,6 @@
 
 #include "platform/key_codes.h"
 
-class Player;
-
 // One human's six key bindings, as virtual-key codes.
 class Controls {
 public:
@@ -34,7 +32,7 @@ inline constexpr ControlSlot controlSlots[] = {
 };
 
 // Player two's own keys on the left of the keyboard: none shared with player one's, none that shares its
-// code with another physical key (the two Shifts, Ctrls and Alts), so two players can play at once.
+// code with another physical key (the two Enters), so two players can play at once.
 Controls playerTwoControls();
 
 // The keys a match keeps for itself, never a binding: Escape ends it, P and Pause pause it, F1 shows the
@@ -65,7 +63,3 @@ struct Actions {
 
 // The six bound keys as they are down now.
 Actions readKeys(const Controls& controls);
-// Turns a frame's actions into the player's ControlState: right beats left, a weapon change acts once per press.
-void applyActions(Player& player, Actions actions);
-// Samples the six keys into the player's ControlState.
-void readControls(Player& player, const Controls& controls);

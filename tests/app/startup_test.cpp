@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontend/name_list.h"
+#include "app/startup.h"
 #include "match/play_match.h"
 #include "platform/pixel_console.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 #include "support/scoped_variable.h"
 #include "world/item_set.h"

@@ -1,8 +1,8 @@
 // What the address field takes as an address to join, and how one is split.
 #include <gtest/gtest.h>
 
-#include "net/net_join.h"
-#include "shell/command_line.h"
+#include "shell/join_address.h"
+#include "shell/game_identity.h"
 
 TEST(JoinAddress, TheFieldTakesAddressesAndRefusesTheRest) {
     struct Case {
@@ -53,10 +53,10 @@ TEST(JoinAddress, SplitsTheHostFromThePortWhichDefaults) {
         int port;
     };
     const Case cases[] = {
-        {"192.168.1.20", "192.168.1.20", GameOptions::defaultPort},
+        {"192.168.1.20", "192.168.1.20", defaultNetworkPort},
         {"box:4000", "box", 4000},
         {"[fe80::1]:4000", "fe80::1", 4000},
-        {"[::1]", "::1", GameOptions::defaultPort},
+        {"[::1]", "::1", defaultNetworkPort},
     };
     for (const Case& c : cases) {
         std::string host;

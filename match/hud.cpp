@@ -1,4 +1,4 @@
-#include "world/hud.h"
+#include "match/hud.h"
 
 #include "fighters/arsenal.h"
 #include "fighters/player.h"

@@ -1,4 +1,4 @@
-#include "frontend/menu_sprite.h"
+#include "shell/menu_sprite.h"
 
 #include <algorithm>
 #include <cstring>

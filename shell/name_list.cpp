@@ -1,4 +1,4 @@
-#include "frontend/name_list.h"
+#include "shell/name_list.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,10 +1,10 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/command_line.h"
+#include "app/command_line.h"
+#include "app/startup.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
-#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     std::string error;

@@ -1,8 +1,8 @@
-#include "world/key_card.h"
+#include "match/key_card.h"
 
 #include <iterator>
 
-#include "fighters/controls.h"
+#include "input/controls.h"
 #include "input/input_devices.h"
 #include "shell/game_state.h"
 #include "shell/image.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/name_list.h"
 #include "platform/dynamic_error.h"
+#include "shell/name_list.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -4,13 +4,10 @@
 #include <optional>
 #include <string>
 
-// The game's version, shown by --version and stored in the files it writes.
-inline constexpr const char* gameVersion = "1.1.0";
+#include "shell/game_identity.h"
 
 // What the game's command line asks for. No arguments: the game as it always starts.
 struct GameOptions {
-    static constexpr int defaultPort = 27960;
-
     bool showHelp = false;
     bool showVersion = false;
     bool windowed = false;     // start in a window instead of full screen
@@ -19,7 +16,7 @@ struct GameOptions {
 
     // A network match: host one (the menus choose it, a lobby gathers the humans) or join one.
     bool host = false;
-    int port = defaultPort;
+    int port = defaultNetworkPort;
     int humansMax = 8;
     std::string bind;         // the address the host listens on; empty: every address
     std::string joinAddress;  // HOST or HOST:PORT; empty: not joining
