@@ -32,6 +32,7 @@ constexpr double measuringWindowSeconds = 0.5;
 constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
+constexpr int watchAgainKey = vk::letterA + ('R' - 'A');
 
 // Space, or Enter as on every menu.
 bool leaveKeyDown() { return platform::keyDown(vk::space) || platform::keyDown(vk::enter); }
@@ -63,6 +64,7 @@ void FrameLoop::begin() {
     pacer = FramePacer(game.targetRate);
     frameTimer.start();
     frameCount = 0;
+    shownHuman = game.ownHuman;
     if (measureSpeed && game.pacedFrames) game.speedFactor = 1.0f;
 }
 
@@ -75,7 +77,7 @@ void FrameLoop::runFrame(const FrameInput& input) {
     // The frame's wait belongs to its measured time.
     pacer.waitForNextFrame();
     normaliseSpeed();
-    present();
+    if (presents) present();
 }
 
 void FrameLoop::simulateFrame(const FrameInput& input) {
@@ -102,7 +104,7 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
         viewPass(i, drawn, input.showKeys);
         if (!drawn) continue;
-        if (i == game.ownHuman) game.screen->copyTo(ownView);
+        if (i == shownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
     }
 }
@@ -258,9 +260,9 @@ void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; i < game.humanCount(); ++i) {
+    for (int i = 0; audible && i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
-        if (listener && (game.ownHuman < 0 || i == game.ownHuman)) {
+        if (listener && (shownHuman < 0 || i == shownHuman)) {
             bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
@@ -284,31 +286,46 @@ void FrameLoop::normaliseSpeed() {
 }
 
 const Image& FrameLoop::presentedFrame() const {
-    if (game.ownHuman >= 0) return ownView;
+    if (shownHuman >= 0) return ownView;
     return game.twoPlayers == 1 ? splitFrame : *game.screen;
 }
 
 void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
-void FrameLoop::showEndScreen() {
+void FrameLoop::showEndScreen(bool offersWatchAgain) {
     frameTimer.stop();
     game.devices->menuPad.forget();
+    // An R pressed during play (a bound key) is not the table's.
+    platform::discardKeyPresses();
+    watchAgainOffered = offersWatchAgain;
     game.screen->clear();
     splitFrame.clear();
-    game.scoreboard->drawFinalTable();
-    if (game.ownHuman >= 0) game.screen->copyTo(ownView);
+    game.scoreboard->drawFinalTable(offersWatchAgain);
+    if (shownHuman >= 0) game.screen->copyTo(ownView);
     if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
     leaveKeyHeldAtTable = leaveKeyDown();
 }
 
-void FrameLoop::finish() {
+bool FrameLoop::finish() {
     bool released = !leaveKeyHeldAtTable;
+    bool watchAgain = false;
     for (;;) {
         const bool down = leaveKeyDown();
         if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
+        if (watchAgainOffered && watchAgainPressed()) {
+            watchAgain = true;
+            break;
+        }
         if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();
+    return watchAgain;
+}
+
+bool FrameLoop::watchAgainPressed() {
+    bool pressed = false;
+    while (platform::console().keyWaiting()) pressed = pressed || platform::console().readKey() == watchAgainKey;
+    return pressed;
 }

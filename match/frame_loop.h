@@ -34,10 +34,12 @@ public:
     // frame is to run, nor to be recorded.
     bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
-    void showEndScreen();
-    // Waits for a press of Space or Enter, then releases the scoreboard. One already held when the table
-    // appeared (player two's fire key) has to be let go first.
-    void finish();
+    // A recorded match's table offers to watch it again.
+    void showEndScreen(bool offersWatchAgain = false);
+    // Waits for a press of Space or Enter (or of R where the table offers to watch again), then releases
+    // the scoreboard; true when R left it. One already held when the table appeared (player two's fire
+    // key) has to be let go first.
+    bool finish();
 
     // Turns the frames counted in the current measuring window into speedFactor, at most 3.
     void normaliseSpeed();
@@ -53,6 +55,14 @@ public:
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
     bool paused = false;
     bool leaveKeyHeldAtTable = false;
+    // A replay being watched presents its frames itself (with its bar over them), and a seek runs frames
+    // that nobody sees or hears.
+    bool presents = true;
+    bool audible = true;
+    // The human whose view is the presented one and who hears: this machine's in a network match; a replay
+    // may show any of its humans. -1: every human at one keyboard.
+    int shownHuman = -1;
+    bool watchAgainOffered = false;
     // Steers the fighters of humans who left a network match; its chances are part of the match's state.
     Autopilot formerHumans;
 
@@ -68,6 +78,7 @@ private:
     void playSounds();
     void present() const;
     bool pausePressed();
+    bool watchAgainPressed();
     void togglePause();
     int humansInMatch() const;
     // The first human in the match whose pad was pulled out, or -1.

@@ -9,6 +9,7 @@
 #include "platform/dynamic_error.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
+#include "replay/watch_replay.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 
@@ -94,11 +95,13 @@ public:
         }
         link.recorder = nullptr;
         recorder.finish();
-        loop.showEndScreen();
-        loop.finish();
+        loop.showEndScreen(recordedWhole(recorder));
+        watchAgain = loop.finish();
     }
 
     std::string stopped;
+    bool watchAgain = false;
+    std::string replayPath() const { return recorder.path(); }
 
 private:
     const MatchStart& start;
@@ -115,5 +118,7 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
     const MatchStart match = matchStartOf(start, ownHuman);
     LinkedMatch linked(match, start.frameLimit, link);
     playMatch(match, linked);
+    // The replay is watched after the match, from the menus' display, and then the table's caller goes on.
+    if (linked.watchAgain) watchAgain(linked.replayPath());
     return linked.stopped;
 }

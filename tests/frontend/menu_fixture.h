@@ -30,6 +30,7 @@
 #include "shell/game_state.h"
 #include "shell/glyphs.h"
 #include "shell/name_list.h"
+#include "world/game_font.h"
 #include "support/fixtures.h"
 
 namespace menu_test {
@@ -193,6 +194,9 @@ protected:
         writeWav("menu.wav", 20);
         resetSettings();
         game.menuFont = std::make_unique<MenuFont>("police.bmp");
+        // The small text (the main menu's hint, the replay list) draws in black, which leaves no ink.
+        writeBmp("small.bmp", 260, 63, Rgb{});
+        game.gameFont = std::make_unique<GameFont>("small.bmp", 21);
         game.pacedFrames = false;
         game.headless = false;
         openDisplay();
@@ -211,6 +215,7 @@ protected:
         game.menuSound = nullptr;
         platform::soundClose();
         game.menuFont.reset();
+        game.gameFont.reset();
         game.skinList.reset();
         game.levelList.reset();
         closeDisplay();

@@ -284,25 +284,37 @@ TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
     }
 }
 
-TEST_F(OnePlayerFrame, PacedFirstFramesRunAtTheSteadySpeed) {
-    FrameLoop& loop = start(1);
-    game.pacedFrames = true;
-    // Slots of 100 ms: a sleep that a busy machine ends a few milliseconds late stays well inside the margins,
-    // while the faults this guards against (a frame measured without its wait, a first slot that started
-    // before the clock) are off by far more.
-    game.targetRate = 10.0;
-    loop.measureSpeed = true;
-    loop.begin();
-    std::vector<float> used;
-    for (int frame = 0; frame < 10; ++frame) {
-        used.push_back(game.speedFactor);
-        loop.runFrame(liveFrameInput());
-    }
-    game.pacedFrames = false;
-    const float steady = game.speedFactor;
-    EXPECT_NEAR(steady, 1.0f, 0.1f);
-    for (std::size_t frame = 0; frame < 5; ++frame) {
-        EXPECT_NEAR(used[frame], steady, 0.2f * steady) << "frame " << frame + 1;
+class StandInClock {
+public:
+    StandInClock() { platform::useStandInClock(true); }
+    ~StandInClock() { platform::useStandInClock(false); }
+    StandInClock(const StandInClock&) = delete;
+    StandInClock& operator=(const StandInClock&) = delete;
+};
+
+// The pacer's and the measuring's arithmetic on a clock that only the pacer's sleeps move on: every frame
+// then takes exactly its slot, and a paced match runs at speedFactor 1 from its first frame. A frame measured
+// without its wait, or a first slot or measuring window that began before the match, would give another
+// rate and another factor.
+TEST_F(OnePlayerFrame, PacedFramesRunAtTheSteadySpeedFromTheFirst) {
+    struct Case {
+        double targetRate;
+        double beforeBegin;  // seconds between making the loop and beginning the match
+    };
+    for (const Case c : {Case{90.0, 0.0}, Case{70.0, 0.004}, Case{10.0, 0.05}}) {
+        SCOPED_TRACE(c.targetRate);
+        const StandInClock clock;
+        FrameLoop& loop = start(1);
+        game.pacedFrames = true;
+        game.targetRate = c.targetRate;
+        loop.measureSpeed = true;
+        platform::sleepSeconds(c.beforeBegin);
+        loop.begin();
+        for (int frame = 0; frame < 2 * c.targetRate; ++frame) {
+            ASSERT_FLOAT_EQ(game.speedFactor, 1.0f) << "frame " << frame + 1;
+            loop.runFrame(liveFrameInput());
+        }
+        game.pacedFrames = false;
     }
 }
 
