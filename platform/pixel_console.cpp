@@ -115,6 +115,10 @@ void PixelConsole::open(const std::string& title, int width, int height) {
     const bool sizeChanged = width != frameWidth || height != frameHeight;
     frameWidth = width;
     frameHeight = height;
+#ifdef __EMSCRIPTEN__
+    // A browser grants full screen only in answer to a key or a click, never to a page that opens.
+    if (!window) wantFullscreen = false;
+#endif
     if (!window) createWindow(title);
     SDL_SetWindowTitle(window, title.c_str());
     if (sizeChanged && texture) {
@@ -139,7 +143,9 @@ void PixelConsole::applyMode() {
     if (!fullscreenMode) fitWindowToDisplay();
 }
 
+// In the browser the page sizes the canvas to its window, and the frame is placed in it as in any window.
 void PixelConsole::fitWindowToDisplay() {
+#ifndef __EMSCRIPTEN__
     SDL_Rect usable{0, 0, preferredWindowWidth, preferredWindowHeight};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1 << 16, 1 << 16};
@@ -151,6 +157,7 @@ void PixelConsole::fitWindowToDisplay() {
     const Area size = fitWindow(frameWidth, frameHeight, usable.w, usable.h, left + right, top + bottom);
     SDL_SetWindowSize(window, size.width, size.height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+#endif
 }
 
 void PixelConsole::toggleFullscreen() {
