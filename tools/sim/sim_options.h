@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/sim/headless_match.h"
+#include "video/video_export.h"
 
 struct SimOptions {
     HeadlessSettings match;
@@ -25,6 +26,7 @@ struct SimOptions {
     bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there
     std::string replayFile;  // set: the match is this replay's, checked against it
+    VideoRequest video;      // a path set: the replay is rendered to that WebM file instead
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).
