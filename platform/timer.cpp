@@ -3,7 +3,12 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace platform {
 
@@ -51,6 +56,12 @@ double nowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+#ifdef __EMSCRIPTEN__
+// In the browser a sleep hands the page back to it (Asyncify), so the frame is shown and events arrive.
+void sleepSeconds(double seconds) {
+    if (seconds > 0.0) emscripten_sleep(static_cast<unsigned>(std::lround(seconds * 1000.0)));
+}
+#else
 void sleepSeconds(double seconds) {
     if (seconds <= 0.0) return;
     if (standIn) {
@@ -65,5 +76,6 @@ void useStandInClock(bool on) {
     // Far enough from zero that a timer set back by a stall's length stays on the clock.
     standInSeconds = 1000.0;
 }
+#endif
 
 }  // namespace platform
