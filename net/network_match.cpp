@@ -1,6 +1,5 @@
 #include "net/network_match.h"
 
-#include "fighters/player.h"
 #include "input/controls.h"
 #include "input/input_devices.h"
 #include "match/frame_loop.h"
@@ -127,8 +126,8 @@ private:
         const std::uint8_t newly = botSteered & ~steered;
         steered = botSteered;
         for (int human = 0; human < start.humanCount; ++human) {
-            if ((newly >> human & 1u) == 0 || !game.humans[human]) continue;
-            loop.showNote(std::string(game.humans[human]->name.data()) + " left, a bot plays on", noteSeconds);
+            if ((newly >> human & 1u) == 0) continue;
+            loop.showNote(start.humanNames[human] + " left, a bot plays on", noteSeconds);
         }
     }
 
