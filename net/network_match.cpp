@@ -70,6 +70,7 @@ public:
         startRecording(recorder, start);
         link.recorder = &recorder;
         loop.measureSpeed = link.hosting();
+        loop.hintsWeaponKey = true;
     }
     bool holds(FrameLoop&) { return false; }
     bool nextInput(FrameInput& input) {
