@@ -19,6 +19,7 @@
 #include "platform/gamepads.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
+#include "platform/timer.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "world/effect_list.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr double measuringWindowSeconds = 0.5;
 // After a stall (a dragged window, a suspended laptop) fighters must not leap through the level.
-constexpr float largestSpeedFactor = 3.0f;
+constexpr float largestMeasuredSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
 constexpr int hintedEmptyHands = 3;  // the match's first spawn and two respawns
@@ -189,6 +190,16 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
     }
+    // Drawn only: the note never touches the match.
+    if (ownView && !note.empty() && platform::nowSeconds() < noteUntil) {
+        const int width = GameFont::letterWidth * static_cast<int>(note.size());
+        game.gameFont->drawTextOn(*game.screen, note.c_str(), std::max(0, (320 - width) / 2), 60);
+    }
+}
+
+void FrameLoop::showNote(const std::string& text, double seconds) {
+    note = text;
+    noteUntil = platform::nowSeconds() + seconds;
 }
 
 bool FrameLoop::holdIfPaused() {
@@ -338,7 +349,7 @@ void FrameLoop::drawOverViews(const char* text, int x, int y) {
 
 // Below the fighter, above the HUD's bottom line.
 void FrameLoop::drawPadGone(int human) {
-    constexpr const char* notes[humanCount] = {"player one's pad is gone:", "player two's pad is gone:"};
+    constexpr const char* notes[localHumans] = {"player one's pad is gone:", "player two's pad is gone:"};
     drawOverViews(notes[human], 35, 140);
     drawOverViews("plug it in or press escape", 30, 162);
 }
@@ -382,12 +393,14 @@ void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; audible && i < game.humanCount(); ++i) {
+    bank.playCount = 0;
+    for (int i = 0; i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
         if (listener && (shownHuman < 0 || i == shownHuman)) {
-            bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
+            bank.placeQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
+    if (audible) bank.playPlaced();
     bank.requestCount = 0;
 }
 
@@ -397,7 +410,8 @@ void FrameLoop::normaliseSpeed() {
     if (frameTimer.time() > 0.0) {
         const double rate = frameCount / frameTimer.time();
         if (rate > 0.0) {
-            game.speedFactor = std::min(static_cast<float>(game.targetRate / rate), largestSpeedFactor);
+            const float measured = static_cast<float>(game.targetRate / rate);
+            game.speedFactor = std::min(measured, largestMeasuredSpeedFactor);
             if (!(game.speedFactor > 0.0f)) game.speedFactor = 1.0f;
         }
     }
