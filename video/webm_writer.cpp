@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -97,6 +98,8 @@ WebmWriter::~WebmWriter() = default;
 
 bool WebmWriter::open(const std::string& path, int width, int height, int scale, double frameRate,
                       std::string& error) {
+    // Each encoder of each second would otherwise name its library version.
+    av_log_set_level(AV_LOG_ERROR);
     encoding = std::make_unique<Encoding>();
     Encoding& e = *encoding;
     e.width = width;
