@@ -124,7 +124,7 @@ void NetJoin::handleMessage(const net::Message& message) {
         frames[frame->frame % span] = *frame;
         frameHere[frame->frame % span] = true;
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
-        end("desync: the machines disagree about the match at frame " + std::to_string(desync->frame));
+        end("this machine went out of step at frame " + std::to_string(desync->frame));
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
         end("the host ended the match: " + stop->reason);
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {

@@ -33,7 +33,7 @@ public:
     void sendInput(std::uint32_t frame, Actions actions);
     void sendHash(std::uint32_t frame, std::uint64_t hash);
     // Waits for the host's frame. False when the match has stopped for this machine: the host left or went
-    // silent, refused it, stopped the match or found a desync (the reason is in stopReason).
+    // silent, refused it, stopped the match or found this machine out of step (the reason is in stopReason).
     bool waitFrame(std::uint32_t frame, FrameInput& input);
     // Says goodbye to the host, for at most a bounded time.
     void leave();
