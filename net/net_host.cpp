@@ -89,7 +89,7 @@ void NetHost::handle(ENetEvent& event) {
             if (!roomForNewcomer(event.peer)) {
                 notice("turned away " + net::addressText(event.peer->address) +
                        ": its address has connections enough waiting to say hello");
-                enet_peer_disconnect_now(event.peer, 0);
+                enet_peer_disconnect_now(event.peer, net::busyGoodbye);
                 break;
             }
             const auto slot = static_cast<std::size_t>(event.peer - host->peers);

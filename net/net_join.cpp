@@ -11,6 +11,9 @@ constexpr double connectSeconds = 5.0;
 // is given longer than it waits itself for a silent machine before dropping it.
 constexpr double hostSilenceSeconds = 10.0;
 constexpr double leaveSeconds = 1.0;
+// A host busy with connections of this machine's address is asked again after this long, within the
+// connect time.
+constexpr double busyRetrySeconds = 0.2;
 
 }  // namespace
 
@@ -43,6 +46,7 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
         return false;
     }
     address.port = static_cast<enet_uint16>(port);
+    serverAddress = address;
     host = net::makeHost(nullptr, 1);
     if (host) server = enet_host_connect(host.get(), &address, net::channelCount, 0);
     if (!server) {
@@ -77,6 +81,13 @@ void NetJoin::handle(ENetEvent& event) {
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
+            if (current == State::connecting && event.data == net::busyGoodbye) {
+                server = nullptr;
+                turnedAway = true;
+                connectAgainAt = net::Clock::now() + std::chrono::duration_cast<net::Clock::duration>(
+                                                        std::chrono::duration<double>(busyRetrySeconds));
+                break;
+            }
             // Frames that came before the goodbye are still played; the match ends where they run out.
             hostGone = true;
             server = nullptr;
@@ -135,8 +146,15 @@ void NetJoin::handleMessage(const net::Message& message) {
     }
 }
 
+void NetJoin::connectAgain() {
+    turnedAway = false;
+    server = enet_host_connect(host.get(), &serverAddress, net::channelCount, 0);
+    if (!server) end("could not open a connection to " + config.address);
+}
+
 NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     service(waitMilliseconds);
+    if (current == State::connecting && turnedAway && net::Clock::now() >= connectAgainAt) connectAgain();
     if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) {
         end("no host answered at " + config.address);
     }

@@ -50,6 +50,7 @@ private:
     void handle(ENetEvent& event);
     void handleMessage(const net::Message& message);
     void end(const std::string& reason);
+    void connectAgain();
     bool holds(std::uint32_t frame) const;
 
     JoinConfig config;
@@ -57,6 +58,9 @@ private:
     long sentTotal = 0;  // kept when the connection closes
     long receivedTotal = 0;
     ENetPeer* server = nullptr;
+    ENetAddress serverAddress{};
+    net::Clock::time_point connectAgainAt{};
+    bool turnedAway = false;  // the host was busy: a new connection goes out at connectAgainAt
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;

@@ -414,6 +414,27 @@ TEST_F(NetSession, OneAddressHoldsTwoConnectionsWaitingForAHelloAndNeverTheLastF
     })) << joiner.stopReason;
 }
 
+TEST_F(NetSession, AJoinerTurnedAwayWhileItsAddressHasConnectionsWaitingTriesAgainAndGetsIn) {
+    // Two silent connections of the joiner's own address, as machines behind one router connecting at once.
+    RawClient first(port, "127.0.0.1"), second(port, "127.0.0.1");
+    ASSERT_TRUE(first.connected(host));
+    ASSERT_TRUE(second.connected(host));
+    NetJoin joiner;
+    std::string error, notices;
+    ASSERT_TRUE(joiner.connect(joinConfig(port), error)) << error;
+    // The silent ones go after a second; the joiner's next try gets in, well within its five.
+    for (int round = 0; round < 1000 && joiner.state() == NetJoin::State::connecting; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(1);
+        first.pump();
+        second.pump();
+        notices += allNotices(host);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+    EXPECT_NE(notices.find("turned away 127.0.0.1"), std::string::npos) << notices;
+    EXPECT_NE(notices.find("it said no hello"), std::string::npos) << notices;
+}
+
 TEST_F(NetSession, AConnectionThatNeverSaysHelloIsLetGo) {
     RawClient client(port);
     ASSERT_TRUE(client.connected(host));
