@@ -88,7 +88,7 @@ expect_hostile_dropped() {
     expect_status 0 join1
     expect_status 0 hostile
     expect_same_match host join1
-    expect_said host "(human [23]) $why; a bot plays on for it"
+    expect_said host "hostile $why, a bot plays on"
 }
 
 case $case in
@@ -118,14 +118,12 @@ humans4 | humans8)
 killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
-    joiner 2
+    joiner 2 --name "second joiner"
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
     expect_status 0 join1
-    # Slots go by the order of joining: the killed one is the slot join1 does not have.
-    survivor=$(grep -o '"human": [0-9]' "$work/join1.out" | grep -o '[0-9]$')
-    expect_said host "(human $((survivor == 1 ? 3 : 2))) .*a bot plays on"
+    expect_said host "second joiner .*, a bot plays on"
     expect_same_match host join1
     # Each machine's recording, the bots' turn included, plays again into the same end.
     for name in host join1; do
@@ -139,9 +137,9 @@ killed_host)
     host --humans 3 --bots 4 --frames 30000
     joiner 1
     joiner 2
-    # Killed once the match runs: on a busy machine a second may not see both joiners in.
-    for ((tries = 0; tries < 300; tries++)); do
-        [ "$(grep -c "a machine joined" "$work/host.err")" = 2 ] && break
+    # Killed once both are in (a joiner still connecting would wait for a host to come).
+    for ((tenth = 0; tenth < 300; tenth++)); do
+        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
         sleep 0.1
     done
     sleep 1
@@ -189,14 +187,14 @@ desync)
     # The host's match is the reference: the joiner out of step leaves, and the others play on.
     host --humans 3 --bots 4 --frames 3000
     joiner 1
-    joiner 2 --test-nudge-at 100
+    joiner 2 --test-nudge-at 100 --name nudged
     expect_status 0 host
     expect_status 0 join1
     expect_status 1 join2
     expect_same_match host join1
     # Nudged after frame 100: the checkpoint after frame 128 catches it.
     expect_said join2 "this machine went out of step at frame 128"
-    expect_said host "(human [23]) went out of step at frame 128; a bot plays on for it"
+    expect_said host "nudged went out of step at frame 128, a bot plays on"
     ;;
 hostile_stall)
     # Its actions stop at frame 30 while its pongs go on: dropped 3 s after the actions were due.

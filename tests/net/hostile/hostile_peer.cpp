@@ -92,7 +92,7 @@ public:
             return false;
         }
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            net::send(server, net::Hello{net::protocolVersion, gameVersion, gameContentHash(), 0});
+            net::send(server, net::Hello{net::protocolVersion, gameVersion, gameContentHash(), 0, "hostile"});
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return true;
         const std::optional<net::Message> message = net::readMessage(event.packet->data, event.packet->dataLength, limits);
