@@ -157,6 +157,15 @@ void NetHost::handle(ENetEvent& event) {
     }
 }
 
+namespace {
+
+// Connecting or connected: a slot that is on its way out (refused, dropped) waits for no hello.
+bool mayYetSayHello(const ENetPeer& peer) {
+    return peer.state >= ENET_PEER_STATE_CONNECTING && peer.state <= ENET_PEER_STATE_CONNECTED;
+}
+
+}  // namespace
+
 // At most waitingPerAddress connections of one address wait for their hello, and a second one of an
 // address never takes the last free slot, which stays for a machine of another.
 bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
@@ -166,7 +175,8 @@ bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
         const ENetPeer* other = &host->peers[p];
         if (other->state == ENET_PEER_STATE_DISCONNECTED) {
             ++free;
-        } else if (other != peer && joinerOf(other) < 0 && other->address.host == peer->address.host) {
+        } else if (other != peer && mayYetSayHello(*other) && joinerOf(other) < 0 &&
+                   other->address.host == peer->address.host) {
             ++sameAddress;
         }
     }
