@@ -92,7 +92,11 @@ public:
             return false;
         }
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            net::send(server, net::Hello{net::protocolVersion, gameVersion, gameContentHash(), 0, "hostile"});
+            net::Hello hello;
+            hello.gameVersion = gameVersion;
+            hello.name = "hostile";
+            describeContent(gameContent(), hello);
+            net::send(server, hello);
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return true;
         const std::optional<net::Message> message = net::readMessage(event.packet->data, event.packet->dataLength, limits);
