@@ -53,7 +53,6 @@ await_host() {
     fail "the host did not say: $1"
 }
 
-
 table() { grep -o '"scoreboard": \[[^]]*\]' "$work/$1.out"; }
 state() { grep -o '"stateHash": "[0-9a-f]*"' "$work/$1.out"; }
 
@@ -175,6 +174,9 @@ content)
 full)
     host --humans 2 --bots 2 --frames 40000
     joiner 1
+    # The second comes once the first is in and the match has begun: on a busy machine it could otherwise
+    # be first.
+    await_host "joined from"
     sleep 0.5
     joiner 2
     expect_status 1 join2
