@@ -118,6 +118,8 @@ killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
     joiner 2 --name "second joiner"
+    # Killed once the match runs: on a busy machine a second may not see it in.
+    await_host "second joiner joined from"
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host

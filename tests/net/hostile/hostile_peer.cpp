@@ -83,7 +83,14 @@ int squat(const ENetAddress& address, double seconds) {
 
 class Misbehaviour {
 public:
-    Misbehaviour(Mode mode, ENetPeer* server, ENetHost* host) : mode(mode), server(server), host(host) {}
+    // The hello is made before connecting: hashing the content takes long enough to miss the host's
+    // deadline for it.
+    Misbehaviour(Mode mode, ENetHost* host) : mode(mode), host(host) {
+        hello.gameVersion = gameVersion;
+        hello.name = "hostile";
+        describeContent(gameContent(), hello);
+    }
+    void talkTo(ENetPeer* peer) { server = peer; }
 
     // False once the host has let this machine go.
     bool handle(const ENetEvent& event, const net::ReadLimits& limits) {
@@ -92,10 +99,6 @@ public:
             return false;
         }
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            net::Hello hello;
-            hello.gameVersion = gameVersion;
-            hello.name = "hostile";
-            describeContent(gameContent(), hello);
             net::send(server, hello);
         }
         if (event.type != ENET_EVENT_TYPE_RECEIVE) return true;
@@ -141,7 +144,8 @@ private:
     }
 
     Mode mode;
-    ENetPeer* server;
+    net::Hello hello;
+    ENetPeer* server = nullptr;
     ENetHost* host;
     std::uint32_t delay = net::shortestInputDelay;
     bool started = false;
@@ -150,14 +154,18 @@ private:
 };
 
 int misbehave(Mode mode, const ENetAddress& address, double seconds) {
-    Connection c = connectTo(address);
+    Connection c;
+    c.host = net::makeHost(&from, 1);
+    if (!c.host) return 1;
+    const net::ReadLimits limits{game.skinList->count, game.levelList->count};
+    Misbehaviour peer(mode, c.host.get());
+    c.peer = enet_host_connect(c.host.get(), &address, net::channelCount, 0);
     if (!c.peer) {
         std::cerr << "kelvo-hostile-peer: could not open a connection\n";
         return 1;
     }
+    peer.talkTo(c.peer);
     net::setDropTimeout(c.peer);
-    const net::ReadLimits limits{game.skinList->count, game.levelList->count};
-    Misbehaviour peer(mode, c.peer, c.host.get());
     const auto since = net::Clock::now();
     while (net::secondsSince(since) < seconds) {
         ENetEvent event;
