@@ -6,12 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "match/level_description.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "replay/replay_format.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
@@ -24,25 +23,17 @@ namespace rf = replayFormat;
 namespace {
 
 // A five-minute match is a few hundred kilobytes; a file far larger than hours of play is not a replay.
-constexpr std::uintmax_t largestFile = 16u << 20;
+constexpr std::size_t largestFile = 16u << 20;
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::error_code failure;
-    const std::uintmax_t size = std::filesystem::file_size(path, failure);
-    if (failure) {
-        error = "cannot open " + path + ": " + failure.message();
-        return false;
+    std::string text, fault;
+    switch (platform::readPlainFile(path, largestFile, text, fault)) {
+        case platform::FileRead::whole: break;
+        case platform::FileRead::tooLarge: error = path + " is too large to be a replay"; return false;
+        case platform::FileRead::unreadable: error = path + " " + fault; return false;
+        default: error = "cannot open " + path + ": it " + fault; return false;
     }
-    if (size > largestFile) {
-        error = path + " is too large to be a replay";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.eof() && file.fail()) {
-        error = "cannot read " + path;
-        return false;
-    }
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "input/pad_binding_text.h"
+#include "platform/plain_file.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
@@ -277,15 +277,22 @@ void SettingsFile::load() {
         return;
     }
     path = folder / "kelvo" / "settings.ini";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    std::string text(longestFile + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > longestFile) {
-        std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
-                     path.c_str());
-        held.clear();
+    removeStaleTemporaryFiles(path);
+    std::string text, fault;
+    const platform::FileRead read = platform::readPlainFile(path.string(), longestFile, text, fault);
+    if (read != platform::FileRead::whole) {
+        if (read == platform::FileRead::missing) return;
+        if (read == platform::FileRead::tooLarge) {
+            std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
+                         path.c_str());
+            // Written whole at the next save.
+            held.clear();
+            return;
+        }
+        // Something that is not a file of ours stays as it is.
+        std::fprintf(stderr, "kelvo: %s %s; the defaults are used and settings are not kept\n", path.c_str(),
+                     fault.c_str());
+        enabled = false;
         return;
     }
     const SettingsReading reading = applySettingsText(text, path.string());

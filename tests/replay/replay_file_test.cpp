@@ -9,6 +9,7 @@
 
 #include "replay/replay_format.h"
 #include "replay_fixture.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -107,6 +108,20 @@ TEST_F(ReplayFileTest, EachKindOfDamageGetsItsMessageAndKeepsTheFramesBeforeIt) 
         std::size_t framesLeft = 0;
         EXPECT_EQ(verdictOn(bytes, &framesLeft), c.message) << c.what;
         EXPECT_EQ(framesLeft, c.framesLeft) << c.what;
+    }
+}
+
+TEST_F(ReplayFileTest, AReplayThatIsNoPlainFileOrCannotBeReadIsRefusedWithAMessage) {
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string path = base.dir.file("hostile-" + std::to_string(static_cast<int>(hostile.kind)));
+        makeHostileFile(path, hostile.kind);
+        std::string error;
+        std::optional<ReplayFile> replay;
+        EXPECT_NO_THROW(replay = readReplay(path, error)) << hostile.what;
+        EXPECT_FALSE(replay) << hostile.what;
+        const std::string says = hostile.kind == HostileKind::sparse ? "is too large to be a replay" : hostile.says;
+        EXPECT_NE(error.find(path), std::string::npos) << hostile.what << ": " << error;
+        EXPECT_NE(error.find(says), std::string::npos) << hostile.what << ": " << error;
     }
 }
 

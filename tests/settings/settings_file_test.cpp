@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 #include "support/scoped_variable.h"
 
 namespace {
@@ -330,6 +334,66 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_NE(report.find("could not save the settings to " + settingsPath().string()), std::string::npos)
         << report;
     EXPECT_EQ(game.skill, 0);
+}
+
+TEST_F(SettingsFileTest, ASettingsFileThatIsNoSmallPlainFileGivesTheDefaultsAtOnce) {
+    for (const HostileFile& hostile : hostileFiles) {
+        std::filesystem::create_directories(settingsPath().parent_path());
+        makeHostileFile(settingsPath(), hostile.kind);
+        game.settingsFile = SettingsFile{};
+        ::testing::internal::CaptureStderr();
+        game.settingsFile.load();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const char* says = hostile.kind == HostileKind::sparse ? "is too long to be a settings file" : hostile.says;
+        EXPECT_NE(said.find(settingsPath().string() + " " + says), std::string::npos) << hostile.what << ": " << said;
+        EXPECT_EQ(game.skill, 2) << hostile.what;
+        // What is not a file of ours is left as it is.
+        game.skill = 3;
+        game.settingsFile.saveIfChanged();
+        if (hostile.kind != HostileKind::sparse) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settingsPath())))
+                << hostile.what;
+        }
+        setDefaults();
+        std::filesystem::remove_all(settingsPath().parent_path());
+    }
+}
+
+TEST_F(SettingsFileTest, SavesCutShortLeaveAtMostOneTemporaryFileWhichTheNextStartRemoves) {
+    game.settingsFile.load();
+    const std::filesystem::path folder = settingsPath().parent_path();
+    // Saves killed at random moments, as a desktop session ending or a crash would.
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int save = 0;; ++save) {
+                game.skill = save % 4;
+                game.bloodAmount = save % 2;
+                game.settingsFile.saveIfChanged();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(1000 + kill * 373 % 4000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    int temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        temporaries += entry.path().filename() != "settings.ini";
+    }
+    EXPECT_LE(temporaries, 1);
+    // A temporary file of an earlier version's form, a foreign file and the folder's own are told apart.
+    std::ofstream(folder / "settings.ini.tmp-a1B2c3") << "skill = nightmare\n";
+    std::ofstream(folder / "settings.ini.tmp-mine") << "a user's";
+    std::ofstream(folder / "other.ini.tmp-ABCDEF") << "another program's";
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    // Every save was whole: the file left reads without a fault.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other.ini.tmp-ABCDEF", "settings.ini", "settings.ini.tmp-mine"}));
 }
 
 TEST_F(SettingsFileTest, DefaultsOnlyTouchesNoFile) {
