@@ -15,6 +15,7 @@
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
+#include "shell/player_name.h"
 #include "world/level_map.h"
 #include "world/scoreboard.h"
 
@@ -58,10 +59,17 @@ bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
     if (botSlots != botSlotCount) return false;
     for (std::string& skin : start.botSkins) skin = r.text();
     start.seed = r.u32();
-    // A network match names the human the recording machine showed; a match at one keyboard holds two at most.
-    start.ownHuman = r.left() == 1 ? r.u8() : -1;
+    // A network match names the human the recording machine showed and the players; a match at one keyboard
+    // holds two at most.
+    start.ownHuman = r.left() > 0 ? r.u8() : -1;
     const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= 2;
-    return r.ok() && r.left() == 0 && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
+    bool namesFit = true;
+    for (int h = 0; start.ownHuman >= 0 && humansFit && h < start.humanCount; ++h) {
+        start.humanNames[h] = r.text();
+        // Empty: the skin's name.
+        namesFit = namesFit && (start.humanNames[h].empty() || isPlayerName(start.humanNames[h]));
+    }
+    return r.ok() && r.left() == 0 && namesFit && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
            inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) &&
            inRange(start.musicEnabled, 0, 1) && humansFit;
 }

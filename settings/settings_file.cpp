@@ -14,7 +14,9 @@
 #include "platform/plain_file.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
+#include "shell/join_address.h"
 #include "shell/name_list.h"
+#include "shell/player_name.h"
 #include "shell/xdg_folders.h"
 
 namespace {
@@ -162,6 +164,24 @@ Value writeBotSkin(int slot) {
     return game.botSkins[slot] < 0 ? std::nullopt : Value(std::to_string(game.botSkins[slot]));
 }
 
+const char* readName(int, std::string_view value) {
+    const std::string name = lowerCase(value);
+    if (!isPlayerName(name)) return "not a name of 1 to 15 letters, digits and spaces";
+    game.playerName = name;
+    return nullptr;
+}
+Value writeName(int) { return game.playerName.empty() ? std::nullopt : Value(game.playerName); }
+
+const char* readRecentAddress(int which, std::string_view value) {
+    if (!isJoinAddress(value)) return "not an address to join";
+    game.recentAddresses[which] = std::string(value);
+    return nullptr;
+}
+Value writeRecentAddress(int which) {
+    const std::string& address = game.recentAddresses[which];
+    return address.empty() ? std::nullopt : Value(address);
+}
+
 std::vector<SettingLine> buildLines() {
     std::vector<SettingLine> lines = {
         {"version", 0, readVersion, writeVersion},
@@ -186,6 +206,10 @@ std::vector<SettingLine> buildLines() {
         lines.push_back({"bot " + std::to_string(slot + 1) + " skin", slot, readBotSkin, writeBotSkin});
     }
     lines.push_back({"level", 0, readLevel, writeLevel});
+    lines.push_back({"name", 0, readName, writeName});
+    for (int which = 0; which < GameState::recentAddressCount; ++which) {
+        lines.push_back({"recent address " + std::to_string(which + 1), which, readRecentAddress, writeRecentAddress});
+    }
     return lines;
 }
 

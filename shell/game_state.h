@@ -63,6 +63,10 @@ struct GameState {
     int skin2 = 2;
     std::array<int, botSlotCount> botSkins{};
     int levelIndex = 0;
+    std::string playerName;  // for network play; empty: player one's skin's name
+    // The addresses joined last, the latest first.
+    static constexpr int recentAddressCount = 5;
+    std::array<std::string, recentAddressCount> recentAddresses{};
     SettingsFile settingsFile;
 
     // Run-long objects.
@@ -125,6 +129,7 @@ struct GameState {
     // Network play, as the command line asked: host the match the menus choose, or join one.
     struct Network {
         bool host = false;
+        bool joining = false;  // the new game screen leads to the games to join
         int port = defaultNetworkPort;
         int humansMax = maxHumans;
         std::string bind;  // empty: every address

@@ -223,6 +223,7 @@ protected:
 
     static void resetSettings() {
         setDefaultSettings();
+        game.network = GameState::Network{};
         game.windowed = 0;
         game.displayWidth = 640;
         game.displayHeight = 400;

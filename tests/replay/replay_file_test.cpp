@@ -84,7 +84,7 @@ TEST_F(ReplayFileTest, EachKindOfDamageGetsItsMessageAndKeepsTheFramesBeforeIt) 
         {"not a replay", [](Bytes& b) { b.resize(5); }, damaged + " is not a Kelvo replay", 0},
         {"wrong magic", [](Bytes& b) { b[0] = 'X'; }, damaged + " is not a Kelvo replay", 0},
         {"an older version", [](Bytes& b) { b[8] = 1; },
-         damaged + " is a replay of format version 1; this game reads version 2", 0},
+         damaged + " is a replay of format version 1; this game reads version " + std::to_string(replayFormat::version), 0},
         {"header cut short", [](Bytes& b) { b.resize(30); }, "the header of " + damaged + " is cut short", 0},
         {"header flipped", [&](Bytes& b) { b[header - 9] ^= 0x10; },
          "the header of " + damaged + " is damaged", 0},

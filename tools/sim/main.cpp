@@ -263,6 +263,11 @@ int main(int argc, char** argv) {
         std::cout << simUsage;
         return 0;
     }
+    if (options->find) {
+        if (printFoundGames(options->findPort, error)) return 0;
+        std::cerr << "kelvo-sim: " << error << "\n";
+        return 1;
+    }
     game.contentRoot = findContentRoot(executablePath());
     // From the first moment, not only once SDL has started: a signal before that would end the run unsaid.
     platform::watchQuitSignals();
