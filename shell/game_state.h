@@ -83,6 +83,9 @@ struct GameState {
     MenuMessage menuMessage;
     // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
     std::unique_ptr<InputDevices> devices;
+    // How often each local player's hand has been empty in this run (at a spawn): the first few times the
+    // view says which key draws a weapon.
+    std::array<int, 2> emptyHandsSeen{};
 
     // The match in progress.
     std::unique_ptr<LevelMap> levelMap;
