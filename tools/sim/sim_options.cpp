@@ -51,12 +51,12 @@ bool parseInt(const char* text, long low, long high, int& out) {
 }
 
 // Fighters move a pixel at a time, so a frame costs as much as its speed factor: a huge one never ends.
-constexpr float largestSpeedFactor = 10.0f;
+constexpr float largestChosenSpeedFactor = 10.0f;
 
 bool parseSpeedFactor(const char* text, float& out) {
     char* end = nullptr;
     const float value = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f || value > largestSpeedFactor)
+    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f || value > largestChosenSpeedFactor)
         return false;
     out = value;
     return true;
