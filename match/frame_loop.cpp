@@ -382,12 +382,14 @@ void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; audible && i < game.humanCount(); ++i) {
+    bank.playCount = 0;
+    for (int i = 0; i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
         if (listener && (shownHuman < 0 || i == shownHuman)) {
-            bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
+            bank.placeQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
+    if (audible) bank.playPlaced();
     bank.requestCount = 0;
 }
 
