@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontend/menu_message.h"
+#include "platform/frame_placement.h"
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
 #include "shell/game_identity.h"
@@ -57,6 +59,7 @@ struct GameState {
     int bloodAmount = 1;
     int wormsMode = 1;
     int windowed = 0;
+    std::optional<platform::Scaling> scaling;  // unset: the screen's default
     int musicEnabled = 1;
     int twoPlayers = 0;
     int skin1 = 7;

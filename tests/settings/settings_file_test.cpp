@@ -42,7 +42,8 @@ struct Snapshot {
 Snapshot snapshot() {
     Snapshot s;
     s.values = {game.skill, game.bloodAmount, game.wormsMode, game.windowed, game.musicEnabled,
-                game.twoPlayers, game.skin1, game.skin2, game.levelIndex};
+                game.twoPlayers, game.skin1, game.skin2, game.levelIndex,
+                game.scaling ? static_cast<int>(*game.scaling) : -1};
     s.values.insert(s.values.end(), game.botSkins.begin(), game.botSkins.end());
     for (int key : keysOf(*game.controls1)) s.values.push_back(key);
     for (int key : keysOf(*game.controls2)) s.values.push_back(key);
@@ -93,6 +94,7 @@ protected:
         game.bloodAmount = 0;
         game.wormsMode = 0;
         game.windowed = 1;
+        game.scaling = platform::Scaling::fill;
         game.musicEnabled = 0;
         game.twoPlayers = 1;
         game.skin1 = 3;
@@ -156,6 +158,15 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     EXPECT_EQ(text.find("player one pad ="), std::string::npos) << "no pad held: no guid line";
 }
 
+TEST_F(SettingsTest, TheScreenChoosesTheScalingUntilThePlayerHasChosen) {
+    EXPECT_EQ(settingsText().find("scaling"), std::string::npos) << settingsText();
+    game.scaling = platform::Scaling::whole;
+    EXPECT_NE(settingsText().find("\nscaling = whole\n"), std::string::npos) << settingsText();
+    std::string warnings;
+    EXPECT_EQ(applyQuietly("scaling = fill\n", warnings), 0) << warnings;
+    EXPECT_EQ(game.scaling, platform::Scaling::fill);
+}
+
 TEST_F(SettingsTest, PlayersWhoNeverTouchedAPadHaveNoPadLines) {
     EXPECT_EQ(settingsText().find(" pad"), std::string::npos) << settingsText();
 }
@@ -173,6 +184,7 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         {"bot 3 skin = -1", "past the end"},
         {"level = 99999999999", "not a number"},
         {"blood = maybe", "not on or off"},
+        {"scaling = sharp", "not whole or fill"},
         {"player two pad = 030000005e04", "not a pad's guid"},
         {"player two pad = 030000005e0400008e0200001401000g", "not a pad's guid"},
         {"player two pad fire = lefttrigger b x", "not one or two names of pad controls"},
