@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "fighters/arsenal.h"
+#include "match/match_snapshot.h"
+#include "match/snapshot_ring.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "shell/random.h"
@@ -161,12 +164,58 @@ void simulateOnly(benchmark::State& state, int humans, int bots) {
     runFrames(state, start, Frames::simulated, nullptr);
 }
 
+// A rollback of `frames` frames as network play runs one: the snapshot `frames` back restored (terrain by
+// its logged bands), then each frame saved and simulated again. Timed in a match 300 frames on.
+void rollback(benchmark::State& state, int humans, int bots, int frames) {
+    if (!std::filesystem::exists("base")) {
+        state.SkipWithError("run from the folder that holds base/");
+        return;
+    }
+    BenchGame bench;
+    HeadlessSettings settings = heavyMatch(3);
+    settings.bots = bots;
+    settings.humans = std::min(humans, 2);
+    HeadlessMatch match(humans <= 2 ? headlessStart(settings) : networkStart(settings, humans));
+    SnapshotRing ring(frames + 2);
+    std::vector<FrameInput> inputs;
+    std::uint32_t frame = 0;
+    for (; frame < 300 + static_cast<std::uint32_t>(frames); ++frame) {
+        ring.save(frame, *match.loop);
+        inputs.push_back(match.autopilotInput());
+        match.loop->simulateFrame(inputs.back());
+    }
+    const std::uint32_t first = frame - static_cast<std::uint32_t>(frames);
+    for (auto _ : state) {
+        ring.restore(first, *match.loop);
+        for (std::uint32_t f = first; f < frame; ++f) {
+            ring.save(f, *match.loop);
+            match.loop->simulateFrame(inputs[f]);
+        }
+    }
+}
+
+// Only the snapshot a frame takes before it runs.
+void snapshotSave(benchmark::State& state) {
+    if (!std::filesystem::exists("base")) {
+        state.SkipWithError("run from the folder that holds base/");
+        return;
+    }
+    BenchGame bench;
+    HeadlessMatch match(heavyMatch(3));
+    for (int f = 0; f < 300; ++f) match.loop->simulateFrame(match.autopilotInput());
+    MatchSnapshot snapshot;
+    for (auto _ : state) snapshot.take(*match.loop);
+    state.counters["droplets"] = game.particles->count;
+}
+
 void heavyFrame(benchmark::State& state) { runFrames(state, heavyMatch(3), nullptr); }
 void heavyFrameSkill2(benchmark::State& state) { runFrames(state, heavyMatch(2), nullptr); }
 void typicalFrame(benchmark::State& state) { runFrames(state, typicalMatch(), nullptr); }
 void fullPoolsFrame(benchmark::State& state) { runFrames(state, heavyMatch(3), fillPools); }
 void droplets10000Frame(benchmark::State& state) { runFrames(state, heavyMatch(2), topUpTo10000Droplets); }
 void simulateOnly2Humans(benchmark::State& state) { simulateOnly(state, 2, 18); }
+void rollback2Humans(benchmark::State& state) { rollback(state, 2, 18, 10); }
+void rollback8Humans(benchmark::State& state) { rollback(state, 8, 12, 10); }
 void simulateOnly8Humans(benchmark::State& state) { simulateOnly(state, 8, 12); }
 
 }  // namespace
@@ -176,6 +225,9 @@ BENCHMARK(heavyFrame)->Name("Match/HeavyFrame/2Humans18BotsSkill3")->MinTime(2.0
 BENCHMARK(heavyFrameSkill2)->Name("Match/HeavyFrameSkill2/2Humans18Bots")->MinTime(2.0);
 BENCHMARK(simulateOnly2Humans)->Name("Match/SimulateOnly/2Humans18BotsSkill3")->MinTime(2.0);
 BENCHMARK(simulateOnly8Humans)->Name("Match/SimulateOnly/8Humans12BotsSkill3")->MinTime(2.0);
+BENCHMARK(rollback2Humans)->Name("Match/Rollback10Frames/2Humans18BotsSkill3")->MinTime(2.0);
+BENCHMARK(rollback8Humans)->Name("Match/Rollback10Frames/8Humans12BotsSkill3")->MinTime(2.0);
+BENCHMARK(snapshotSave)->Name("Match/SnapshotSave/2Humans18BotsSkill3")->MinTime(1.0);
 BENCHMARK(typicalFrame)->Name("Match/TypicalFrame/1Human8BotsSkill2")->MinTime(2.0);
 BENCHMARK(fullPoolsFrame)->Name("Match/FullPoolsFrame/2Humans18BotsSkill3")->MinTime(2.0);
 // Every frame starts with 10000 droplets in flight; those that land or fade are replaced untimed.

@@ -1,5 +1,6 @@
 #include "frontend/bot_roster.h"
 
+#include <optional>
 #include <string>
 
 #include "frontend/list_selection.h"
@@ -22,11 +23,15 @@ const char* slotText(int slot) {
     return game.skinList->entries[skin].name.data();
 }
 
+// The skin list ends with "empty" here, which empties the slot.
 void chooseSlotSkin(int slot) {
     int& skin = game.botSkins[slot];
     const std::string title = "bot " + std::to_string(slot + 1) + "'s skin";
-    skin = runListSelection(*game.skinList, skin >= 0 ? skin : 0, title.c_str());
+    const std::optional<int> chosen = chooseFromList(*game.skinList, skin >= 0 ? skin : 0, title.c_str(), "empty");
+    if (chosen) skin = *chosen < game.skinList->count ? *chosen : -1;
 }
+
+bool emptiesSlot(int code) { return code == vk::del || code == vk::backspace; }
 
 }  // namespace
 
@@ -41,13 +46,21 @@ void BotRoster::drawEntries() {
 }
 
 void BotRoster::handleKey(int code) {
-    if (frame.moveSelection(code) || code != vk::space) return;
+    if (frame.moveSelection(code) || frame.moveAcross(code, backEntry, acceptEntry)) return;
+    if (code == vk::escape) frame.done = true;
+    if (emptiesSlot(code) && frame.selection < slotCount && game.botSkins[frame.selection] >= 0) {
+        game.botSkins[frame.selection] = -1;
+        MenuScreen::playMenuSound();
+    }
+    if (code != vk::space) return;
     if (frame.selection < slotCount) {
         chooseSlotSkin(frame.selection);
     } else if (frame.selection == backEntry) {
         frame.done = true;
     } else {
-        game.levelIndex = runListSelection(*game.levelList, game.levelIndex, "level");
+        const std::optional<int> level = chooseFromList(*game.levelList, game.levelIndex, "level");
+        if (!level) return;
+        game.levelIndex = *level;
         if (game.network.host) {
             runHostLobby();
         } else {

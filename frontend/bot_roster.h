@@ -2,7 +2,8 @@
 
 #include "frontend/menu_screen.h"
 
-// Eighteen bot slots in three columns, then back, or accept: the level, then the match.
+// Eighteen bot slots in three columns, then back, or accept: the level, then the match. Delete or
+// Backspace empties a slot.
 class BotRoster {
 public:
     static constexpr int slotCount = 18;

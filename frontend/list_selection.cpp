@@ -16,28 +16,43 @@ constexpr int titleY = 50;
 constexpr int arrowY = 225;
 constexpr int arrowGap = 20;
 constexpr int glyphWidth = 20;
+constexpr int stepWordY = 255;
+constexpr int nextWordWidth = 4 * glyphWidth;  // "next" ends under "<"
 
 }  // namespace
 
-ListSelection::ListSelection(const NameList& list, int start, const char* title)
-    : index(std::clamp(start, 0, std::max(list.count - 1, 0))), list(list), title(title) {}
+ListSelection::ListSelection(const NameList& list, int start, const char* title, const char* lastEntry)
+    : index(std::clamp(start, 0, std::max(list.count - 1, 0))), list(list), title(title), lastEntry(lastEntry) {}
+
+int ListSelection::entryCount() const { return list.count + (lastEntry ? 1 : 0); }
 
 void ListSelection::drawEntries() {
     const int titleWidth = glyphWidth * static_cast<int>(std::strlen(title));
     frame.drawText(title, std::max(0, (MenuScreen::width - titleWidth) / 2), titleY, 0);
-    const NameEntry& entry = list.entries[index];
-    frame.drawText(entry.name.data(), nameX, nameY, 0);
-    MenuSprite& preview = *entry.preview;
-    preview.x = previewX;
-    preview.y = previewY;
-    preview.draw(frame.canvas, 1);
-    frame.drawText("<", previewX - arrowGap - glyphWidth, arrowY, 1);
-    frame.drawText(">", previewX + preview.cellWidth + arrowGap, arrowY, 1);
+    // The arrows stand beside the widest preview of the list, also on the extra entry, which has none.
+    const int previewWidth = list.entries[0].preview->cellWidth;
+    if (index < list.count) {
+        const NameEntry& entry = list.entries[index];
+        frame.drawText(entry.name.data(), nameX, nameY, 0);
+        MenuSprite& preview = *entry.preview;
+        preview.x = previewX;
+        preview.y = previewY;
+        preview.draw(frame.canvas, 1);
+    } else {
+        frame.drawText(lastEntry, nameX, nameY, 0);
+    }
+    // Left steps on to the next entry, which readers of "<" would not guess: the words say so.
+    const int leftArrowX = previewX - arrowGap - glyphWidth;
+    const int rightArrowX = previewX + previewWidth + arrowGap;
+    frame.drawText("<", leftArrowX, arrowY, 1);
+    frame.drawText("next", leftArrowX + glyphWidth - nextWordWidth, stepWordY, 0);
+    frame.drawText(">", rightArrowX, arrowY, 1);
+    frame.drawText("previous", rightArrowX, stepWordY, 0);
 }
 
 // Left steps on to the next entry and Right back, both wrapping round.
 void ListSelection::handleKey(int code) {
-    const int last = list.count - 1;
+    const int last = entryCount() - 1;
     if (code == vk::left) {
         index = index >= last ? 0 : index + 1;
         MenuScreen::playMenuSound();
@@ -46,12 +61,20 @@ void ListSelection::handleKey(int code) {
         MenuScreen::playMenuSound();
     } else if (code == vk::space) {
         frame.done = true;
+    } else if (code == vk::escape) {
+        leftWithEscape = true;
+        frame.done = true;
     }
 }
 
-int runListSelection(const NameList& list, int start, const char* title) {
+std::optional<int> chooseFromList(const NameList& list, int start, const char* title, const char* lastEntry) {
     if (list.count <= 0) return 0;
-    ListSelection screen(list, start, title);
+    ListSelection screen(list, start, title, lastEntry);
     runScreen(screen);
+    if (screen.leftWithEscape) return std::nullopt;
     return screen.index;
+}
+
+int runListSelection(const NameList& list, int start, const char* title) {
+    return chooseFromList(list, start, title).value_or(start);
 }

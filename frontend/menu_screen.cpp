@@ -53,6 +53,7 @@ void MenuScreen::drawText(const char* text, int x, int y, int highlighted) {
 bool MenuScreen::nextKey(int& code) {
     MenuPad& pads = game.devices->menuPad;
     if (nextKeyboardKey(code) || pads.nextPress(code)) {
+        code = menuKey(code);
         repeat.pressed(code, platform::nowSeconds());
         return true;
     }
@@ -68,6 +69,8 @@ bool MenuScreen::nextKeyboardKey(int& code) {
     return true;
 }
 
+int menuKey(int code) { return code == vk::enter ? vk::space : code; }
+
 void followPads() { game.devices->follow(game.twoPlayers == 1 ? 2 : 1); }
 
 bool MenuScreen::moveSelection(int code) {
@@ -79,6 +82,15 @@ bool MenuScreen::moveSelection(int code) {
         return false;
     }
     playMenuSound();
+    return true;
+}
+
+bool MenuScreen::moveAcross(int code, int backEntry, int acceptEntry) {
+    if (code != vk::left && code != vk::right) return false;
+    if (selection != backEntry && selection != acceptEntry) return false;
+    const int wanted = code == vk::left ? backEntry : acceptEntry;
+    if (selection != wanted) playMenuSound();
+    selection = wanted;
     return true;
 }
 

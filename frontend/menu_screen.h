@@ -25,10 +25,14 @@ public:
 
     // The next waiting press of this frame, if any (a key, or a pad's press as the key it stands for), and
     // then a held arrow's repeat when one is due, whether the arrow is held on the keyboard or on a pad.
+    // Enter and keypad Enter come as Space.
     bool nextKey(int& code);
     bool nextKeyboardKey(int& code);
     // Up and Down move the selection round the entries with the menu sample; false for other keys.
     bool moveSelection(int code);
+    // On "back" or "accept", side by side, Left selects back and Right accept; false for other keys and
+    // entries.
+    bool moveAcross(int code, int backEntry, int acceptEntry);
     static void playMenuSound();
     // Draws the menus' message while it shows; the first key pressed meanwhile only puts it away. True
     // while it shows, so the screen takes no keys in that frame.
@@ -49,6 +53,9 @@ private:
     bool repeatsArrows;
     KeyRepeat repeat;
 };
+
+// The key a menu acts on for a pressed key: Space for either Enter, else the key itself.
+int menuKey(int code);
 
 // Writes the blend of `background` and its copy shifted left by `scroll` (0..639, wrapping) into canvas.
 void blendBackdrop(const Image& background, int scroll, Image& canvas);

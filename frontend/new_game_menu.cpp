@@ -1,5 +1,6 @@
 #include "frontend/new_game_menu.h"
 
+#include <optional>
 #include <string>
 
 #include "frontend/bot_roster.h"
@@ -24,10 +25,12 @@ constexpr EntryPlace places[NewGameMenu::entryCount] = {
 constexpr int legendX = 10;
 constexpr int legendTop = 8;
 
-// Skin first, keys second; neither can be cancelled.
+// Skin first, keys second; Escape on the skin leaves both as they were.
 void configurePlayer(int& skin, Controls& controls, int human) {
     const std::string skinTitle = std::string(playerNames[human]) + "'s skin";
-    skin = runListSelection(*game.skinList, skin, skinTitle.c_str());
+    const std::optional<int> chosen = chooseFromList(*game.skinList, skin, skinTitle.c_str());
+    if (!chosen) return;
+    skin = *chosen;
     runKeyConfig(controls, human);
 }
 
@@ -54,7 +57,8 @@ void NewGameMenu::drawEntries() {
 }
 
 void NewGameMenu::handleKey(int code) {
-    if (frame.moveSelection(code)) return;
+    if (frame.moveSelection(code) || frame.moveAcross(code, backEntry, acceptEntry)) return;
+    if (code == vk::escape) frame.done = true;
     if (frame.selection == playersEntry) {
         if (code == vk::left) game.twoPlayers = 0;
         if (code == vk::right) game.twoPlayers = 1;

@@ -52,7 +52,7 @@ void OptionsMenu::handleKey(int code) {
     if (frame.moveSelection(code)) return;
     if (code == vk::left) change(0);
     if (code == vk::right) change(1);
-    if (code == vk::space && frame.selection == okEntry) frame.done = true;
+    if (code == vk::escape || (code == vk::space && frame.selection == okEntry)) frame.done = true;
 }
 
 void OptionsMenu::change(int on) {

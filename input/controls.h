@@ -32,7 +32,7 @@ inline constexpr ControlSlot controlSlots[] = {
 };
 
 // Player two's own keys on the left of the keyboard: none shared with player one's, none that shares its
-// code with another physical key (the two Shifts, Ctrls and Alts), so two players can play at once.
+// code with another physical key (the two Enters), so two players can play at once.
 Controls playerTwoControls();
 
 // The keys a match keeps for itself, never a binding: Escape ends it, P and Pause pause it, F1 shows the

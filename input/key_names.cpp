@@ -12,7 +12,8 @@ struct NamedKey {
     const char* name;
 };
 
-// The keys that are not a letter, a digit, a keypad digit or a function key.
+// The keys that are not a letter, a digit, a keypad digit or a function key. "shift", "control" and "alt"
+// name either side, as files written before the sides were told apart do.
 constexpr NamedKey namedKeys[] = {
     {vk::backspace, "backspace"},  {vk::tab, "tab"},          {vk::enter, "enter"},
     {vk::shift, "shift"},          {vk::control, "control"},  {vk::alt, "alt"},
@@ -21,13 +22,15 @@ constexpr NamedKey namedKeys[] = {
     {vk::end, "end"},              {vk::home, "home"},        {vk::left, "left"},
     {vk::up, "up"},                {vk::right, "right"},      {vk::down, "down"},
     {0x2C, "print screen"},        {vk::insert, "insert"},    {vk::del, "delete"},
-    {0x5B, "left super"},          {0x5C, "right super"},     {0x6A, "keypad star"},
+    {vk::leftLogo, "left super"},  {vk::rightLogo, "right super"}, {0x6A, "keypad star"},
     {0x6B, "keypad plus"},         {0x6D, "keypad minus"},    {0x6E, "keypad period"},
     {0x6F, "keypad slash"},        {0x90, "num lock"},        {0x91, "scroll lock"},
     {0xBA, "semicolon"},           {0xBB, "equals"},          {0xBC, "comma"},
     {0xBD, "minus"},               {0xBE, "period"},          {0xBF, "slash"},
     {0xC0, "grave"},               {0xDB, "left bracket"},    {0xDC, "backslash"},
     {0xDD, "right bracket"},       {0xDE, "apostrophe"},      {0xE2, "angle bracket"},
+    {vk::leftShift, "left shift"}, {vk::rightShift, "right shift"}, {vk::leftControl, "left ctrl"},
+    {vk::rightControl, "right ctrl"}, {vk::leftAlt, "left alt"},  {vk::rightAlt, "right alt"},
 };
 
 constexpr int functionKeyCount = 12;

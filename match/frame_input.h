@@ -15,9 +15,16 @@ struct FrameInput {
     std::array<Actions, maxHumans> actions{};
     // Humans who left a network match: the bots' rules steer their fighters from then on, one bit each.
     std::uint8_t botSteered = 0;
+    // This machine's own keys, neither recorded nor sent: Escape ends the match after this frame, F1 held
+    // shows the humans' key cards over their views.
+    bool quit = false;
+    bool showKeys = false;
 
     bool steeredByBot(int human) const { return (botSteered >> human & 1) != 0; }
 };
 
-// The live frame: each human's keys or pad as they are down now, and the speed factor measured so far.
+// The live frame: each human's keys or pad as they are down now, the speed factor measured so far, and
+// Escape and F1.
 FrameInput liveFrameInput();
+// Escape and F1 as they are down now, into a frame whose actions came from elsewhere.
+void readMatchKeys(FrameInput& input);

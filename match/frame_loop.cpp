@@ -32,6 +32,10 @@ constexpr double measuringWindowSeconds = 0.5;
 constexpr float largestSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
+constexpr int watchAgainKey = vk::letterA + ('R' - 'A');
+
+// Space, or Enter as on every menu.
+bool leaveKeyDown() { return platform::keyDown(vk::space) || platform::keyDown(vk::enter); }
 
 void blackenBorder(Image& picture) {
     const int rowBytes = picture.width * 3;
@@ -60,19 +64,20 @@ void FrameLoop::begin() {
     pacer = FramePacer(game.targetRate);
     frameTimer.start();
     frameCount = 0;
+    shownHuman = game.ownHuman;
     if (measureSpeed && game.pacedFrames) game.speedFactor = 1.0f;
 }
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
 void FrameLoop::runFrame(const FrameInput& input) {
-    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    if (input.quit) quitRequested = 1;
     stepMatch(input, true);
     playSounds();
     // The frame's wait belongs to its measured time.
     pacer.waitForNextFrame();
     normaliseSpeed();
-    present();
+    if (presents) present();
 }
 
 void FrameLoop::simulateFrame(const FrameInput& input) {
@@ -97,9 +102,9 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
         Player* human = game.humans[i].get();
         if (!human) continue;
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
-        viewPass(i, drawn);
+        viewPass(i, drawn, input.showKeys);
         if (!drawn) continue;
-        if (i == game.ownHuman) game.screen->copyTo(ownView);
+        if (i == shownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
     }
 }
@@ -108,7 +113,7 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
 // from the random sequence, which every machine of a network match must do alike. Drawing is interleaved
 // where it reads what the pass changes next: the level before this view's scorches and stains, the items
 // before their timers run on.
-void FrameLoop::viewPass(int human, bool drawn) {
+void FrameLoop::viewPass(int human, bool drawn, bool showKeys) {
     Player& viewer = *game.humans[human];
     viewer.placeCamera();
     if (drawn) game.levelMap->drawView();
@@ -128,7 +133,7 @@ void FrameLoop::viewPass(int human, bool drawn) {
     game.arsenal->drawProjectiles();
     game.particles->draw();
     game.effects->draw();
-    drawOverlays(human);
+    drawOverlays(human, showKeys);
 }
 
 // The order of drawing: bots, the other humans, the viewer last, over everyone else.
@@ -148,7 +153,7 @@ void FrameLoop::drawFighters(int viewer) const {
     game.humans[viewer]->draw();
 }
 
-void FrameLoop::drawOverlays(int human) {
+void FrameLoop::drawOverlays(int human, bool showKeys) {
     const Player& viewer = *game.humans[human];
     if (game.nightmare == 1) {
         // The lit picture becomes the screen without a copy; the old screen, redrawn whole by the next view,
@@ -164,7 +169,7 @@ void FrameLoop::drawOverlays(int human) {
     }
     // A network machine's one human plays as player one, on its keys or pad.
     const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
-    if (liveKeys && ownView && platform::keyDown(vk::f1)) {
+    if (showKeys && ownView) {
         const int player = game.ownHuman >= 0 ? 0 : human;
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
@@ -255,9 +260,9 @@ void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; i < game.humanCount(); ++i) {
+    for (int i = 0; audible && i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
-        if (listener && (game.ownHuman < 0 || i == game.ownHuman)) {
+        if (listener && (shownHuman < 0 || i == shownHuman)) {
             bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
@@ -281,31 +286,46 @@ void FrameLoop::normaliseSpeed() {
 }
 
 const Image& FrameLoop::presentedFrame() const {
-    if (game.ownHuman >= 0) return ownView;
+    if (shownHuman >= 0) return ownView;
     return game.twoPlayers == 1 ? splitFrame : *game.screen;
 }
 
 void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
-void FrameLoop::showEndScreen() {
+void FrameLoop::showEndScreen(bool offersWatchAgain) {
     frameTimer.stop();
     game.devices->menuPad.forget();
+    // An R pressed during play (a bound key) is not the table's.
+    platform::discardKeyPresses();
+    watchAgainOffered = offersWatchAgain;
     game.screen->clear();
     splitFrame.clear();
-    game.scoreboard->drawFinalTable();
-    if (game.ownHuman >= 0) game.screen->copyTo(ownView);
+    game.scoreboard->drawFinalTable(offersWatchAgain);
+    if (shownHuman >= 0) game.screen->copyTo(ownView);
     if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
-    spaceHeldAtTable = platform::keyDown(vk::space);
+    leaveKeyHeldAtTable = leaveKeyDown();
 }
 
-void FrameLoop::finish() {
-    bool released = !spaceHeldAtTable;
+bool FrameLoop::finish() {
+    bool released = !leaveKeyHeldAtTable;
+    bool watchAgain = false;
     for (;;) {
-        const bool down = platform::keyDown(vk::space);
+        const bool down = leaveKeyDown();
         if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
+        if (watchAgainOffered && watchAgainPressed()) {
+            watchAgain = true;
+            break;
+        }
         if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();
+    return watchAgain;
+}
+
+bool FrameLoop::watchAgainPressed() {
+    bool pressed = false;
+    while (platform::console().keyWaiting()) pressed = pressed || platform::console().readKey() == watchAgainKey;
+    return pressed;
 }

@@ -9,8 +9,9 @@
 
 class Player;
 
-// One match from its first frame to the final table. Each frame steps the bots, draws one view per human,
-// advances the world, plays the frame's sounds, follows the measured frame rate and presents.
+// The frames of one match, from its first to the final table, as playMatch runs them. Each frame steps the
+// bots, draws one view per human, advances the world, plays the frame's sounds, follows the measured frame
+// rate and presents.
 class FrameLoop {
 public:
     FrameLoop();
@@ -19,7 +20,8 @@ public:
     // a measured, paced match starts at speedFactor 1.
     void begin();
     bool running() const;
-    // One frame with the speed factor and the humans' actions of `input`, wherever they came from.
+    // One frame with the speed factor and the humans' actions of `input`, wherever they came from; its
+    // Escape ends the match after the frame, its F1 shows the key cards.
     void runFrame(const FrameInput& input);
     // The same frame's every change to the match, with the same draws from the random sequence in the
     // same order, without writing a view pixel, sounding, pacing or presenting: a frame run again to
@@ -32,10 +34,12 @@ public:
     // frame is to run, nor to be recorded.
     bool holdIfPaused();
     // The final table on a cleared frame, centred in the split frame of a two-player match, presented.
-    void showEndScreen();
-    // Waits for a press of Space, then releases the scoreboard. A Space already held when the table
-    // appeared (player two's fire key) has to be let go first.
-    void finish();
+    // A recorded match's table offers to watch it again.
+    void showEndScreen(bool offersWatchAgain = false);
+    // Waits for a press of Space or Enter (or of R where the table offers to watch again), then releases
+    // the scoreboard; true when R left it. One already held when the table appeared (player two's fire
+    // key) has to be let go first.
+    bool finish();
 
     // Turns the frames counted in the current measuring window into speedFactor, at most 3.
     void normaliseSpeed();
@@ -49,22 +53,32 @@ public:
     int frameCount = 0;
     int quitRequested = 0;
     int soundRequestsPlayed = 0;  // the last frame's queue, before it was emptied
-    bool liveKeys = false;        // the humans play from this keyboard: F1 held shows their key cards
     bool paused = false;
-    bool spaceHeldAtTable = false;
+    bool leaveKeyHeldAtTable = false;
+    // A replay being watched presents its frames itself (with its bar over them), and a seek runs frames
+    // that nobody sees or hears.
+    bool presents = true;
+    bool audible = true;
+    // The human whose view is the presented one and who hears: this machine's in a network match; a replay
+    // may show any of its humans. -1: every human at one keyboard.
+    int shownHuman = -1;
+    bool watchAgainOffered = false;
+    // Steers the fighters of humans who left a network match; its chances are part of the match's state.
+    Autopilot formerHumans;
 
 private:
     void stepMatch(const FrameInput& input, bool drawn);
     void humanPasses(const FrameInput& input, bool drawn);
     // One human's pass: its changes to the match and, when drawn, its view in the screen.
-    void viewPass(int human, bool drawn);
+    void viewPass(int human, bool drawn, bool showKeys);
     void placeFighters(int viewer);
     void drawFighters(int viewer) const;
-    void drawOverlays(int human);
+    void drawOverlays(int human, bool showKeys);
     void copyScreenInto(Image& frame, int column, int row) const;
     void playSounds();
     void present() const;
     bool pausePressed();
+    bool watchAgainPressed();
     void togglePause();
     int humansInMatch() const;
     // The first human in the match whose pad was pulled out, or -1.
@@ -76,7 +90,6 @@ private:
     void drawPadGone(int human);
 
     FramePacer pacer;
-    Autopilot formerHumans;  // steers the fighters of humans who left a network match
     bool held = false;
     int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
 };

@@ -38,17 +38,8 @@ void setTuning() {
     game.speedFactor = 3.0f;
     game.verticalFactor = 2.0f;
     game.matchOver = 0;
-    game.nightmare = 0;
-    switch (game.skill) {
-        case 0: game.targetRate = 70.0; break;
-        case 1: game.targetRate = 80.0; break;
-        case 2: game.targetRate = 90.0; break;
-        case 3:
-            game.targetRate = 100.0;
-            game.nightmare = 1;
-            break;
-        default: break;
-    }
+    game.nightmare = game.skill == 3 ? 1 : 0;
+    if (game.skill >= 0 && game.skill <= 3) game.targetRate = targetRateOfSkill(game.skill);
 }
 
 // A set-up that failed leaves the menus as they were: the menu music, nothing of the match, the menu display.
@@ -79,6 +70,8 @@ void loadLevelDescription(const std::string& path) {
     game.particles = std::make_unique<Particles>();
     setTuning();
 }
+
+double targetRateOfSkill(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
 
 void releaseMatchObjects() {
     game.scoreboard.reset();

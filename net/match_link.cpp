@@ -16,6 +16,12 @@ void MatchLink::record(const FrameInput& input) {
     if (recorder) recorder->recordFrame(input);
 }
 
+bool MatchLink::frameInput(std::uint32_t frame, float speedFactor, FrameInput& input) {
+    if (!receive(frame, speedFactor, input)) return false;
+    record(input);
+    return true;
+}
+
 void MatchLink::afterFrame(std::uint32_t frame, Actions own) {
     const std::uint32_t ahead = frame + static_cast<std::uint32_t>(inputDelay);
     if (host) {

@@ -5,7 +5,6 @@
 
 #include "input/controls.h"
 #include "match/frame_input.h"
-#include "match/frame_loop.h"
 
 class NetHost;
 class NetJoin;
@@ -19,17 +18,11 @@ public:
     MatchLink(NetHost& host, int inputDelay);
     MatchLink(NetJoin& join, int inputDelay);
 
-    // False when the match stopped for this machine (stopReason says why). ownActions() gives this
-    // machine's human's actions once the frame has run.
-    template <class OwnActions>
-    bool playFrame(FrameLoop& loop, std::uint32_t frame, float speedFactor, OwnActions ownActions) {
-        FrameInput input;
-        if (!receive(frame, speedFactor, input)) return false;
-        record(input);
-        loop.runFrame(input);
-        afterFrame(frame, ownActions());
-        return true;
-    }
+    // Before a frame: waits for its input and records it. False when the match stopped for this machine
+    // (stopReason says why).
+    bool frameInput(std::uint32_t frame, float speedFactor, FrameInput& input);
+    // Once the frame has run: this machine's human's actions go ahead by the input delay.
+    void afterFrame(std::uint32_t frame, Actions own);
 
     bool hosting() const { return host != nullptr; }
     std::string stopReason() const;
@@ -46,7 +39,6 @@ public:
 private:
     bool receive(std::uint32_t frame, float speedFactor, FrameInput& input);
     void record(const FrameInput& input);
-    void afterFrame(std::uint32_t frame, Actions own);
 
     NetHost* host = nullptr;
     NetJoin* join = nullptr;

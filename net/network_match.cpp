@@ -9,6 +9,7 @@
 #include "platform/dynamic_error.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
+#include "replay/watch_replay.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 
@@ -48,36 +49,42 @@ net::Start startFromSettings(unsigned seed) {
     return start;
 }
 
-std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link) {
-    const KeptSettings ownSettings;
-    const MatchStart match = matchStartOf(start, ownHuman);
-    try {
-        enterMatch(match);
-    } catch (const platform::DynamicError& error) {
+namespace {
+
+// Every frame from the link, this machine's human on player one's keys or pad; recorded on every machine,
+// so that a desync can be played again and compared. The host's measured speed is everyone's.
+class LinkedMatch {
+public:
+    LinkedMatch(const MatchStart& start, std::uint32_t frameLimit, MatchLink& link)
+        : start(start), frameLimit(frameLimit), link(link) {}
+
+    void cannotStart(const platform::DynamicError& error) {
         // The others cannot play on without this machine: it leaves, and says why.
         link.quit();
-        return error.what();
+        stopped = error.what();
     }
-
-    std::string stopped;
-    {
-        // Every machine records the match it plays, so that a desync can be played again and compared.
-        ReplayRecorder recorder;
-        startRecording(recorder, match);
+    void started(FrameLoop& loop) {
+        startRecording(recorder, start);
         link.recorder = &recorder;
-        FrameLoop loop;
-        // The host's measured speed is everyone's.
         loop.measureSpeed = link.hosting();
-        loop.liveKeys = true;
-        loop.begin();
-        for (std::uint32_t frame = 0; loop.running() && frame < start.frameLimit; ++frame) {
-            // This machine's one human is its player one, whose pad may come and go.
-            game.devices->follow(1);
-            if (!link.playFrame(loop, frame, game.speedFactor, [] { return game.devices->actions(0, *game.controls1); })) {
-                stopped = link.stopReason();
-                break;
-            }
+    }
+    bool holds(FrameLoop&) { return false; }
+    bool nextInput(FrameInput& input) {
+        if (frame >= frameLimit) return false;
+        // This machine's one human is its player one, whose pad may come and go.
+        game.devices->follow(1);
+        if (!link.frameInput(frame, game.speedFactor, input)) {
+            stopped = link.stopReason();
+            return false;
         }
+        readMatchKeys(input);
+        return true;
+    }
+    void ran(FrameLoop&, const FrameInput&) {
+        link.afterFrame(frame, game.devices->actions(0, *game.controls1));
+        ++frame;
+    }
+    void end(FrameLoop& loop) {
         if (loop.quitRequested) {
             link.quit();
         } else {
@@ -85,10 +92,30 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
         }
         link.recorder = nullptr;
         recorder.finish();
-        loop.showEndScreen();
-        loop.finish();
+        loop.showEndScreen(recordedWhole(recorder));
+        watchAgain = loop.finish();
     }
 
-    leaveMatch();
-    return stopped;
+    std::string stopped;
+    bool watchAgain = false;
+    std::string replayPath() const { return recorder.path(); }
+
+private:
+    const MatchStart& start;
+    const std::uint32_t frameLimit;
+    MatchLink& link;
+    ReplayRecorder recorder;
+    std::uint32_t frame = 0;
+};
+
+}  // namespace
+
+std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link) {
+    const KeptSettings ownSettings;
+    const MatchStart match = matchStartOf(start, ownHuman);
+    LinkedMatch linked(match, start.frameLimit, link);
+    playMatch(match, linked);
+    // The replay is watched after the match, from the menus' display, and then the table's caller goes on.
+    if (linked.watchAgain) watchAgain(linked.replayPath());
+    return linked.stopped;
 }

@@ -34,11 +34,11 @@ constexpr KeyPair namedKeys[] = {
     {SDL_SCANCODE_KP_DIVIDE, 0x6F},          {SDL_SCANCODE_KP_MULTIPLY, 0x6A},
     {SDL_SCANCODE_KP_MINUS, 0x6D},           {SDL_SCANCODE_KP_PLUS, 0x6B},
     {SDL_SCANCODE_KP_ENTER, vk::enter},      {SDL_SCANCODE_KP_0, vk::numpad0},
-    {SDL_SCANCODE_KP_PERIOD, 0x6E},          {SDL_SCANCODE_LCTRL, vk::control},
-    {SDL_SCANCODE_RCTRL, vk::control},       {SDL_SCANCODE_LSHIFT, vk::shift},
-    {SDL_SCANCODE_RSHIFT, vk::shift},        {SDL_SCANCODE_LALT, vk::alt},
-    {SDL_SCANCODE_RALT, vk::alt},            {SDL_SCANCODE_LGUI, 0x5B},
-    {SDL_SCANCODE_RGUI, 0x5C},
+    {SDL_SCANCODE_KP_PERIOD, 0x6E},          {SDL_SCANCODE_LCTRL, vk::leftControl},
+    {SDL_SCANCODE_RCTRL, vk::rightControl},  {SDL_SCANCODE_LSHIFT, vk::leftShift},
+    {SDL_SCANCODE_RSHIFT, vk::rightShift},   {SDL_SCANCODE_LALT, vk::leftAlt},
+    {SDL_SCANCODE_RALT, vk::rightAlt},       {SDL_SCANCODE_LGUI, vk::leftLogo},
+    {SDL_SCANCODE_RGUI, vk::rightLogo},
 };
 
 std::array<int, SDL_NUM_SCANCODES> buildTable() {

@@ -22,7 +22,7 @@ namespace {
 
 struct Keyboard {
     PressRing<int, 64> presses;
-    std::array<int, vk::count> downCount{};  // two physical keys may share one virtual key
+    std::array<int, vk::count> downCount{};  // both Enters share one virtual key
 };
 
 Keyboard& keyboard() {
@@ -115,6 +115,10 @@ void PixelConsole::open(const std::string& title, int width, int height) {
     const bool sizeChanged = width != frameWidth || height != frameHeight;
     frameWidth = width;
     frameHeight = height;
+#ifdef __EMSCRIPTEN__
+    // A browser grants full screen only in answer to a key or a click, never to a page that opens.
+    if (!window) wantFullscreen = false;
+#endif
     if (!window) createWindow(title);
     SDL_SetWindowTitle(window, title.c_str());
     if (sizeChanged && texture) {
@@ -165,7 +169,9 @@ Borders bordersOf(SDL_Window* window) {
 
 }  // namespace
 
+// In the browser the page sizes the canvas to its window, and the frame is placed in it as in any window.
 void PixelConsole::fitWindowToDisplay() {
+#ifndef __EMSCRIPTEN__
     SDL_Rect usable{0, 0, preferredWindowWidth, preferredWindowHeight};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1 << 16, 1 << 16};
@@ -176,6 +182,7 @@ void PixelConsole::fitWindowToDisplay() {
     SDL_SetWindowPosition(window, area.x, area.y);
     windowedArea = area;
     fitted = true;
+#endif
 }
 
 // The window keeps the size it was fitted to through later opens, so that the menus come back from a match as
@@ -347,7 +354,9 @@ bool keyDown(int virtualKey) {
 
 bool keyHeld(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= vk::count) return false;
-    return keyboard().downCount[virtualKey] > 0;
+    const std::array<int, vk::count>& down = keyboard().downCount;
+    if (vk::eitherSide(virtualKey)) return down[vk::leftSideOf(virtualKey)] > 0 || down[vk::rightSideOf(virtualKey)] > 0;
+    return down[virtualKey] > 0;
 }
 
 void discardKeyPresses() { keyboard().presses.clear(); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shell/game_state.h"
+#include "world/terrain_log.h"
 
 namespace {
 
@@ -88,12 +89,21 @@ LevelMap::LevelMap(const std::string& path)
     bandChanged.fill(true);
 }
 
+LevelMap::~LevelMap() = default;
+
 void LevelMap::markRowsChanged(int firstRow, int lastRow) {
     // Marking too much only costs a reread, so rows outside the picture are simply clamped.
     const int first = std::clamp(firstRow, 0, height - 1) / bandRows;
     const int last = std::clamp(lastRow, 0, height - 1) / bandRows;
-    for (int band = first; band <= last; ++band) bandChanged[band] = true;
+    for (int band = first; band <= last; ++band) markBandChanged(band);
 }
+
+void LevelMap::markBandChanged(int band) {
+    bandChanged[band] = true;
+    if (writeLog) writeLog->beforeWrite(band, picture.bytes.get() + band * bandBytes);
+}
+
+void LevelMap::keepWrites(int frames) { writeLog = std::make_unique<TerrainLog>(frames); }
 
 void LevelMap::refreshGroundBits(int left, int top, int right, int bottom) {
     if (left > right || top > bottom) return;

@@ -7,6 +7,8 @@
 
 #include "shell/image.h"
 
+class TerrainLog;
+
 // The terrain: the level picture enlarged three times and smoothed, with the camera of the current view.
 class LevelMap {
 public:
@@ -18,17 +20,24 @@ public:
     static constexpr int bandRows = 8;
     static constexpr int bandCount = height / bandRows;
     static_assert(height % bandRows == 0);
+    static constexpr std::size_t bandBytes = static_cast<std::size_t>(bandRows) * width * 3;
 
     // Reads the 512 x 384 picture at path; throws DynamicError "could not load image PATH".
     explicit LevelMap(const std::string& path);
+    ~LevelMap();
 
     void setCamera(int x, int y);
     // Moves the camera into the level, so that the whole view lies in it.
     void clampCamera();
     // Copies the clamped camera's view into the game's screen.
     void drawView() const;
-    // Every write into picture calls this with the rows it touched, or the state hash misses the write.
+    // Every write into picture calls this before it with the rows it touches, or the state hash and the
+    // write log miss the write.
     void markRowsChanged(int firstRow, int lastRow);
+    void markBandChanged(int band);
+    // From now on the bands each of the last `frames` frames writes are kept, so that a rollback can
+    // bring the terrain back (see TerrainLog).
+    void keepWrites(int frames);
     // A write that can turn air into ground or back also calls this with the pixels it touched, or the
     // droplets, which read ground from the bits, miss it. Bounds are inclusive and clamped to the picture.
     void refreshGroundBits(int left, int top, int right, int bottom);
@@ -44,6 +53,8 @@ public:
     static constexpr int groundWordsPerRow = width / 64;
     static_assert(width % 64 == 0);
     std::unique_ptr<std::uint64_t[]> groundBits;
+    // Set by keepWrites: what the last frames wrote over.
+    std::unique_ptr<TerrainLog> writeLog;
 };
 
 // The one terrain rule: ground is brighter than a channel sum of 100.

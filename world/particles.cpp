@@ -32,7 +32,7 @@ bool advance(BloodParticle& drop, double f, const LevelMap& level) {
 // What a stain pass needs of the game, read once: the pixel writes could otherwise alias all of it.
 struct StainPass {
     std::uint8_t* level;
-    bool* bandChanged;
+    LevelMap* map;
 };
 
 template <typename Draw>
@@ -42,7 +42,7 @@ void layStain(const BloodParticle& drop, const StainPass& pass, Draw& draw) {
     std::uint8_t* pixel =
         pass.level + (static_cast<std::size_t>(drop.y) * LevelMap::width + static_cast<std::size_t>(drop.x)) * 3;
     if (pixel[0] + pixel[1] + pixel[2] >= 100) return;
-    pass.bandChanged[static_cast<int>(drop.y) / LevelMap::bandRows] = true;
+    pass.map->markBandChanged(static_cast<int>(drop.y) / LevelMap::bandRows);
     pixel[2] = static_cast<std::uint8_t>(draw() % stainMaxRed);
     pixel[1] = 0;
     pixel[0] = 0;
@@ -93,7 +93,7 @@ void Particles::update() {
 void Particles::stain() {
     if (game.bloodAmount == 0) return;
     LevelMap& map = *game.levelMap;
-    const StainPass pass{map.picture.bytes.get(), map.bandChanged.data()};
+    const StainPass pass{map.picture.bytes.get(), &map};
     const BloodParticle* drops = records.get();
     const int live = count;
     game.random.drawInLoop([&](auto& draw) {

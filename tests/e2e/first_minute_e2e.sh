@@ -39,7 +39,8 @@ tap Up space
 shot legend_before
 tap Down Down space Left space
 shot key_config
-tap t f h g y r
+# Up from jump to "all keys", the six keys, and Escape leaves the key configuration.
+tap Up Up Up Up space t f h g y r Escape
 shot legend_set
 
 step "back, exit, Escape"

@@ -125,3 +125,26 @@ TEST_F(ControlsTest, OneKeyBoundTwiceDrivesBothMeanings) {
     EXPECT_EQ(fighter->control.vertical, 1);
     EXPECT_EQ(fighter->control.firing, 1);
 }
+
+// Player one fires with Right Ctrl, player two with Left Ctrl; an old binding without a side fires on either.
+TEST_F(ControlsTest, TheTwoCtrlKeysFireApart) {
+    Controls one;
+    one.fire = vk::rightControl;
+    Controls two = playerTwoControls();
+    two.fire = vk::leftControl;
+    Controls old;
+    old.fire = vk::control;
+    const struct {
+        SDL_Scancode key;
+        bool oneFires, twoFires;
+    } cases[] = {{SDL_SCANCODE_LCTRL, false, true}, {SDL_SCANCODE_RCTRL, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.key));
+        press({c.key});
+        EXPECT_EQ(readKeys(one).has(Actions::fire), c.oneFires);
+        EXPECT_EQ(readKeys(two).has(Actions::fire), c.twoFires);
+        EXPECT_TRUE(readKeys(old).has(Actions::fire));
+        release({c.key});
+        EXPECT_FALSE(readKeys(old).has(Actions::fire));
+    }
+}

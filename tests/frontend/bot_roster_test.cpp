@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frontend/list_selection.h"
 #include "menu_fixture.h"
 
 using namespace menu_test;
@@ -74,4 +75,40 @@ TEST_F(BotRosterScreen, LeftAndRightDoNothingAndBackLeaves) {
     press({vk::up, vk::up, vk::space});
     runScreenFrame(roster);
     EXPECT_TRUE(roster.frame.done);
+}
+
+TEST_F(BotRosterScreen, DeleteOrBackspaceEmptiesAFilledSlot) {
+    game.botSkins[0] = 1;
+    game.botSkins[1] = 2;
+    BotRoster roster;
+    press({vk::del, vk::down, vk::backspace, vk::down, vk::del});
+    runScreenFrame(roster);
+    EXPECT_EQ(game.botSkins[0], -1);
+    EXPECT_EQ(game.botSkins[1], -1);
+    // Slot 2 was empty already: nothing to play.
+    EXPECT_EQ(playingSounds(), 4);
+    runScreenFrame(roster);
+    EXPECT_EQ(textAt(roster.frame.canvas, 40, 55, 10), "empty");
+}
+
+// The skin list opened from a slot ends with "empty", one step right of the first skin.
+TEST_F(BotRosterScreen, TheLastEntryOfASlotsSkinListEmptiesIt) {
+    game.botSkins[0] = 1;
+    game.botSkins[1] = 2;
+    // Slot 0: Right twice from skin 1 wraps round to "empty". Slot 1: Left from the last skin is "empty".
+    playKeys({vk::space, vk::right, vk::right, vk::space, vk::down, vk::space, vk::left, vk::space, vk::escape},
+             [] { runBotRoster(); });
+    EXPECT_EQ(game.botSkins[0], -1);
+    EXPECT_EQ(game.botSkins[1], -1);
+    // Left once more from "empty" is the first skin again.
+    game.botSkins[2] = 2;
+    ListSelection list(*game.skinList, 2, "bot 3's skin", "empty");
+    press({vk::left});
+    runScreenFrame(list);
+    runScreenFrame(list);
+    EXPECT_EQ(textAt(list.frame.canvas, 250, 100), "empty");
+    EXPECT_EQ(list.frame.canvas.bytes[3 * (640 * 200 + 260) + 2], 0) << "no preview";
+    press({vk::left});
+    runScreenFrame(list);
+    EXPECT_EQ(list.index, 0);
 }

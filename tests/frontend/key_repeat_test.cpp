@@ -76,6 +76,7 @@ TEST_F(HeldArrow, KeepsMovingAMenusSelectionUntilItIsReleased) {
 TEST_F(HeldArrow, DoesNotRepeatOnTheKeyConfiguration) {
     Controls controls;
     KeyConfig screen(controls, 0);
+    screen.askAll();
     pushKeyEvent(vk::down, SDL_KEYDOWN);
     for (int frame = 0; frame < 700; ++frame) {
         runScreenFrame(screen);

@@ -104,6 +104,9 @@ TEST_F(ListSelectionScreen, SaysWhatIsChosenAndShowsTheArrowsBesideThePreview) {
         EXPECT_EQ(textAt(canvas, titleX, 50), c.title);
         EXPECT_EQ(textAt(canvas, 210, 225, 1), "<");
         EXPECT_EQ(textAt(canvas, 250 + c.cellWidth + 20, 225, 1), ">");
+        // Left steps on to the next entry and Right back: the words under the arrows say so.
+        EXPECT_EQ(textAt(canvas, 150, 255, 4), "next");
+        EXPECT_EQ(textAt(canvas, 250 + c.cellWidth + 20, 255, 8), "previous");
         EXPECT_EQ(textAt(canvas, 250, 100), "rook");
     }
 }

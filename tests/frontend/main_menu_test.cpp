@@ -38,7 +38,7 @@ TEST_F(MainMenuScreen, ShowsTitleAndEntriesWithTheSelectedOneHighlighted) {
 
 TEST_F(MainMenuScreen, OtherKeysChangeNothingAndPlayNothing) {
     MainMenu menu;
-    press({vk::left, vk::right, vk::escape, vk::letterA, vk::enter});
+    press({vk::left, vk::right, vk::escape, vk::letterA});
     runScreenFrame(menu);
     EXPECT_EQ(menu.frame.selection, 0);
     EXPECT_FALSE(menu.frame.done);

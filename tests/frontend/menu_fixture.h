@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "shell/game_state.h"
 #include "shell/glyphs.h"
 #include "shell/name_list.h"
+#include "world/game_font.h"
 #include "support/fixtures.h"
 
 namespace menu_test {
@@ -67,6 +69,26 @@ inline std::string textAt(const Image& canvas, int x, int y, int length = 32) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// An in-match font sheet whose glyph for a character is a solid cell of red that character's code.
+inline Rgb codedSmallGlyph(int x, int y) {
+    const int column = x / 10;
+    if (y >= 21 && y < 42 && column < 26) return {static_cast<std::uint8_t>('a' + column), 1, 1};
+    if (y >= 42 && y < 63 && column < static_cast<int>(extraGlyphs.size())) {
+        return {static_cast<std::uint8_t>(extraGlyphs[column]), 1, 1};
+    }
+    return {};
+}
+
+// The small text at (x, y): one character per 10 pixels, a space where nothing is drawn.
+inline std::string smallTextAt(const Image& canvas, int x, int y, int length) {
+    std::string text;
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t* p = canvas.bytes.get() + 3 * (canvas.width * (y - 10) + x + 10 * i + 5);
+        text += p[0] == 1 && p[1] == 1 ? static_cast<char>(p[2]) : ' ';
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 inline SDL_Scancode scancodeOf(int virtualKey) {
     if (virtualKey >= vk::letterA && virtualKey < vk::letterA + 26) {
         return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (virtualKey - vk::letterA));
@@ -74,7 +96,10 @@ inline SDL_Scancode scancodeOf(int virtualKey) {
     const std::pair<int, SDL_Scancode> named[] = {
         {vk::space, SDL_SCANCODE_SPACE}, {vk::left, SDL_SCANCODE_LEFT},     {vk::right, SDL_SCANCODE_RIGHT},
         {vk::up, SDL_SCANCODE_UP},       {vk::down, SDL_SCANCODE_DOWN},     {vk::escape, SDL_SCANCODE_ESCAPE},
-        {vk::enter, SDL_SCANCODE_RETURN},
+        {vk::enter, SDL_SCANCODE_RETURN}, {vk::insert, SDL_SCANCODE_INSERT}, {vk::del, SDL_SCANCODE_DELETE},
+        {vk::backspace, SDL_SCANCODE_BACKSPACE}, {vk::rightControl, SDL_SCANCODE_RCTRL},
+        {vk::leftControl, SDL_SCANCODE_LCTRL}, {vk::numpad4, SDL_SCANCODE_KP_4}, {vk::numpad8, SDL_SCANCODE_KP_8},
+        {vk::f1 + 7, SDL_SCANCODE_F8}, {vk::pause, SDL_SCANCODE_PAUSE},
     };
     for (const auto& [key, scancode] : named)
         if (key == virtualKey) return scancode;
@@ -169,6 +194,9 @@ protected:
         writeWav("menu.wav", 20);
         resetSettings();
         game.menuFont = std::make_unique<MenuFont>("police.bmp");
+        // The small text (the main menu's hint, the replay list) draws in black, which leaves no ink.
+        writeBmp("small.bmp", 260, 63, Rgb{});
+        game.gameFont = std::make_unique<GameFont>("small.bmp", 21);
         game.pacedFrames = false;
         game.headless = false;
         openDisplay();
@@ -187,6 +215,7 @@ protected:
         game.menuSound = nullptr;
         platform::soundClose();
         game.menuFont.reset();
+        game.gameFont.reset();
         game.skinList.reset();
         game.levelList.reset();
         closeDisplay();

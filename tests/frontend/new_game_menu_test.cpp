@@ -63,13 +63,13 @@ TEST_F(NewGameScreen, LeftAndRightElsewhereDoNothing) {
     EXPECT_EQ(playingSounds(), 4);
 }
 
-TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenAllSixKeys) {
+TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenTheKeys) {
     struct Case {
         int entry;
         int GameState::*skin;
         int skinAfter;
     };
-    const int a = vk::letterA;
+    const int a = vk::letterA + 6;  // g to l, none of them the other player's
     for (const Case& c : {Case{NewGameMenu::playerOneEntry, &GameState::skin1, 8},
                           Case{NewGameMenu::playerTwoEntry, &GameState::skin2, 3}}) {
         SCOPED_TRACE(c.entry);
@@ -77,8 +77,10 @@ TEST_F(NewGameScreen, ConfiguringAPlayerChoosesTheSkinThenAllSixKeys) {
         const Controls otherBefore =
             c.entry == NewGameMenu::playerOneEntry ? *game.controls2 : *game.controls1;
         std::vector<int> keys(c.entry, vk::down);
-        // The skin selection: one step on, accept; the six keys; then down to "back", still from this entry.
-        keys.insert(keys.end(), {vk::space, vk::left, vk::space, a, a + 1, a + 2, a + 3, a + 4, a + 5});
+        // The skin selection: one step on, accept; up to "all keys", the six keys, Escape; then down to
+        // "back", still from this entry.
+        keys.insert(keys.end(), {vk::space, vk::left, vk::space, vk::up, vk::up, vk::up, vk::up, vk::space});
+        keys.insert(keys.end(), {a, a + 1, a + 2, a + 3, a + 4, a + 5, vk::escape});
         keys.insert(keys.end(), NewGameMenu::backEntry - c.entry, vk::down);
         keys.push_back(vk::space);
         playKeys(keys, [] { runNewGameMenu(); });
@@ -101,30 +103,6 @@ TEST_F(NewGameScreen, AcceptRunsTheBotRosterAndBackLeaves) {
     EXPECT_EQ(game.botSkins[0], 0);
     EXPECT_EQ(textAt(shownFrame(), 40, 370, 5), "BACK");
 }
-
-namespace {
-
-// An in-match font sheet whose glyph for a character is a solid cell of red that character's code.
-Rgb codedSmallGlyph(int x, int y) {
-    const int column = x / 10;
-    if (y >= 21 && y < 42 && column < 26) return {static_cast<std::uint8_t>('a' + column), 1, 1};
-    if (y >= 42 && y < 63 && column < static_cast<int>(extraGlyphs.size())) {
-        return {static_cast<std::uint8_t>(extraGlyphs[column]), 1, 1};
-    }
-    return {};
-}
-
-// The small text at (x, y): one character per 10 pixels, a space where nothing is drawn.
-std::string smallTextAt(const Image& canvas, int x, int y, int length) {
-    std::string text;
-    for (int i = 0; i < length; ++i) {
-        const std::uint8_t* p = canvas.bytes.get() + 3 * (canvas.width * (y - 10) + x + 10 * i + 5);
-        text += p[0] == 1 && p[1] == 1 ? static_cast<char>(p[2]) : ' ';
-    }
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-}  // namespace
 
 TEST_F(NewGameScreen, ShowsBothPlayersCurrentKeysInASmallLegend) {
     writeBmp("small.bmp", 320, 200, codedSmallGlyph);

@@ -106,6 +106,7 @@ TEST_F(PadMenus, APadPlayerBindsButtonsStickDirectionsAndTriggers) {
     VirtualPad first;
     VirtualPad second;
     KeyConfig screen(*game.controls2, 1);
+    screen.askAll();
     runScreenFrame(screen);
     ASSERT_EQ(devices().holderOf(first.id), 0);
     ASSERT_EQ(devices().holderOf(second.id), 1);
@@ -137,11 +138,12 @@ TEST_F(PadMenus, APadPlayerBindsButtonsStickDirectionsAndTriggers) {
         if (screen.prompt == 1) {
             // The screen says whose pad it sets and what the pad has for the next action now.
             runScreenFrame(screen);
-            EXPECT_EQ(textAt(screen.frame.canvas, 200, 100), "player two's pad");
-            EXPECT_EQ(textAt(screen.frame.canvas, 200, 260), "now dpad left");
+            EXPECT_EQ(textAt(screen.frame.canvas, 40, 44), "player two's pad");
+            EXPECT_EQ(textAt(screen.frame.canvas, 360, 126, 14), "PRESS A KEY");
+            EXPECT_EQ(textAt(screen.frame.canvas, 360, 166, 14), "dpad right");
         }
     }
-    EXPECT_TRUE(screen.frame.done);
+    EXPECT_FALSE(screen.asking());
     EXPECT_EQ(playingSounds(), 6);
     const PadBindings& bound = devices().humans[1].padBindings;
     using Slot = PadBindings::Slot;
@@ -164,19 +166,20 @@ TEST_F(PadMenus, APadPlayerBindsButtonsStickDirectionsAndTriggers) {
 TEST_F(PadMenus, AKeyAtTheFirstPromptPutsAPadPlayerBackOnTheKeyboard) {
     VirtualPad pad;
     KeyConfig screen(*game.controls1, 0);
+    screen.askAll();
     runScreenFrame(screen);
     ASSERT_TRUE(devices().humans[0].usesPad);
-    press({vk::letterA});
+    press({vk::letterA + 6});
     runScreenFrame(screen);
     EXPECT_FALSE(devices().humans[0].usesPad);
     EXPECT_EQ(devices().holderOf(pad.id), -1);
     pad.tap(pad::x);  // the keyboard's player: the pad binds nothing
     runScreenFrame(screen);
     EXPECT_EQ(screen.prompt, 1);
-    press({vk::letterA + 1});
+    press({vk::letterA + 7});
     runScreenFrame(screen);
-    EXPECT_EQ(game.controls1->jump, vk::letterA);
-    EXPECT_EQ(game.controls1->left, vk::letterA + 1);
+    EXPECT_EQ(game.controls1->jump, vk::letterA + 6);
+    EXPECT_EQ(game.controls1->left, vk::letterA + 7);
 }
 
 TEST_F(PadMenus, APadAtTheFirstPromptTakesAKeyboardPlayerToThatPad) {
@@ -185,6 +188,7 @@ TEST_F(PadMenus, APadAtTheFirstPromptTakesAKeyboardPlayerToThatPad) {
     runScreenFrame(menu);
     devices().takeKeyboard(0);  // the pad is free
     KeyConfig screen(*game.controls2, 1);
+    screen.askAll();
     pad.tap(pad::rightShoulder);
     runScreenFrame(screen);
     EXPECT_TRUE(devices().humans[1].usesPad);

@@ -43,11 +43,28 @@ TEST(KeyNames, NamesAsAPersonWritesThem) {
         {"f12", vk::f1 + 11},      {"page up", vk::pageUp}, {"space", vk::space},  {"pause", vk::pause},
         {"", 0},                   {"W", 0},                {"keypad 10", 0},      {"flurb", 0},
         {" w", 0},
+        {"left ctrl", vk::leftControl}, {"right ctrl", vk::rightControl}, {"left shift", vk::leftShift},
+        {"right shift", vk::rightShift}, {"left alt", vk::leftAlt},     {"right alt", vk::rightAlt},
+        {"left super", vk::leftLogo},   {"right super", vk::rightLogo},
+        // The side-less names of older files still read, as either side.
+        {"control", vk::control},       {"shift", vk::shift},           {"alt", vk::alt},
     };
     for (const auto& c : cases) EXPECT_EQ(keyFromName(c.name), c.key) << '"' << c.name << '"';
     EXPECT_STREQ(shownKeyName(0), "none");
     EXPECT_STREQ(shownKeyName(vk::count + 5), "none");
     EXPECT_STREQ(shownKeyName(vk::home), "home");
+    EXPECT_STREQ(shownKeyName(vk::rightControl), "right ctrl");
+    EXPECT_STREQ(shownKeyName(vk::control), "control");
+}
+
+TEST(KeyNames, ASideLessModifierOverlapsBothSidesAndTheSidesNotEachOther) {
+    EXPECT_TRUE(vk::keysOverlap(vk::control, vk::leftControl));
+    EXPECT_TRUE(vk::keysOverlap(vk::rightControl, vk::control));
+    EXPECT_TRUE(vk::keysOverlap(vk::alt, vk::alt));
+    EXPECT_FALSE(vk::keysOverlap(vk::leftControl, vk::rightControl));
+    EXPECT_FALSE(vk::keysOverlap(vk::control, vk::leftShift));
+    EXPECT_FALSE(vk::keysOverlap(vk::shift, vk::rightAlt));
+    EXPECT_FALSE(vk::keysOverlap(vk::letterA, vk::letterA + 1));
 }
 
 TEST(DefaultKeys, PlayerTwoSharesNoKeyWithPlayerOneAndNoneThatTwoPhysicalKeysShare) {

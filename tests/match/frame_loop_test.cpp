@@ -284,25 +284,37 @@ TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
     }
 }
 
-TEST_F(OnePlayerFrame, PacedFirstFramesRunAtTheSteadySpeed) {
-    FrameLoop& loop = start(1);
-    game.pacedFrames = true;
-    // Slots of 100 ms: a sleep that a busy machine ends a few milliseconds late stays well inside the margins,
-    // while the faults this guards against (a frame measured without its wait, a first slot that started
-    // before the clock) are off by far more.
-    game.targetRate = 10.0;
-    loop.measureSpeed = true;
-    loop.begin();
-    std::vector<float> used;
-    for (int frame = 0; frame < 10; ++frame) {
-        used.push_back(game.speedFactor);
-        loop.runFrame(liveFrameInput());
-    }
-    game.pacedFrames = false;
-    const float steady = game.speedFactor;
-    EXPECT_NEAR(steady, 1.0f, 0.1f);
-    for (std::size_t frame = 0; frame < 5; ++frame) {
-        EXPECT_NEAR(used[frame], steady, 0.2f * steady) << "frame " << frame + 1;
+class StandInClock {
+public:
+    StandInClock() { platform::useStandInClock(true); }
+    ~StandInClock() { platform::useStandInClock(false); }
+    StandInClock(const StandInClock&) = delete;
+    StandInClock& operator=(const StandInClock&) = delete;
+};
+
+// The pacer's and the measuring's arithmetic on a clock that only the pacer's sleeps move on: every frame
+// then takes exactly its slot, and a paced match runs at speedFactor 1 from its first frame. A frame measured
+// without its wait, or a first slot or measuring window that began before the match, would give another
+// rate and another factor.
+TEST_F(OnePlayerFrame, PacedFramesRunAtTheSteadySpeedFromTheFirst) {
+    struct Case {
+        double targetRate;
+        double beforeBegin;  // seconds between making the loop and beginning the match
+    };
+    for (const Case c : {Case{90.0, 0.0}, Case{70.0, 0.004}, Case{10.0, 0.05}}) {
+        SCOPED_TRACE(c.targetRate);
+        const StandInClock clock;
+        FrameLoop& loop = start(1);
+        game.pacedFrames = true;
+        game.targetRate = c.targetRate;
+        loop.measureSpeed = true;
+        platform::sleepSeconds(c.beforeBegin);
+        loop.begin();
+        for (int frame = 0; frame < 2 * c.targetRate; ++frame) {
+            ASSERT_FLOAT_EQ(game.speedFactor, 1.0f) << "frame " << frame + 1;
+            loop.runFrame(liveFrameInput());
+        }
+        game.pacedFrames = false;
     }
 }
 
@@ -409,7 +421,6 @@ TEST_F(KeyCard, HoldingF1DrawsEveryHumansKeysOverTheirView) {
         standAt(player2(), leftFloorX, floorRow);
         player1().inventory.weapon = 0;
         player2().inventory.weapon = 0;
-        loop.liveKeys = true;
         if (held) pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
         loop.runFrame(liveFrameInput());
         const Rgb ground = levelPixel(cameraXFor(leftFloorX) + 300, floorCameraY + 175);
@@ -421,6 +432,32 @@ TEST_F(KeyCard, HoldingF1DrawsEveryHumansKeysOverTheirView) {
             EXPECT_EQ(viewPixel(loop.splitFrame, left, top, 300, 175), held ? darkened : ground) << left;
             EXPECT_EQ(viewPixel(loop.splitFrame, left, top, 25, 33) == fontInk, held) << left;
         }
+        platform::clearKeys();
+    }
+}
+
+TEST_F(KeyCard, EscapeAndF1ReachTheFrameThroughItsInputOnly) {
+    struct Case {
+        bool keysHeld;  // Escape and F1 down on this keyboard
+        bool inInput;   // the frame's input carries them
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.keysHeld);
+        FrameLoop& loop = start(1);
+        standAt(player1(), leftFloorX, floorRow);
+        player1().inventory.weapon = 0;
+        if (c.keysHeld) {
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+            platform::pumpEvents();
+        }
+        // A frame from elsewhere (a replay, the network), whatever the keyboard holds.
+        FrameInput input;
+        input.quit = c.inInput;
+        input.showKeys = c.inInput;
+        loop.runFrame(input);
+        EXPECT_EQ(loop.running(), !c.inInput);
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, 25, 33) == fontInk, c.inInput);
         platform::clearKeys();
     }
 }

@@ -104,4 +104,83 @@ TEST_F(PlayMatch, NumbersTheFightersThatShareANameInIdOrder) {
     EXPECT_STREQ(player2().name.data(), "abcdefghijklmnopq 2");
 }
 
+// A source that logs what the one match loop asks of it: holds the match a few times, then gives a few
+// frames, one of them perhaps with Escape.
+class ScriptedSource {
+public:
+    int holdsFirst = 0;
+    int frames = 0;
+    int quitFrame = -1;
+    std::string log;
+    bool scoreboardAtEnd = false;
+
+    void cannotStart(const platform::DynamicError&) { log += "cannot start;"; }
+    void started(FrameLoop& loop) {
+        loop.measureSpeed = false;
+        log += "started;";
+    }
+    bool holds(FrameLoop&) {
+        if (holdsFirst == 0) return false;
+        --holdsFirst;
+        log += "held;";
+        return true;
+    }
+    bool nextInput(FrameInput& input) {
+        if (given == frames) {
+            log += "no input;";
+            return false;
+        }
+        input.quit = given == quitFrame;
+        ++given;
+        return true;
+    }
+    void ran(FrameLoop& loop, const FrameInput&) { log += "frame " + std::to_string(loop.frameCount) + ";"; }
+    void end(FrameLoop&) {
+        log += "end;";
+        scoreboardAtEnd = game.scoreboard != nullptr;
+    }
+
+private:
+    int given = 0;
+};
+
+TEST_F(PlayMatch, TheOneLoopAsksTheSourceForEachFrameAndEndsWithIt) {
+    struct Case {
+        const char* title;
+        int holdsFirst, frames, quitFrame;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"frames until the source has none", 0, 2, -1, "started;frame 1;frame 2;no input;end;"},
+        {"a held match runs no frame", 2, 1, -1, "started;held;held;frame 1;no input;end;"},
+        {"escape in a frame's input ends it", 0, 5, 1, "started;frame 1;frame 2;end;"},
+        {"no frame at all", 0, 0, -1, "started;no input;end;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ScriptedSource source;
+        source.holdsFirst = c.holdsFirst;
+        source.frames = c.frames;
+        source.quitFrame = c.quitFrame;
+        playMatch(matchStartFromSettings(1), source);
+        EXPECT_EQ(source.log, c.log);
+        // The final table is drawn from the scoreboard, which goes with the match after the end.
+        EXPECT_TRUE(source.scoreboardAtEnd);
+        EXPECT_FALSE(anyMatchObject());
+        EXPECT_EQ(game.displayWidth, 640);
+        EXPECT_EQ(game.displayHeight, 400);
+    }
+}
+
+TEST_F(PlayMatch, ASetUpThatFailsIsTheSourcesToReportAndPlaysNothing) {
+    MatchStart start = matchStartFromSettings(1);
+    start.levelFile = "base/maps/missing.txt";
+    ScriptedSource source;
+    source.frames = 3;
+    playMatch(start, source);
+    EXPECT_EQ(source.log, "cannot start;");
+    EXPECT_FALSE(anyMatchObject());
+    EXPECT_EQ(game.displayWidth, 640);
+}
+
 }  // namespace

@@ -1,46 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
-#include "match/state_hash.h"
-#include "shell/random_sequence.h"
-#include "tools/sim/headless_match.h"
+#include "played_matches.h"
 
 namespace {
 
-struct PlayedCase {
-    const char* what;
-    HeadlessSettings settings;
-};
-
-HeadlessSettings played(int skill, int humans, int bots, bool blood, bool worms, unsigned seed) {
-    HeadlessSettings s;
-    s.skill = skill;
-    s.humans = humans;
-    s.bots = bots;
-    s.blood = blood;
-    s.worms = worms;
-    s.seed = seed;
-    return s;
-}
-
-const PlayedCase playedCases[] = {
-    {"skill 0, one human", played(0, 1, 12, true, true, 3)},
-    {"skill 1, two humans, no worms", played(1, 2, 12, true, false, 5)},
-    {"skill 2, two humans, no blood", played(2, 2, 14, false, true, 7)},
-    {"skill 3, two humans in the dark", played(3, 2, 18, true, true, 11)},
-    {"bots only", played(3, 0, 16, true, true, 13)},
-};
-
 constexpr int framesPlayed = 500;
-
-struct FrameRecord {
-    std::uint64_t state = 0;
-    int nextDraw = 0;           // the random sequence is not in the state hash
-    std::uint64_t picture = 0;  // 0: not drawn
-};
 
 // One match; frames for which `simulated` holds run without drawing, the others as the game runs them.
 template <class Simulated>
@@ -49,32 +16,22 @@ std::vector<FrameRecord> play(const HeadlessSettings& settings, Simulated simula
     std::vector<FrameRecord> records;
     for (int frame = 0; frame < framesPlayed && match.loop->running(); ++frame) {
         const FrameInput input = match.autopilotInput();
-        FrameRecord record;
+        std::uint64_t picture = 0;
         if (simulated(frame)) {
             match.loop->simulateFrame(input);
         } else {
             match.loop->runFrame(input);
             const Image& shown = match.loop->presentedFrame();
-            record.picture = hashBytes(shown.bytes.get(), shown.byteCount());
+            picture = hashBytes(shown.bytes.get(), shown.byteCount());
         }
-        record.state = matchStateHash();
-        RandomSequence sequence = game.random;
-        record.nextDraw = sequence.next();
+        FrameRecord record = recordNow();
+        record.picture = picture;
         records.push_back(record);
     }
     return records;
 }
 
-class SimulateOnly : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!std::filesystem::exists("base/maps")) GTEST_SKIP() << "run from the build folder, beside base/";
-        headless = std::make_unique<HeadlessGame>();
-    }
-    void TearDown() override { headless.reset(); }
-
-    std::unique_ptr<HeadlessGame> headless;
-};
+using SimulateOnly = PlayedMatchTest;
 
 // A frame run without drawing changes the match exactly as a drawn one, and the drawn frames after it show
 // exactly what a match drawn throughout shows: simulated stretches of every length, then drawing again.

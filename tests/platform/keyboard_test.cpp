@@ -39,7 +39,7 @@ TEST_F(KeyboardTest, PressesArriveAsVirtualKeyCodesInOrder) {
         {SDL_SCANCODE_HOME, 0x24},  {SDL_SCANCODE_END, 0x23},  {SDL_SCANCODE_INSERT, 0x2D},
         {SDL_SCANCODE_A, 'A'},      {SDL_SCANCODE_Z, 'Z'},     {SDL_SCANCODE_0, '0'},
         {SDL_SCANCODE_9, '9'},      {SDL_SCANCODE_F1, 0x70},   {SDL_SCANCODE_KP_0, 0x60},
-        {SDL_SCANCODE_RETURN, 0x0D}, {SDL_SCANCODE_RCTRL, 0x11},
+        {SDL_SCANCODE_RETURN, 0x0D}, {SDL_SCANCODE_KP_ENTER, 0x0D},
     };
     for (const auto& [scancode, code] : keys) pushKey(SDL_KEYDOWN, scancode);
     platform::PixelConsole& console = platform::console();
@@ -60,12 +60,48 @@ TEST_F(KeyboardTest, KeyStateFollowsDownAndUp) {
 }
 
 TEST_F(KeyboardTest, TwoPhysicalKeysOfOneCodeStayDownUntilBothAreUp) {
-    pushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
-    pushKey(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT);
-    pushKey(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
-    EXPECT_TRUE(platform::keyDown(vk::shift));
-    pushKey(SDL_KEYUP, SDL_SCANCODE_RSHIFT);
-    EXPECT_FALSE(platform::keyDown(vk::shift));
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(platform::keyDown(vk::enter));
+    pushKey(SDL_KEYUP, SDL_SCANCODE_KP_ENTER);
+    EXPECT_FALSE(platform::keyDown(vk::enter));
+}
+
+// Each side is a key of its own; a side-less code, as an old settings file binds, is held while either is.
+TEST_F(KeyboardTest, LeftAndRightModifiersAreKeysOfTheirOwn) {
+    const struct {
+        SDL_Scancode left, right;
+        int leftCode, rightCode, eitherCode;
+    } cases[] = {
+        {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL, vk::leftControl, vk::rightControl, vk::control},
+        {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, vk::leftShift, vk::rightShift, vk::shift},
+        {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT, vk::leftAlt, vk::rightAlt, vk::alt},
+        {SDL_SCANCODE_LGUI, SDL_SCANCODE_RGUI, vk::leftLogo, vk::rightLogo, 0},
+    };
+    platform::PixelConsole& console = platform::console();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftCode);
+        pushKey(SDL_KEYDOWN, c.left);
+        EXPECT_EQ(console.readKey(), c.leftCode);
+        EXPECT_TRUE(platform::keyDown(c.leftCode));
+        EXPECT_FALSE(platform::keyDown(c.rightCode));
+        if (c.eitherCode != 0) {
+            EXPECT_TRUE(platform::keyDown(c.eitherCode));
+        }
+        pushKey(SDL_KEYUP, c.left);
+        pushKey(SDL_KEYDOWN, c.right);
+        EXPECT_EQ(console.readKey(), c.rightCode);
+        EXPECT_FALSE(platform::keyDown(c.leftCode));
+        EXPECT_TRUE(platform::keyDown(c.rightCode));
+        if (c.eitherCode != 0) {
+            EXPECT_TRUE(platform::keyDown(c.eitherCode));
+        }
+        pushKey(SDL_KEYUP, c.right);
+        if (c.eitherCode != 0) {
+            EXPECT_FALSE(platform::keyDown(c.eitherCode));
+        }
+    }
 }
 
 TEST_F(KeyboardTest, HeldKeyRepeatsAreNotNewPresses) {

@@ -105,7 +105,7 @@ protected:
         game.levelIndex = 3;
         *game.controls1 = Controls{vk::letterA + 9, vk::letterA + 10, vk::letterA + 11, vk::pageUp, vk::pageDown,
                                    vk::f1 + 5};
-        *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::space, vk::tab, vk::enter};
+        *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::leftShift, vk::tab, vk::leftControl};
         // Player two held a pad last and bound its stick and a trigger; player one only rebound a pad.
         HumanDevice& two = game.devices->humans[1];
         const char guid[] = "030000005e0400008e02000014010000";
@@ -148,6 +148,8 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     // Keys by name, values a person can read.
     EXPECT_NE(text.find("player two jump = keypad 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("player two right = comma\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two fire = left ctrl\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two next weapon = left shift\n"), std::string::npos) << text;
     EXPECT_NE(text.find("skill = bring it on\n"), std::string::npos) << text;
     EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
     // Pads by GUID and SDL's names of their controls.
@@ -165,6 +167,21 @@ TEST_F(SettingsTest, TheScreenChoosesTheScalingUntilThePlayerHasChosen) {
     std::string warnings;
     EXPECT_EQ(applyQuietly("scaling = fill\n", warnings), 0) << warnings;
     EXPECT_EQ(game.scaling, platform::Scaling::fill);
+}
+
+// A file from before the two sides were told apart binds "control": it keeps meaning either Ctrl.
+TEST_F(SettingsTest, AnOldFilesSideLessModifierKeepsMeaningBothSides) {
+    std::string warnings;
+    EXPECT_EQ(applyQuietly("player one fire = control\nplayer two fire = right ctrl\nplayer two jump = alt\n",
+                           warnings),
+              0)
+        << warnings;
+    EXPECT_EQ(game.controls1->fire, vk::control);
+    EXPECT_EQ(game.controls2->fire, vk::rightControl);
+    EXPECT_EQ(game.controls2->jump, vk::alt);
+    const std::string text = settingsText();
+    EXPECT_NE(text.find("player one fire = control\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("player two fire = right ctrl\n"), std::string::npos) << text;
 }
 
 TEST_F(SettingsTest, PlayersWhoNeverTouchedAPadHaveNoPadLines) {

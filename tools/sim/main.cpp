@@ -8,6 +8,8 @@
 #include <string>
 
 #include "fighters/arsenal.h"
+#include "match/autopilot.h"
+#include "match/play_match.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
 #include "replay/replay_check.h"
@@ -120,6 +122,94 @@ std::optional<ReplayFile> playableReplay(const std::string& path) {
     return replay;
 }
 
+// The frames of a headless match, from the network, a replay or the bots' rules, with their figures and
+// screenshots; at the end the report.
+class SimulatedMatch {
+public:
+    SimulatedMatch(const SimOptions& options, const MatchStart& start, const ReplayFile* replay,
+                   NetworkPlay* network)
+        : options(options), start(start), replay(replay), network(network) {
+        frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;
+        if (network) frameLimit = network->frameLimit;
+        if (replay) check.emplace(*replay);
+    }
+
+    void cannotStart(const platform::DynamicError&) { throw; }
+    void started(FrameLoop& loop) {
+        loop.measureSpeed = false;
+        game.speedFactor = options.match.speedFactor;
+        game.levelMap->picture.copyTo(loadedLevel);
+        if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) {
+            status = 1;
+            return;
+        }
+        if (network && recorder.recording()) network->recordInto(recorder);
+        begin = std::chrono::steady_clock::now();
+    }
+    bool holds(FrameLoop&) { return false; }
+    bool nextInput(FrameInput& input) {
+        if (status != 0 || (frameLimit >= 0 && run.frames >= frameLimit)) return false;
+        if (network) return network->frameInput(static_cast<std::uint32_t>(run.frames), input);
+        input = replay ? replay->frames[run.frames] : autopilot.frameInput(options.match.speedFactor);
+        if (check) check->beforeFrame(run.frames);
+        recorder.recordFrame(input);
+        return true;
+    }
+    void ran(FrameLoop& loop, const FrameInput&) {
+        if (network) network->afterFrame(autopilot, static_cast<std::uint32_t>(run.frames));
+        ++run.frames;
+        run.peaks.note(loop);
+        if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
+            if (!writeShot(options.shotsFolder, frameShotName(run.frames), loop.presentedFrame())) status = 1;
+        }
+    }
+    void end(FrameLoop& loop) {
+        if (status != 0) return;
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
+        run.stateHash = matchStateHash();
+        recorder.finish();
+        if (network) {
+            network->finish();
+            run.networkFields = network->reportFields(run.frames, run.seconds);
+        }
+        if (check) {
+            run.replayed = true;
+            run.replayMatches = check->matchesAtEnd(run.frames);
+            run.firstDifferingFrame = check->firstDifferingFrame;
+        }
+
+        loop.showEndScreen();
+        if (!options.shotsFolder.empty() && !writeShot(options.shotsFolder, "end.png", loop.presentedFrame())) {
+            status = 1;
+            return;
+        }
+        printReport(run);
+        if (network && !network->stopReason.empty()) {
+            std::cerr << "kelvo-sim: the match stopped at frame " << run.frames << ": " << network->stopReason
+                      << "\n";
+            status = 1;
+            return;
+        }
+        status = recorder.writeFailed() ? 1 : 0;
+    }
+
+    int status = 0;
+
+private:
+    const SimOptions& options;
+    const MatchStart& start;
+    const ReplayFile* replay;
+    NetworkPlay* network;
+    long frameLimit = -1;
+    std::optional<ReplayCheck> check;
+    Autopilot autopilot;
+    ReplayRecorder recorder;
+    Image loadedLevel{LevelMap::width, LevelMap::height};
+    std::chrono::steady_clock::time_point begin;
+    RunResult run;
+};
+
 int runSimulation(const SimOptions& options) {
     HeadlessGame headless;
     std::optional<ReplayFile> replay;
@@ -152,59 +242,9 @@ int runSimulation(const SimOptions& options) {
         }
     }
     const MatchStart start = replay ? replay->start : network ? network->start : headlessStart(settings);
-    HeadlessMatch match(start, settings.speedFactor);
-    FrameLoop& loop = *match.loop;
-    Image loadedLevel(LevelMap::width, LevelMap::height);
-    game.levelMap->picture.copyTo(loadedLevel);
-    ReplayRecorder recorder;
-    if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) return 1;
-    if (network && recorder.recording()) network->recordInto(recorder);
-    std::optional<ReplayCheck> check;
-    if (replay) check.emplace(*replay);
-    long frameLimit = replay ? static_cast<long>(replay->frames.size()) : options.frames;
-    if (network) frameLimit = network->frameLimit;
-
-    RunResult run;
-    const auto begin = std::chrono::steady_clock::now();
-    while (loop.running() && (frameLimit < 0 || run.frames < frameLimit)) {
-        if (network) {
-            if (!network->runFrame(loop, match.autopilot, static_cast<std::uint32_t>(run.frames))) break;
-        } else {
-            const FrameInput input = replay ? replay->frames[run.frames] : match.autopilotInput();
-            if (check) check->beforeFrame(run.frames);
-            recorder.recordFrame(input);
-            loop.runFrame(input);
-        }
-        ++run.frames;
-        run.peaks.note(loop);
-        if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
-            if (!writeShot(options.shotsFolder, frameShotName(run.frames), loop.presentedFrame())) return 1;
-        }
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
-    run.stateHash = matchStateHash();
-    recorder.finish();
-    if (network) {
-        network->finish();
-        run.networkFields = network->reportFields(run.frames, run.seconds);
-    }
-    if (check) {
-        run.replayed = true;
-        run.replayMatches = check->matchesAtEnd(run.frames);
-        run.firstDifferingFrame = check->firstDifferingFrame;
-    }
-
-    loop.showEndScreen();
-    if (!options.shotsFolder.empty() && !writeShot(options.shotsFolder, "end.png", loop.presentedFrame())) {
-        return 1;
-    }
-    printReport(run);
-    if (network && !network->stopReason.empty()) {
-        std::cerr << "kelvo-sim: the match stopped at frame " << run.frames << ": " << network->stopReason << "\n";
-        return 1;
-    }
-    return recorder.writeFailed() ? 1 : 0;
+    SimulatedMatch simulated(options, start, replay ? &*replay : nullptr, network ? &*network : nullptr);
+    playMatch(start, simulated);
+    return simulated.status;
 }
 
 }  // namespace

@@ -116,15 +116,18 @@ void NetworkPlay::printNotices() {
     while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
 }
 
-bool NetworkPlay::runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame) {
-    const bool ran = link->playFrame(loop, frame, speedFactor, [&] {
-        Player& own = *game.humans[start.ownHuman];
-        if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
-        return autopilot.actionsFor(own);
-    });
+bool NetworkPlay::frameInput(std::uint32_t frame, FrameInput& input) {
+    if (link->frameInput(frame, speedFactor, input)) return true;
     printNotices();
-    if (!ran) stopReason = link->stopReason();
-    return ran;
+    stopReason = link->stopReason();
+    return false;
+}
+
+void NetworkPlay::afterFrame(Autopilot& autopilot, std::uint32_t frame) {
+    Player& own = *game.humans[start.ownHuman];
+    if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
+    link->afterFrame(frame, autopilot.actionsFor(own));
+    printNotices();
 }
 
 void NetworkPlay::finish() {

@@ -12,8 +12,6 @@
 #include "match/match_start.h"
 #include "tools/sim/sim_options.h"
 
-class FrameLoop;
-
 // This process's side of a headless network match: the lobby until the host starts, then one frame at a
 // time from the network, this process's human steered by the bots' rules.
 class NetworkPlay {
@@ -21,9 +19,11 @@ public:
     // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
     bool prepare(const SimOptions& options, std::string& error);
 
-    // Waits for the frame's actions, runs it and sends this human's actions ahead, chosen by the autopilot;
-    // every checkpoint sends or records the hash. False when the match stopped (the reason is in stopReason).
-    bool runFrame(FrameLoop& loop, Autopilot& autopilot, std::uint32_t frame);
+    // Waits for the frame's actions. False when the match stopped (the reason is in stopReason).
+    bool frameInput(std::uint32_t frame, FrameInput& input);
+    // Once the frame has run: sends this human's actions ahead, chosen by the autopilot; every checkpoint
+    // sends or records the hash.
+    void afterFrame(Autopilot& autopilot, std::uint32_t frame);
     void finish();
     // Every frame's input goes into the recording before it runs.
     void recordInto(ReplayRecorder& recorder) { link->recorder = &recorder; }
