@@ -206,6 +206,12 @@ void PixelConsole::setScaling(Scaling chosen) {
 }
 
 Scaling PixelConsole::defaultScaling(int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // A page is no screen: the player sizes it at will, and it has always drawn its frame whole.
+    (void)width;
+    (void)height;
+    return Scaling::whole;
+#endif
     ensureVideo();
     const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
     SDL_DisplayMode mode{};
