@@ -128,7 +128,15 @@ void checkHumans(const MatchStart& start) {
 
 void makeHumans(const MatchStart& start, bool network) {
     if (network) {
-        for (int i = 0; i < start.humanCount; ++i) game.humans[i] = std::make_unique<Player>(start.humanSkins[i]);
+        for (int i = 0; i < start.humanCount; ++i) {
+            game.humans[i] = std::make_unique<Player>(start.humanSkins[i]);
+            const std::string& name = start.humanNames[i];
+            if (name.empty()) continue;
+            // The tables and the HUD show the player's own name instead of the skin's.
+            std::array<char, Player::nameCapacity>& shown = game.humans[i]->name;
+            shown.fill('\0');
+            name.copy(shown.data(), shown.size() - 1);
+        }
         return;
     }
     // A match without humans still makes player 1 first, so the bots keep the ids they have in the game.

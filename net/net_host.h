@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "match/frame_input.h"
+#include "net/discovery.h"
 #include "net/enet_io.h"
 #include "net/lockstep_buffer.h"
 #include "net/protocol.h"
@@ -15,6 +17,8 @@ struct HostConfig {
     int port = defaultNetworkPort;  // 0: any free port
     int humansMax = maxHumans;
     int ownSkin = 0;
+    std::string name = "player";  // the hosting player's, in the lobby and told to those looking for games
+    std::string levelName;  // the level chosen, likewise
     std::uint64_t contentHash = 0;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
@@ -27,6 +31,9 @@ public:
     // False with the reason when the port cannot be opened.
     bool open(const HostConfig& config, std::string& error);
     std::string listenAddress() const;
+    // The addresses others can type to join: each of this machine's reachable ones with the port, or the
+    // one it listens on.
+    std::vector<std::string> joinAddresses() const;
     int port() const { return config.port; }
 
     // Lobby: admits or refuses the machines that say hello, forgets those that leave, tells everyone.
@@ -45,10 +52,13 @@ public:
     bool collect(std::uint32_t frame, float speedFactor, FrameInput& input);
     // This machine's hash after a checkpoint frame, compared with every joiner's.
     void recordHash(std::uint32_t frame, std::uint64_t hash);
-    // Ends the match for everyone with a message (the host quits).
+    // Ends the match for everyone with a message (the host ends it).
     void stopMatch(const std::string& reason);
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
+
+    // What a machine looking for games on the network is told about this one.
+    net::GameAnswer answer(std::uint32_t nonce) const;
 
     // What happened that people should hear about: refusals, drops. Taken one at a time.
     bool takeNotice(std::string& text);
@@ -61,6 +71,7 @@ private:
     struct Joiner {
         ENetPeer* peer = nullptr;
         int skin = 0;
+        std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
         net::Clock::time_point lastHeard{};

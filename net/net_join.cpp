@@ -1,8 +1,8 @@
 #include "net/net_join.h"
 
-#include <charconv>
 
 #include "shell/game_identity.h"
+#include "shell/join_address.h"
 
 namespace {
 
@@ -14,17 +14,6 @@ constexpr double leaveSeconds = 1.0;
 
 }  // namespace
 
-bool splitHostPort(const std::string& text, std::string& host, int& port) {
-    const std::size_t colon = text.rfind(':');
-    host = text.substr(0, colon);
-    port = defaultNetworkPort;
-    if (colon == std::string::npos) return !host.empty();
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, port);
-    return !host.empty() && error == std::errc{} && end == last && port >= 1 && port <= 65535;
-}
-
 bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
     config = wanted;
     std::string name;
@@ -33,25 +22,42 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
         error = "not an address to join: " + config.address + " (HOST or HOST:PORT)";
         return false;
     }
+    if (name.find(':') != std::string::npos) {
+        error = "the network library reaches IPv4 addresses only, not " + name;
+        return false;
+    }
     if (!net::startEnet()) {
         error = "could not start the network library";
         return false;
     }
-    ENetAddress address{};
-    if (enet_address_set_host(&address, name.c_str()) != 0) {
+    if (enet_address_set_host(&hostAddress, name.c_str()) != 0) {
         error = "could not find the host " + name;
         return false;
     }
-    address.port = static_cast<enet_uint16>(port);
+    hostAddress.port = static_cast<enet_uint16>(port);
     host = net::makeHost(nullptr, 1);
-    if (host) server = enet_host_connect(host.get(), &address, net::channelCount, 0);
-    if (!server) {
+    current = State::connecting;
+    tries = 0;
+    firstTry = net::Clock::now();
+    if (!host || !tryConnecting()) {
         error = "could not open a connection to " + config.address;
         return false;
     }
-    lastHeard = net::Clock::now();
-    current = State::connecting;
     return true;
+}
+
+bool NetJoin::tryConnecting() {
+    if (server) enet_peer_reset(server);
+    server = enet_host_connect(host.get(), &hostAddress, net::channelCount, 0);
+    lastHeard = net::Clock::now();
+    ++tries;
+    return server != nullptr;
+}
+
+void NetJoin::tryAgainOrEnd() {
+    if (net::secondsSince(firstTry) + connectSeconds <= config.waitSeconds && tryConnecting()) return;
+    server = nullptr;
+    end("no host answered at " + config.address);
 }
 
 void NetJoin::end(const std::string& reason) {
@@ -73,14 +79,20 @@ void NetJoin::handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             net::setDropTimeout(event.peer);
-            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin});
+            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin, config.name});
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
+            if (current == State::connecting) {
+                // The attempt gave up; the peer is free again.
+                server = nullptr;
+                tryAgainOrEnd();
+                break;
+            }
             // Frames that came before the goodbye are still played; the match ends where they run out.
             hostGone = true;
             server = nullptr;
-            if (current != State::started) end("the host closed the connection");
+            if (current != State::started) end("the host quit");
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
@@ -126,7 +138,7 @@ void NetJoin::handleMessage(const net::Message& message) {
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("desync: the machines disagree about the match at frame " + std::to_string(desync->frame));
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
-        end("the host ended the match: " + stop->reason);
+        end(stop->reason);
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
         net::send(server, net::Pong{ping->stamp});
         enet_host_flush(host.get());
@@ -137,9 +149,7 @@ void NetJoin::handleMessage(const net::Message& message) {
 
 NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     service(waitMilliseconds);
-    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) {
-        end("no host answered at " + config.address);
-    }
+    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) tryAgainOrEnd();
     return current;
 }
 
@@ -156,7 +166,7 @@ bool NetJoin::waitFrame(std::uint32_t frame, FrameInput& input) {
     service(0);
     while (current == State::started && !(holds(frame) && frameHere[frame % span])) {
         if (hostGone) {
-            end("the host left the match");
+            end("the host quit");
         } else if (net::secondsSince(lastHeard) > hostSilenceSeconds) {
             end("the host sent no frame for 10 seconds");
         } else {

@@ -7,13 +7,17 @@
 #include "match/frame_input.h"
 #include "net/enet_io.h"
 #include "net/protocol.h"
+#include "shell/join_address.h"
 
 struct JoinConfig {
     std::string address;  // HOST or HOST:PORT
     int skin = 0;
+    std::string name = "player";
     std::uint64_t contentHash = 0;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
+    // A host that is not there yet is asked again until this long has passed.
+    double waitSeconds = 0.0;
 };
 
 // A machine that joins a hosted network match: it hears the lobby and the settings, sends its human's
@@ -27,6 +31,8 @@ public:
     // Handles what arrived; the state says where the join stands. Ended: the reason is in stopReason.
     State serviceLobby(int waitMilliseconds);
     State state() const { return current; }
+    // Connecting, and the host did not answer the first try: it may not be there yet.
+    bool waitingForHost() const { return current == State::connecting && tries > 1; }
     const net::Lobby& lobby() const { return lobbyList; }
     const net::Start& settings() const { return startSettings; }
 
@@ -50,6 +56,8 @@ private:
     void handle(ENetEvent& event);
     void handleMessage(const net::Message& message);
     void end(const std::string& reason);
+    bool tryConnecting();
+    void tryAgainOrEnd();
     bool holds(std::uint32_t frame) const;
 
     JoinConfig config;
@@ -57,6 +65,9 @@ private:
     long sentTotal = 0;  // kept when the connection closes
     long receivedTotal = 0;
     ENetPeer* server = nullptr;
+    ENetAddress hostAddress{};
+    int tries = 0;
+    net::Clock::time_point firstTry{};
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;
@@ -66,6 +77,3 @@ private:
     std::uint32_t nextFrame = 0;
     bool hostGone = false;
 };
-
-// Splits HOST[:PORT]; false when the port is not a number from 1 to 65535.
-bool splitHostPort(const std::string& text, std::string& host, int& port);

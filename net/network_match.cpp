@@ -28,7 +28,10 @@ MatchStart matchStartOf(const net::Start& start, int ownHuman) {
     match.wormsMode = start.worms ? 1 : 0;
     match.musicEnabled = game.musicEnabled;
     match.humanCount = start.humans;
-    for (int i = 0; i < start.humans; ++i) match.humanSkins[i] = listFile(*game.skinList, start.humanSkins[i]);
+    for (int i = 0; i < start.humans; ++i) {
+        match.humanSkins[i] = listFile(*game.skinList, start.humanSkins[i]);
+        match.humanNames[i] = start.humanNames[i];
+    }
     for (int slot = 0; slot < start.bots; ++slot) match.botSkins[slot] = listFile(*game.skinList, start.botSkins[slot]);
     match.seed = start.seed;
     match.ownHuman = ownHuman;

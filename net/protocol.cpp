@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "shell/player_name.h"
+
 namespace net {
 
 namespace {
@@ -23,6 +25,20 @@ std::uint32_t skinIndex(PacketReader& in, const ReadLimits& limits) {
     return in.u8In(0, static_cast<std::uint32_t>(limits.skins - 1));
 }
 
+std::string readName(PacketReader& in) {
+    std::string name = in.text(playerNameCapacity);
+    if (!in.failed() && !isPlayerName(name)) in.fail();
+    return name;
+}
+
+void readNames(PacketReader& in, std::array<std::string, maxHumans>& names, int count) {
+    for (int i = 0; i < count && !in.failed(); ++i) names[i] = readName(in);
+}
+
+void writeNames(PacketWriter& out, const std::array<std::string, maxHumans>& names, int count) {
+    for (int i = 0; i < count; ++i) out.text(names[i], playerNameCapacity);
+}
+
 Actions readActions(PacketReader& in) {
     Actions actions;
     actions.bits = static_cast<std::uint8_t>(in.u8In(0, Actions::allBits));
@@ -41,6 +57,7 @@ Hello readHello(PacketReader& in, const ReadLimits& limits) {
     m.gameVersion = in.text(versionCapacity);
     m.contentHash = in.u64();
     m.skin = static_cast<int>(skinIndex(in, limits));
+    m.name = readName(in);
     return m;
 }
 
@@ -50,6 +67,7 @@ Lobby readLobby(PacketReader& in, const ReadLimits& limits) {
     m.yourSlot = static_cast<int>(in.u8In(0, maxHumans - 1));
     if (m.yourSlot >= m.count) in.fail();
     for (int i = 0; i < m.count && !in.failed(); ++i) m.skins[i] = static_cast<int>(skinIndex(in, limits));
+    readNames(in, m.names, m.count);
     return m;
 }
 
@@ -68,6 +86,7 @@ Start readStart(PacketReader& in, const ReadLimits& limits) {
     for (int i = 0; i < m.humans && !in.failed(); ++i) m.humanSkins[i] = static_cast<int>(skinIndex(in, limits));
     m.bots = static_cast<int>(in.u8In(0, botSlotCount));
     for (int i = 0; i < m.bots && !in.failed(); ++i) m.botSkins[i] = static_cast<int>(skinIndex(in, limits));
+    readNames(in, m.humanNames, m.humans);
     return m;
 }
 
@@ -133,12 +152,14 @@ PacketWriter writeMessage(const Message& message) {
                        out.text(m.gameVersion, versionCapacity);
                        out.u64(m.contentHash);
                        out.u8(static_cast<std::uint32_t>(m.skin));
+                       out.text(m.name, playerNameCapacity);
                    },
                    [&](const Refuse& m) { out.text(m.reason, reasonCapacity); },
                    [&](const Lobby& m) {
                        out.u8(static_cast<std::uint32_t>(m.count));
                        out.u8(static_cast<std::uint32_t>(m.yourSlot));
                        writeSkins(out, m.skins.data(), m.count);
+                       writeNames(out, m.names, m.count);
                    },
                    [&](const Start& m) {
                        out.u32(m.seed);
@@ -151,6 +172,7 @@ PacketWriter writeMessage(const Message& message) {
                        writeSkins(out, m.humanSkins.data(), m.humans);
                        out.u8(static_cast<std::uint32_t>(m.bots));
                        writeSkins(out, m.botSkins.data(), m.bots);
+                       writeNames(out, m.humanNames, m.humans);
                    },
                    [&](const Input& m) {
                        out.u32(m.frame);

@@ -14,7 +14,8 @@
 namespace net {
 
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
-constexpr std::uint32_t protocolVersion = 2;  // 2: the terrain enters the state hash band by band
+// 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start
+constexpr std::uint32_t protocolVersion = 3;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.
@@ -43,6 +44,7 @@ struct Hello {
     std::string gameVersion;
     std::uint64_t contentHash = 0;
     int skin = 0;
+    std::string name = "player";
 };
 struct Refuse {
     std::string reason;
@@ -51,6 +53,7 @@ struct Lobby {
     int yourSlot = 0;
     int count = 0;
     std::array<int, maxHumans> skins{};
+    std::array<std::string, maxHumans> names{};
 };
 struct Start {
     std::uint32_t seed = 1;
@@ -64,6 +67,7 @@ struct Start {
     std::array<int, maxHumans> humanSkins{};
     int bots = 0;
     std::array<int, botSlotCount> botSkins{};
+    std::array<std::string, maxHumans> humanNames{};
 };
 struct Input {
     std::uint32_t frame = 0;
@@ -102,7 +106,8 @@ struct ReadLimits {
 };
 
 // The message in a packet, or nothing when anything about it is wrong: an unknown kind, a length that is not
-// the kind's, a count or id out of range, unknown action bits, text that is not printable. The sender of such
+// the kind's, a count or id out of range, unknown action bits, text that is not printable, a name that is
+// not a player's name. The sender of such
 // a packet is dropped by the caller.
 std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits);
 

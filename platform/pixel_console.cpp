@@ -22,6 +22,8 @@ namespace {
 
 struct Keyboard {
     PressRing<int, 64> presses;
+    PressRing<char, 64> typed;
+    bool typing = false;
     std::array<int, vk::count> downCount{};  // both Enters share one virtual key
 };
 
@@ -75,6 +77,14 @@ void handleKey(const SDL_KeyboardEvent& event) {
         keys.presses.push(code);
     } else if (keys.downCount[code] > 0) {
         --keys.downCount[code];
+    }
+}
+
+void handleText(const SDL_TextInputEvent& event) {
+    Keyboard& keys = keyboard();
+    if (!keys.typing) return;
+    for (const char* c = event.text; *c != '\0'; ++c) {
+        if (*c >= ' ' && *c <= '~') keys.typed.push(*c);
     }
 }
 
@@ -341,6 +351,9 @@ void pumpEvents() {
             case SDL_KEYUP:
                 handleKey(event.key);
                 break;
+            case SDL_TEXTINPUT:
+                handleText(event.text);
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
                 break;
@@ -366,6 +379,28 @@ bool keyHeld(int virtualKey) {
 }
 
 void discardKeyPresses() { keyboard().presses.clear(); }
+
+void startTextInput() {
+    Keyboard& keys = keyboard();
+    keys.typed.clear();
+    keys.typing = true;
+    SDL_StartTextInput();
+}
+
+void stopTextInput() {
+    Keyboard& keys = keyboard();
+    keys.typing = false;
+    keys.typed.clear();
+    SDL_StopTextInput();
+}
+
+bool nextTypedCharacter(char& c) {
+    pumpEvents();
+    Keyboard& keys = keyboard();
+    if (keys.typed.empty()) return false;
+    c = keys.typed.pop();
+    return true;
+}
 
 void clearKeys() {
     Keyboard& keys = keyboard();

@@ -56,7 +56,10 @@ public:
     explicit LiveMatch(const MatchStart& start) : start(start) {}
 
     void cannotStart(const platform::DynamicError& error) { reportCannotStart(error); }
-    void started(FrameLoop&) { startRecording(recorder, start); }
+    void started(FrameLoop& loop) {
+        loop.hintsWeaponKey = true;
+        startRecording(recorder, start);
+    }
     bool holds(FrameLoop& loop) { return loop.holdIfPaused(); }
     bool nextInput(FrameInput& input) {
         input = liveFrameInput();

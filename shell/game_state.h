@@ -66,6 +66,10 @@ struct GameState {
     int skin2 = 2;
     std::array<int, botSlotCount> botSkins{};
     int levelIndex = 0;
+    std::string playerName;  // for network play; empty: player one's skin's name
+    // The addresses joined last, the latest first.
+    static constexpr int recentAddressCount = 5;
+    std::array<std::string, recentAddressCount> recentAddresses{};
     SettingsFile settingsFile;
 
     // Run-long objects.
@@ -82,6 +86,9 @@ struct GameState {
     MenuMessage menuMessage;
     // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
     std::unique_ptr<InputDevices> devices;
+    // How often each local player's hand has been empty in this run (at a spawn): the first few times the
+    // view says which key draws a weapon.
+    std::array<int, 2> emptyHandsSeen{};
 
     // The match in progress.
     std::unique_ptr<LevelMap> levelMap;
@@ -128,6 +135,7 @@ struct GameState {
     // Network play, as the command line asked: host the match the menus choose, or join one.
     struct Network {
         bool host = false;
+        bool joining = false;  // the new game screen leads to the games to join
         int port = defaultNetworkPort;
         int humansMax = maxHumans;
         std::string bind;  // empty: every address

@@ -101,7 +101,9 @@ void Scoreboard::drawFinalTable(bool offersWatchAgain) const {
     int bottom = lastFinalLine;
     font.drawText(offersWatchAgain ? "press space, r: watch again" : "press space", 10, bottom, 10);
     bottom -= finalLinePitch;
-    const std::string heading = std::string("match over, ") + entries[0].name + " wins";
+    // A leader without a frag above zero has won nothing.
+    const std::string heading =
+        entries[0].frags > 0 ? std::string("match over, ") + entries[0].name + " wins" : "match over, no winner";
     font.drawText(heading.c_str(), 10, bottom, 10);
     for (int row = count - 1; row >= shownRows; --row) {
         if (!isHuman(entries[row].id)) continue;

@@ -129,7 +129,8 @@ inline bool keyEventsQueued() {
 
 // Presses the keys one at a time as a player would, each once the game has taken the one before and a
 // while has passed, so that every press lands in a frame of its own and reaches the screen then running.
-// A run still going well after the last press is ended by a quit request and fails, instead of hanging.
+// A run still going ten seconds after the last press (a busy machine runs its frames slowly) is
+// ended by a quit request and fails, instead of hanging.
 template <class Run>
 void playKeys(const std::vector<int>& keys, Run&& run) {
     using namespace std::chrono_literals;
@@ -140,7 +141,7 @@ void playKeys(const std::vector<int>& keys, Run&& run) {
             std::this_thread::sleep_for(40ms);
             press({key});
         }
-        for (int waited = 0; waited < 300 && !returned; ++waited) std::this_thread::sleep_for(10ms);
+        for (int waited = 0; waited < 1000 && !returned; ++waited) std::this_thread::sleep_for(10ms);
         if (returned) return;
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -223,6 +224,7 @@ protected:
 
     static void resetSettings() {
         setDefaultSettings();
+        game.network = GameState::Network{};
         game.windowed = 0;
         game.displayWidth = 640;
         game.displayHeight = 400;

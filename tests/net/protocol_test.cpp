@@ -32,7 +32,10 @@ net::Start fullStart() {
     s.frameLimit = 5000;
     s.inputDelay = 8;
     s.humans = maxHumans;
-    for (int i = 0; i < maxHumans; ++i) s.humanSkins[i] = 9 - i;
+    for (int i = 0; i < maxHumans; ++i) {
+        s.humanSkins[i] = 9 - i;
+        s.humanNames[i] = i == 0 ? std::string(15, 'z') : "player " + std::to_string(i);
+    }
     s.bots = botSlotCount;
     for (int i = 0; i < botSlotCount; ++i) s.botSkins[i] = i % 10;
     return s;
@@ -54,7 +57,8 @@ std::vector<net::Message> everyKind() {
     lobby.count = 3;
     lobby.yourSlot = 2;
     lobby.skins = {0, 9, 4};
-    return {net::Hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9},
+    lobby.names = {"dora", "x", "the third 3"};
+    return {net::Hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9, "dora 2"},
             net::Refuse{"the host is full (8 humans)"},
             lobby,
             fullStart(),
@@ -87,6 +91,10 @@ TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
     EXPECT_FALSE(start.blood);
     EXPECT_EQ(start.humanSkins[7], 2);
     EXPECT_EQ(start.botSkins[19], 9);
+    EXPECT_EQ(start.humanNames[0], std::string(15, 'z'));
+    EXPECT_EQ(start.humanNames[7], "player 7");
+    EXPECT_EQ(std::get<net::Hello>(*read(bytesOf(everyKind()[0]))).name, "dora 2");
+    EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[2]))).names[2], "the third 3");
 }
 
 TEST(Protocol, EveryCutOrLengthenedPacketIsRefused) {
@@ -119,17 +127,41 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     net::Lobby lobby;
     lobby.count = 2;
     lobby.yourSlot = 1;
+    lobby.names = {"a", "b"};
     net::Frame twoHumans = fullFrame();
     twoHumans.humans = 2;
     twoHumans.botSteered = 0;
-    const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0};
-    const std::size_t helloSkin = bytesOf(hello).size() - 1;
+    const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0, "ab"};
+    const std::size_t helloSkin = bytesOf(hello).size() - 4;
+    const std::size_t helloName = helloSkin + 1;  // its length, then the letters
     const std::size_t helloText = 3;  // kind, protocol (two bytes), then the text's length
     const std::size_t startDelay = 1 + 4 + 2 + 1 + 1 + 4;
     const Case cases[] = {
         {"no kind 0", {0}},
         {"no kind past the last", {12, 0, 0, 0, 0}},
         {"a skin past the list", withByte(hello, helloSkin, 10)},
+        {"a name with a capital", withByte(hello, helloName + 1, 'A')},
+        {"a name with a sign", withByte(hello, helloName + 2, '!')},
+        {"a name of spaces", [&] {
+             Bytes bytes = bytesOf(hello);
+             bytes.at(helloName + 1) = ' ';
+             bytes.at(helloName + 2) = ' ';
+             return bytes;
+         }()},
+        {"an empty name", [&] {
+             Bytes bytes = bytesOf(hello);
+             bytes.resize(helloName + 1);
+             bytes[helloName] = 0;
+             return bytes;
+         }()},
+        {"a name longer than 15", [&] {
+             Bytes bytes = bytesOf(hello);
+             bytes.resize(helloName);
+             bytes.push_back(16);
+             bytes.insert(bytes.end(), 16, 'a');
+             return bytes;
+         }()},
+        {"a lobby name not a player's", withByte(lobby, 6, '_')},
         {"a version text with a control character", withByte(hello, helloText + 1, '\n')},
         {"a text longer than allowed", withByte(net::Refuse{"x"}, 1, 121)},
         {"a lobby of nobody", withByte(lobby, 1, 0)},

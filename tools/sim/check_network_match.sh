@@ -95,14 +95,12 @@ humans4 | humans8)
 killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
-    joiner 2
+    joiner 2 --name "second joiner"
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
     expect_status 0 join1
-    # Slots go by the order of joining: the killed one is the slot join1 does not have.
-    survivor=$(grep -o '"human": [0-9]' "$work/join1.out" | grep -o '[0-9]$')
-    expect_said host "(human $((survivor == 1 ? 3 : 2))) .*a bot plays on"
+    expect_said host "second joiner .*, a bot plays on"
     expect_same_match host join1
     # Each machine's recording, the bots' turn included, plays again into the same end.
     for name in host join1; do
@@ -116,6 +114,11 @@ killed_host)
     host --humans 3 --bots 4 --frames 30000
     joiner 1
     joiner 2
+    # Killed once both are in (a joiner still connecting would wait for a host to come).
+    for ((tenth = 0; tenth < 300; tenth++)); do
+        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
+        sleep 0.1
+    done
     sleep 1
     kill -9 "$pid_host"
     expect_status 1 join1

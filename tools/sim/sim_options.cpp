@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/player_name.h"
 #include "shell/shown_word.h"
 
 const char* const simUsage =
@@ -33,7 +34,10 @@ const char* const simUsage =
     "                    once H - 1 have joined; the host's options choose the match\n"
     "  --bind ADDRESS    the address the host listens on (every address)\n"
     "  --join HOST:PORT  join the match hosted there\n"
-    "  --skin N          this process's human's skin (7)\n";
+    "  --skin N          this process's human's skin (7)\n"
+    "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
+    "       kelvo-sim --find [--port PORT]\n"
+    "Lists the games hosted on the local network at PORT (27960) as JSON, within 2 seconds.\n";
 
 namespace {
 
@@ -61,7 +65,7 @@ bool parseSpeedFactor(const char* text, float& out) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--skin", "--test-protocol", "--test-nudge-at"}) {
+                              "--join", "--bind", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at"}) {
         if (name == known) return true;
     }
     return false;
@@ -73,6 +77,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     SimOptions options;
     bool framesGiven = false;
     bool shotEveryGiven = false;
+    bool portGiven = false;
     std::string matchOption;  // the last option that shapes the match, which a replay brings itself
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -87,6 +92,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         }
         if (name == "--no-blood") {
             options.match.blood = false;
+            continue;
+        }
+        if (name == "--find") {
+            options.find = true;
             continue;
         }
         if (name == "--no-worms") {
@@ -134,6 +143,12 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--bind") {
             options.bind = value;
             valid = !options.bind.empty();
+        } else if (name == "--port") {
+            valid = parseInt(value, 1, 65535, options.findPort);
+            portGiven = true;
+        } else if (name == "--name") {
+            options.name = lowerCase(value);
+            valid = isPlayerName(options.name);
         } else if (name == "--skin") {
             valid = parseInt(value, 0, 255, options.skin);
         } else if (name == "--test-protocol") {
@@ -151,6 +166,14 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             error = "bad value for " + name + ": " + shownWord(value);
             return std::nullopt;
         }
+    }
+    if (portGiven && !options.find) {
+        error = "--port needs --find";
+        return std::nullopt;
+    }
+    if (options.find && options.network()) {
+        error = "--find does not go with --host or --join";
+        return std::nullopt;
     }
     if (options.hostPort > 0 && !options.joinAddress.empty()) {
         error = "--host and --join exclude each other";
