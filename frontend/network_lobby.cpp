@@ -104,7 +104,7 @@ public:
         config.ownSkin = game.skin1;
         config.name = ownPlayerName();
         config.levelName = game.levelList->entries[game.levelIndex].name.data();
-        config.contentHash = gameContentHash();
+        config.content = gameContent();
         config.limits = readLimits();
         if (!host.open(config, failure)) frame.done = true;
         notices.add("waiting for machines to join");
@@ -169,7 +169,7 @@ public:
         config.address = address;
         config.skin = game.skin1;
         config.name = ownPlayerName();
-        config.contentHash = gameContentHash();
+        config.content = gameContent();
         config.limits = readLimits();
         config.waitSeconds = hostWaitSeconds;
         if (!join.connect(config, failure)) frame.done = true;

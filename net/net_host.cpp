@@ -153,8 +153,9 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
     const std::string theirs = "kelvo " + hello.gameVersion + " (protocol " + std::to_string(hello.protocol) + ")";
     if (hello.protocol != config.protocol || hello.gameVersion != gameVersion) {
         refuse(peer, "the host runs " + ours + ", this machine " + theirs, "it runs " + theirs);
-    } else if (hello.contentHash != config.contentHash) {
-        refuse(peer, "the host's game content (base/) differs from this machine's", "its game content differs");
+    } else if (hello.contentHash != config.content.whole) {
+        const ContentDifference difference = contentDifference(config.content, hello);
+        refuse(peer, difference.reason, difference.notice);
     } else if (started) {
         refuse(peer, "the match has already started", "the match has already started");
     } else if (humans() >= config.humansMax) {

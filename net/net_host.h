@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/frame_input.h"
+#include "net/content_hash.h"
 #include "net/discovery.h"
 #include "net/enet_io.h"
 #include "net/lockstep_buffer.h"
@@ -19,7 +20,7 @@ struct HostConfig {
     int ownSkin = 0;
     std::string name = "player";  // the hosting player's, in the lobby and told to those looking for games
     std::string levelName;  // the level chosen, likewise
-    std::uint64_t contentHash = 0;
+    GameContent content;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
 };

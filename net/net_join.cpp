@@ -46,6 +46,16 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
     return true;
 }
 
+net::Hello NetJoin::hello() const {
+    net::Hello hello;
+    hello.protocol = config.protocol;
+    hello.gameVersion = gameVersion;
+    hello.skin = config.skin;
+    hello.name = config.name;
+    describeContent(config.content, hello);
+    return hello;
+}
+
 bool NetJoin::tryConnecting() {
     if (server) enet_peer_reset(server);
     server = enet_host_connect(host.get(), &hostAddress, net::channelCount, 0);
@@ -79,7 +89,7 @@ void NetJoin::handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             net::setDropTimeout(event.peer);
-            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin, config.name});
+            net::send(server, hello());
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "match/frame_input.h"
+#include "net/content_hash.h"
 #include "net/enet_io.h"
 #include "net/protocol.h"
 #include "shell/join_address.h"
@@ -13,7 +14,7 @@ struct JoinConfig {
     std::string address;  // HOST or HOST:PORT
     int skin = 0;
     std::string name = "player";
-    std::uint64_t contentHash = 0;
+    GameContent content;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
     // A host that is not there yet is asked again until this long has passed.
@@ -57,6 +58,7 @@ private:
     void handleMessage(const net::Message& message);
     void end(const std::string& reason);
     bool tryConnecting();
+    net::Hello hello() const;
     void tryAgainOrEnd();
     bool holds(std::uint32_t frame) const;
 

@@ -58,6 +58,14 @@ Hello readHello(PacketReader& in, const ReadLimits& limits) {
     m.contentHash = in.u64();
     m.skin = static_cast<int>(skinIndex(in, limits));
     m.name = readName(in);
+    m.baseHash = in.u64();
+    m.ownCount = static_cast<int>(in.u8In(0, ownSummaryCapacity));
+    for (int i = 0; i < m.ownCount && !in.failed(); ++i) {
+        OwnSummary& own = m.own[static_cast<std::size_t>(i)];
+        own.level = in.u8In(0, 1) == 1;
+        own.name = in.u32();
+        own.content = in.u32();
+    }
     return m;
 }
 
@@ -153,6 +161,14 @@ PacketWriter writeMessage(const Message& message) {
                        out.u64(m.contentHash);
                        out.u8(static_cast<std::uint32_t>(m.skin));
                        out.text(m.name, playerNameCapacity);
+                       out.u64(m.baseHash);
+                       out.u8(static_cast<std::uint32_t>(m.ownCount));
+                       for (int i = 0; i < m.ownCount; ++i) {
+                           const OwnSummary& own = m.own[static_cast<std::size_t>(i)];
+                           out.u8(own.level ? 1 : 0);
+                           out.u32(own.name);
+                           out.u32(own.content);
+                       }
                    },
                    [&](const Refuse& m) { out.text(m.reason, reasonCapacity); },
                    [&](const Lobby& m) {

@@ -14,8 +14,9 @@
 namespace net {
 
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
-// 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start
-constexpr std::uint32_t protocolVersion = 3;
+// 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
+// 4: the hello says which own levels and skins it has
+constexpr std::uint32_t protocolVersion = 4;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.
@@ -39,12 +40,24 @@ enum class Kind : std::uint8_t {
     pong,       // joiner: the stamp sent back
 };
 
+// One of the joiner's own levels or skins, in short: enough for the host to say which of its own differs.
+struct OwnSummary {
+    bool level = false;
+    std::uint32_t name = 0;     // a hash of the entry's name
+    std::uint32_t content = 0;  // of its files' hash
+    bool operator==(const OwnSummary&) const = default;
+};
+constexpr int ownSummaryCapacity = 20;
+
 struct Hello {
     std::uint32_t protocol = protocolVersion;
     std::string gameVersion;
     std::uint64_t contentHash = 0;
     int skin = 0;
     std::string name = "player";
+    std::uint64_t baseHash = 0;
+    int ownCount = 0;
+    std::array<OwnSummary, ownSummaryCapacity> own{};
 };
 struct Refuse {
     std::string reason;

@@ -58,7 +58,10 @@ std::vector<net::Message> everyKind() {
     lobby.yourSlot = 2;
     lobby.skins = {0, 9, 4};
     lobby.names = {"dora", "x", "the third 3"};
-    return {net::Hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9, "dora 2"},
+    net::Hello hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9, "dora 2", 0xfedcba9876543210ull};
+    hello.ownCount = net::ownSummaryCapacity;
+    for (int i = 0; i < hello.ownCount; ++i) hello.own[i] = {i % 2 == 0, 0xffffffffu - i, 1000u + i};
+    return {hello,
             net::Refuse{"the host is full (8 humans)"},
             lobby,
             fullStart(),
@@ -93,7 +96,11 @@ TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
     EXPECT_EQ(start.botSkins[19], 9);
     EXPECT_EQ(start.humanNames[0], std::string(15, 'z'));
     EXPECT_EQ(start.humanNames[7], "player 7");
-    EXPECT_EQ(std::get<net::Hello>(*read(bytesOf(everyKind()[0]))).name, "dora 2");
+    const auto hello = std::get<net::Hello>(*read(bytesOf(everyKind()[0])));
+    EXPECT_EQ(hello.name, "dora 2");
+    EXPECT_EQ(hello.baseHash, 0xfedcba9876543210ull);
+    EXPECT_EQ(hello.ownCount, net::ownSummaryCapacity);
+    EXPECT_EQ(hello.own[19], (net::OwnSummary{false, 0xffffffffu - 19, 1019u}));
     EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[2]))).names[2], "the third 3");
 }
 
@@ -132,7 +139,10 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     twoHumans.humans = 2;
     twoHumans.botSteered = 0;
     const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0, "ab"};
-    const std::size_t helloSkin = bytesOf(hello).size() - 4;
+    net::Hello withOwn = hello;
+    withOwn.ownCount = 1;
+    withOwn.own[0] = {true, 7, 9};
+    const std::size_t helloSkin = 3 + 1 + 5 + 8;  // kind, protocol, version "1.1.0", content hash
     const std::size_t helloName = helloSkin + 1;  // its length, then the letters
     const std::size_t helloText = 3;  // kind, protocol (two bytes), then the text's length
     const std::size_t startDelay = 1 + 4 + 2 + 1 + 1 + 4;
@@ -162,6 +172,8 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
              return bytes;
          }()},
         {"a lobby name not a player's", withByte(lobby, 6, '_')},
+        {"21 own entries", withByte(hello, helloName + 3 + 8, net::ownSummaryCapacity + 1)},
+        {"an own entry neither level nor skin", withByte(withOwn, helloName + 3 + 8 + 1, 2)},
         {"a version text with a control character", withByte(hello, helloText + 1, '\n')},
         {"a text longer than allowed", withByte(net::Refuse{"x"}, 1, 121)},
         {"a lobby of nobody", withByte(lobby, 1, 0)},

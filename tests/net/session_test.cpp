@@ -27,7 +27,7 @@ HostConfig hostConfig(int port, int humansMax = 4) {
     config.port = port;
     config.humansMax = humansMax;
     config.ownSkin = 3;
-    config.contentHash = content;
+    config.content.whole = content;
     config.limits = {skins, levels};
     return config;
 }
@@ -37,7 +37,7 @@ JoinConfig joinConfig(int port, int skin = 5) {
     config.name = "joiner";
     config.address = "127.0.0.1:" + std::to_string(port);
     config.skin = skin;
-    config.contentHash = content;
+    config.content.whole = content;
     config.limits = {skins, levels};
     return config;
 }
@@ -292,10 +292,11 @@ TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
     otherVersion.protocol = net::protocolVersion + 1;
     const std::string otherProtocol = "(protocol " + std::to_string(otherVersion.protocol) + ")";
     JoinConfig otherContent = joinConfig(port);
-    otherContent.contentHash = content + 1;
+    otherContent.content.whole = content + 1;
+    otherContent.content.base = 1;
     const Case cases[] = {
         {"another protocol", otherVersion, "refused this machine: the host runs kelvo", otherProtocol.c_str()},
-        {"other content", otherContent, "game content (base/) differs", "its game content differs"},
+        {"another base/", otherContent, "the host's base/ differs from this machine's", "its base/ differs"},
     };
     for (const Case& c : cases) {
         NetJoin joiner;

@@ -145,8 +145,8 @@ content)
     host --humans 2 --bots 2 --frames 300
     (cd "$work/other" && timeout -s KILL 60 "$sim" --join "127.0.0.1:$port" >"$work/join1.out" 2>"$work/join1.err")
     [ $? = 1 ] || fail "a joiner with other content was not refused"
-    expect_said join1 "content (base/) differs"
-    expect_said host "its game content differs"
+    expect_said join1 "refused this machine: the host.s base/ differs from this machine.s"
+    expect_said host "refused 127.0.0.1:[0-9]*: its base/ differs"
     kill -9 "$pid_host"
     ;;
 full)

@@ -85,7 +85,7 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     if (options.match.level < game.levelList->count) {
         config.levelName = game.levelList->entries[options.match.level].name.data();
     }
-    config.contentHash = gameContentHash();
+    config.content = gameContent();
     config.limits = {game.skinList->count, game.levelList->count};
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetHost& h = hosting.emplace();
@@ -123,7 +123,7 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     JoinConfig config;
     config.address = options.joinAddress;
     config.skin = options.skin;
-    config.contentHash = gameContentHash();
+    config.content = gameContent();
     config.limits = {game.skinList->count, game.levelList->count};
     if (options.skin >= game.skinList->count) {
         error = "there is no skin " + std::to_string(options.skin);
