@@ -32,7 +32,7 @@ namespace {
 
 constexpr double measuringWindowSeconds = 0.5;
 // After a stall (a dragged window, a suspended laptop) fighters must not leap through the level.
-constexpr float largestSpeedFactor = 3.0f;
+constexpr float largestMeasuredSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
 constexpr int hintedEmptyHands = 3;  // the match's first spawn and two respawns
@@ -338,7 +338,7 @@ void FrameLoop::drawOverViews(const char* text, int x, int y) {
 
 // Below the fighter, above the HUD's bottom line.
 void FrameLoop::drawPadGone(int human) {
-    constexpr const char* notes[humanCount] = {"player one's pad is gone:", "player two's pad is gone:"};
+    constexpr const char* notes[localHumans] = {"player one's pad is gone:", "player two's pad is gone:"};
     drawOverViews(notes[human], 35, 140);
     drawOverViews("plug it in or press escape", 30, 162);
 }
@@ -382,12 +382,14 @@ void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; audible && i < game.humanCount(); ++i) {
+    bank.playCount = 0;
+    for (int i = 0; i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
         if (listener && (shownHuman < 0 || i == shownHuman)) {
-            bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
+            bank.placeQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
+    if (audible) bank.playPlaced();
     bank.requestCount = 0;
 }
 
@@ -397,7 +399,8 @@ void FrameLoop::normaliseSpeed() {
     if (frameTimer.time() > 0.0) {
         const double rate = frameCount / frameTimer.time();
         if (rate > 0.0) {
-            game.speedFactor = std::min(static_cast<float>(game.targetRate / rate), largestSpeedFactor);
+            const float measured = static_cast<float>(game.targetRate / rate);
+            game.speedFactor = std::min(measured, largestMeasuredSpeedFactor);
             if (!(game.speedFactor > 0.0f)) game.speedFactor = 1.0f;
         }
     }

@@ -115,7 +115,7 @@ namespace {
 
 void checkHumans(const MatchStart& start) {
     const bool network = start.ownHuman >= 0;
-    const int most = network ? maxHumans : 2;
+    const int most = network ? maxHumans : localHumans;
     if (start.humanCount < 0 || start.humanCount > most) {
         throw platform::DynamicError("a match here holds at most " + std::to_string(most) + " humans, not " +
                                      std::to_string(start.humanCount));

@@ -318,7 +318,7 @@ bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input)
     if (!stopReason.empty()) return false;
     net::Frame out;
     out.frame = frame;
-    out.speedFactor = std::clamp(speedFactor, 0.01f, net::largestSpeedFactor);
+    out.speedFactor = std::clamp(speedFactor, 0.01f, net::largestSentSpeedFactor);
     out.humans = humans();
     out.botSteered = botSteered;
     for (int human = 0; human < out.humans; ++human) {

@@ -47,7 +47,7 @@ Actions readActions(PacketReader& in) {
 
 float readSpeedFactor(PacketReader& in) {
     const float value = std::bit_cast<float>(in.u32());
-    if (!std::isfinite(value) || value <= 0.0f || value > largestSpeedFactor) in.fail();
+    if (!std::isfinite(value) || value <= 0.0f || value > largestSentSpeedFactor) in.fail();
     return value;
 }
 

@@ -20,7 +20,7 @@ constexpr std::uint32_t protocolVersion = 4;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.
-constexpr float largestSpeedFactor = 30.0f;
+constexpr float largestSentSpeedFactor = 30.0f;
 constexpr int shortestInputDelay = 2;
 constexpr int longestInputDelay = 8;
 constexpr int hashInterval = 64;  // frames between two checks of the match state

@@ -62,7 +62,7 @@ bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
     // A network match names the human the recording machine showed and the players; a match at one keyboard
     // holds two at most.
     start.ownHuman = r.left() > 0 ? r.u8() : -1;
-    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= 2;
+    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= localHumans;
     bool namesFit = true;
     for (int h = 0; start.ownHuman >= 0 && humansFit && h < start.humanCount; ++h) {
         start.humanNames[h] = r.text();
@@ -116,7 +116,7 @@ bool readFrame(rf::ByteReader& r, const MatchStart& start, FrameInput& frame) {
         if (bits & rf::botSteeredBit) frame.botSteered = static_cast<std::uint8_t>(frame.botSteered | 1u << h);
     }
     return r.ok() && std::isfinite(frame.speedFactor) && frame.speedFactor > 0.0f &&
-           frame.speedFactor <= rf::largestSpeedFactor;
+           frame.speedFactor <= rf::largestRecordedSpeedFactor;
 }
 
 // The checksum that closes a record which began at `start`; false when it is missing or wrong.

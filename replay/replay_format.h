@@ -27,7 +27,7 @@ constexpr std::uint8_t endTag = 'E';
 constexpr std::size_t longestName = 255;
 constexpr std::uint8_t botSteeredBit = 0x80;
 // Fighters move a pixel at a time, so a frame costs as much as its speed factor: more would never finish.
-constexpr float largestSpeedFactor = 1000.0f;
+constexpr float largestRecordedSpeedFactor = 1000.0f;
 constexpr std::size_t blockCapacity = 2 + 8 + framesPerBlock * (4 + maxHumans) + 4;
 
 std::uint32_t checksum(const std::uint8_t* bytes, std::size_t count);

@@ -12,6 +12,7 @@
 #include "settings/settings_file.h"
 #include "shell/game_identity.h"
 #include "shell/light.h"
+#include "shell/match_limits.h"
 #include "shell/random_sequence.h"
 
 class Arsenal;
@@ -30,9 +31,6 @@ class Player;
 class Scoreboard;
 class SoundBank;
 
-constexpr int botSlotCount = 20;
-// Humans of one match: two at one keyboard, up to eight on their own machines.
-constexpr int maxHumans = 8;
 
 // Offsets that turn (x, y) into byte offsets without multiplying; refilled on every display open.
 struct PixelTables {

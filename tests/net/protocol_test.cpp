@@ -190,7 +190,7 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
         {"a bot-steered human past the roster", withByte(twoHumans, 10, 0x04)},
         {"a speed factor of 0", withSpeed(0.0f)},
         {"a negative speed factor", withSpeed(-1.0f)},
-        {"a speed factor past the largest", withSpeed(net::largestSpeedFactor * 2)},
+        {"a speed factor past the largest", withSpeed(net::largestSentSpeedFactor * 2)},
         {"a speed factor that is not a number", withSpeed(std::numeric_limits<float>::quiet_NaN())},
         {"an infinite speed factor", withSpeed(std::numeric_limits<float>::infinity())},
     };
