@@ -19,6 +19,7 @@
 #include "platform/gamepads.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
+#include "platform/timer.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "world/effect_list.h"
@@ -189,6 +190,16 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
     }
+    // Drawn only: the note never touches the match.
+    if (ownView && !note.empty() && platform::nowSeconds() < noteUntil) {
+        const int width = GameFont::letterWidth * static_cast<int>(note.size());
+        game.gameFont->drawTextOn(*game.screen, note.c_str(), std::max(0, (320 - width) / 2), 60);
+    }
+}
+
+void FrameLoop::showNote(const std::string& text, double seconds) {
+    note = text;
+    noteUntil = platform::nowSeconds() + seconds;
 }
 
 bool FrameLoop::holdIfPaused() {

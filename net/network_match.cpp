@@ -7,6 +7,9 @@
 #include "match/play_match.h"
 #include "net/match_link.h"
 #include "platform/dynamic_error.h"
+#include "platform/gamepads.h"
+#include "platform/key_codes.h"
+#include "platform/pixel_console.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
 #include "replay/watch_replay.h"
@@ -71,7 +74,18 @@ public:
         link.recorder = &recorder;
         loop.measureSpeed = link.hosting();
     }
-    bool holds(FrameLoop&) { return false; }
+    // Nothing holds a network match: the others play on. P (or a pad's Start) says so.
+    bool holds(FrameLoop& loop) {
+        bool pauseAsked = false;
+        while (platform::console().keyWaiting()) {
+            const int key = platform::console().readKey();
+            pauseAsked = pauseAsked || key == vk::letterP || key == vk::pause;
+        }
+        platform::PadPress press;
+        while (platform::nextPadPress(press)) pauseAsked = pauseAsked || press.control == pad::start;
+        if (pauseAsked) loop.showNote("no pause in a network game", noteSeconds);
+        return false;
+    }
     bool nextInput(FrameInput& input) {
         if (frame >= frameLimit) return false;
         // This machine's one human is its player one, whose pad may come and go.
@@ -83,9 +97,10 @@ public:
         readMatchKeys(input);
         return true;
     }
-    void ran(FrameLoop&, const FrameInput&) {
+    void ran(FrameLoop& loop, const FrameInput& input) {
         link.afterFrame(frame, game.devices->actions(0, *game.controls1));
         ++frame;
+        noteLeavers(loop, input.botSteered);
     }
     void end(FrameLoop& loop) {
         if (loop.quitRequested) {
@@ -104,11 +119,24 @@ public:
     std::string replayPath() const { return recorder.path(); }
 
 private:
+    static constexpr double noteSeconds = 4.0;
+
+    // A human the bots' rules now steer has left (or was dropped): every machine says so a while.
+    void noteLeavers(FrameLoop& loop, std::uint8_t botSteered) {
+        const std::uint8_t newly = botSteered & ~steered;
+        steered = botSteered;
+        for (int human = 0; human < start.humanCount; ++human) {
+            if ((newly >> human & 1u) == 0) continue;
+            loop.showNote(start.humanNames[human] + " left, a bot plays on", noteSeconds);
+        }
+    }
+
     const MatchStart& start;
     const std::uint32_t frameLimit;
     MatchLink& link;
     ReplayRecorder recorder;
     std::uint32_t frame = 0;
+    std::uint8_t steered = 0;
 };
 
 }  // namespace
