@@ -79,8 +79,8 @@ void startUp() {
     setDefaultSettings();
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
-    addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
-    addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
+    game.leftOutSkins = addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
+    game.leftOutLevels = addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
     fitSkinChoicesToList();
     readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);

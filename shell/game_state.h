@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "frontend/menu_message.h"
 #include "platform/frame_placement.h"
@@ -82,6 +83,10 @@ struct GameState {
     std::unique_ptr<GameFont> gameFont;
     // Why the last match could not start, shown over the menus a while.
     MenuMessage menuMessage;
+    // The player's own levels and skins left out of the lists at start-up, each "name: why", which the
+    // level list shows.
+    std::vector<std::string> leftOutLevels;
+    std::vector<std::string> leftOutSkins;
     // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
     std::unique_ptr<InputDevices> devices;
     // How often each local player's hand has been empty in this run (at a spawn): the first few times the
