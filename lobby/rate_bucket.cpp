@@ -1,0 +1,19 @@
+#include "lobby/rate_bucket.h"
+
+#include <algorithm>
+
+namespace lobby {
+
+bool RateBucket::take(double now, double perSecond, double burst) {
+    if (tokens < 0.0) {
+        tokens = burst;
+    } else if (now > last) {
+        tokens = std::min(burst, tokens + (now - last) * perSecond);
+    }
+    last = std::max(last, now);
+    if (tokens < 1.0) return false;
+    tokens -= 1.0;
+    return true;
+}
+
+}  // namespace lobby

@@ -1,0 +1,101 @@
+// The kelvo-lobby program on 127.0.0.1: a game registered through its socket is listed to a joiner, after
+// each has answered its challenge. Every wait is bounded; the program is ended by its own id.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "net/lobby_protocol.h"
+
+namespace {
+
+using namespace lobby;
+
+class Client {
+public:
+    Client() : fd(::socket(AF_INET, SOCK_DGRAM, 0)) {}
+    ~Client() { ::close(fd); }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    // Sends until an answer comes (the program may still be starting), at most about five seconds.
+    std::optional<Message> ask(const Body& body, std::uint64_t cookie) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(KELVO_LOBBY_TEST_PORT);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        Message m;
+        m.header.nonce = 99;
+        m.header.cookie = cookie;
+        m.body = body;
+        const PacketWriter bytes = write(m);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            pollfd waiting{fd, POLLIN, 0};
+            if (::poll(&waiting, 1, 100) != 1) continue;
+            std::uint8_t answer[512];
+            const ssize_t got = ::recv(fd, answer, sizeof answer, 0);
+            if (got > 0) return read(answer, static_cast<std::size_t>(got));
+        }
+        return std::nullopt;
+    }
+
+    // The challenge's cookie, then the answer to the same message carrying it.
+    std::optional<Message> askConfirmed(const Body& body) {
+        const std::optional<Message> challenge = ask(body, 0);
+        if (!challenge || !std::holds_alternative<Challenge>(challenge->body)) return std::nullopt;
+        return ask(body, challenge->header.cookie);
+    }
+
+private:
+    int fd;
+};
+
+struct Program {
+    pid_t pid = -1;
+    Program() {
+        const std::string port = std::to_string(KELVO_LOBBY_TEST_PORT);
+        const char* argv[] = {KELVO_LOBBY_PROGRAM, "--port", port.c_str(), "--bind", "127.0.0.1", nullptr};
+        if (posix_spawn(&pid, KELVO_LOBBY_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid = -1;
+    }
+    ~Program() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+}  // namespace
+
+TEST(LobbyProgram, ListsAGameRegisteredThroughItsSocket) {
+    Program program;
+    ASSERT_GT(program.pid, 0);
+    Client host;
+    Registration r;
+    r.name = "alpha";
+    r.level = "plateau";
+    r.players = 2;
+    r.freePlaces = 2;
+    r.version = "test-version";
+    const std::optional<Message> registered = host.askConfirmed(r);
+    ASSERT_TRUE(registered && std::holds_alternative<Registered>(registered->body));
+    EXPECT_EQ(registered->header.nonce, 99u);
+
+    Client joiner;
+    const std::optional<Message> listed = joiner.askConfirmed(Query{"test-version", 0});
+    ASSERT_TRUE(listed && std::holds_alternative<ListPage>(listed->body));
+    const ListPage& page = std::get<ListPage>(listed->body);
+    ASSERT_EQ(page.games.size(), 1u);
+    EXPECT_EQ(page.games[0].name, "alpha");
+    EXPECT_EQ(page.games[0].id, std::get<Registered>(registered->body).gameId);
+}
