@@ -64,6 +64,15 @@ expect_status() {
     [ "$got" = "$want" ] || fail "$name exited $got, not $want"
 }
 
+# Waits (at most 30 s) until the host says both joiners are in: a joiner killed before it joined would leave
+# the host waiting for it, and one still connecting would wait for a host to come.
+both_joined() {
+    for ((tenth = 0; tenth < 300; tenth++)); do
+        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && return
+        sleep 0.1
+    done
+}
+
 expect_said() {
     grep -q -- "$2" "$work/$1.err" || fail "$1 did not say: $2"
 }
@@ -96,6 +105,7 @@ killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
     joiner 2 --name "second joiner"
+    both_joined
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
@@ -114,11 +124,7 @@ killed_host)
     host --humans 3 --bots 4 --frames 30000
     joiner 1
     joiner 2
-    # Killed once both are in (a joiner still connecting would wait for a host to come).
-    for ((tenth = 0; tenth < 300; tenth++)); do
-        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
-        sleep 0.1
-    done
+    both_joined
     sleep 1
     kill -9 "$pid_host"
     expect_status 1 join1
