@@ -64,11 +64,12 @@ expect_status() {
     [ "$got" = "$want" ] || fail "$name exited $got, not $want"
 }
 
-# Waits (at most 30 s) until the host says both joiners are in: a joiner killed before it joined would leave
-# the host waiting for it, and one still connecting would wait for a host to come.
-both_joined() {
+# joined COUNT: waits (at most 30 s) until the host says that many joiners are in. A joiner killed before it
+# joined would leave the host waiting for it, one still connecting would wait for a host to come, and one
+# started later could come in first on a busy machine.
+joined() {
     for ((tenth = 0; tenth < 300; tenth++)); do
-        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && return
+        [ "$(grep -c 'joined from' "$work/host.err")" = "$1" ] && return
         sleep 0.1
     done
 }
@@ -105,7 +106,7 @@ killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
     joiner 2 --name "second joiner"
-    both_joined
+    joined 2
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
@@ -124,7 +125,7 @@ killed_host)
     host --humans 3 --bots 4 --frames 30000
     joiner 1
     joiner 2
-    both_joined
+    joined 2
     sleep 1
     kill -9 "$pid_host"
     expect_status 1 join1
@@ -158,6 +159,7 @@ content)
 full)
     host --humans 2 --bots 2 --frames 40000
     joiner 1
+    joined 1
     sleep 0.5
     joiner 2
     expect_status 1 join2
