@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "frontend/menu_screen.h"
+#include "match/play_match.h"
 #include "net/content_hash.h"
 #include "net/match_link.h"
 #include "net/net_host.h"
@@ -89,8 +90,6 @@ private:
 
 net::ReadLimits readLimits() { return {game.skinList->count, game.levelList->count}; }
 
-double targetRateOf(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
-
 class HostLobby {
 public:
     static constexpr int startEntry = 0;
@@ -148,7 +147,7 @@ public:
 private:
     void play() {
         net::Start start = startFromSettings(static_cast<unsigned>(std::time(nullptr)));
-        start.inputDelay = host.measureInputDelay(1.0 / targetRateOf(game.skill));
+        start.inputDelay = host.measureInputDelay(1.0 / targetRateOfSkill(game.skill));
         host.start(start);
         MatchLink link(host, start.inputDelay);
         const std::string stopped = playNetworkMatch(start, 0, link);

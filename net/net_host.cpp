@@ -10,7 +10,12 @@ namespace {
 
 // Room beyond the lobby, so that a machine over the limit still hears why it is refused.
 constexpr int refusalRoom = 4;
-constexpr double helloSeconds = 5.0;
+// A silent connection holds a slot this long at most, and one address holds at most so many at once, so
+// that a machine opening connection after connection cannot keep others out of the lobby.
+constexpr double helloSeconds = 1.0;
+constexpr int waitingPerAddress = 2;
+// Hashes that stop for this many checkpoints: the joiner is no longer checked, so it is dropped.
+constexpr std::uint32_t hashlessCheckpoints = 2;
 constexpr double closeSeconds = 2.0;
 constexpr double pingRoundSeconds = 1.0;
 constexpr int pingRounds = 3;
@@ -119,6 +124,12 @@ void NetHost::handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             net::setDropTimeout(event.peer);
+            if (!roomForNewcomer(event.peer)) {
+                notice("turned away " + net::addressText(event.peer->address) +
+                       ": its address has connections enough waiting to say hello");
+                enet_peer_disconnect_now(event.peer, net::busyGoodbye);
+                break;
+            }
             const auto slot = static_cast<std::size_t>(event.peer - host->peers);
             if (slot < connectedAt.size()) connectedAt[slot] = net::Clock::now();
             break;
@@ -131,7 +142,6 @@ void NetHost::handle(ENetEvent& event) {
                 net::readMessage(event.packet->data, event.packet->dataLength, config.limits);
             enet_packet_destroy(event.packet);
             if (joiner >= 0 && message) {
-                joiners[joiner].lastHeard = net::Clock::now();
                 handleMessage(joiner, *message);
             } else if (joiner >= 0) {
                 drop(joiner, "sent a malformed packet");
@@ -145,6 +155,32 @@ void NetHost::handle(ENetEvent& event) {
         }
         case ENET_EVENT_TYPE_NONE: break;
     }
+}
+
+namespace {
+
+// Connecting or connected: a slot that is on its way out (refused, dropped) waits for no hello.
+bool mayYetSayHello(const ENetPeer& peer) {
+    return peer.state >= ENET_PEER_STATE_CONNECTING && peer.state <= ENET_PEER_STATE_CONNECTED;
+}
+
+}  // namespace
+
+// At most waitingPerAddress connections of one address wait for their hello, and a second one of an
+// address never takes the last free slot, which stays for a machine of another.
+bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
+    int sameAddress = 0;
+    int free = 0;
+    for (std::size_t p = 0; p < host->peerCount; ++p) {
+        const ENetPeer* other = &host->peers[p];
+        if (other->state == ENET_PEER_STATE_DISCONNECTED) {
+            ++free;
+        } else if (other != peer && mayYetSayHello(*other) && joinerOf(other) < 0 &&
+                   other->address.host == peer->address.host) {
+            ++sameAddress;
+        }
+    }
+    return sameAddress < waitingPerAddress && (sameAddress == 0 || free > 0);
 }
 
 void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
@@ -163,7 +199,7 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
         refuse(peer, full, full);
     } else {
         Joiner& j = joiners[joinerCount++];
-        j = Joiner{peer, hello.skin, hello.name, 0, true, net::Clock::now()};
+        j = Joiner{peer, hello.skin, hello.name, 0, true};
         notice(hello.name + " joined from " + net::addressText(peer->address));
         sendLobby();
     }
@@ -191,19 +227,28 @@ void NetHost::handleMessage(int joiner, const net::Message& message) {
     }
 }
 
+// A joiner's hash is for a checkpoint after its last one: one this machine has logged, or the next one,
+// which a joiner may reach first since it runs a frame as soon as it arrives.
 void NetHost::checkHash(int joiner, const net::Hash& theirs) {
+    Joiner& j = joiners[joiner];
+    const bool checkpoint = theirs.frame % net::hashInterval == 0 && theirs.frame > j.lastHashed;
     std::uint64_t ours = 0;
-    if (!started || !hashes.find(theirs.frame, ours)) {
+    if (started && checkpoint && hashes.find(theirs.frame, ours)) {
+        j.lastHashed = theirs.frame;
+        compareHash(joiner, theirs.frame, ours, theirs.hash);
+    } else if (started && checkpoint && !j.hashAhead && theirs.frame == lastCheckpoint + net::hashInterval) {
+        j.lastHashed = theirs.frame;
+        j.hashAhead = true;
+        j.aheadHash = theirs.hash;
+    } else {
         drop(joiner, "sent a hash for a frame that was not checked");
-        return;
     }
-    if (ours == theirs.hash || !stopReason.empty()) return;
-    stopReason = "desync: the machines disagree about the match at frame " + std::to_string(theirs.frame) +
-                 " (human " + std::to_string(joiners[joiner].slot + 1) + ")";
-    for (int k = 0; k < joinerCount; ++k) {
-        if (joiners[k].playing) net::send(joiners[k].peer, net::Desync{theirs.frame});
-    }
-    notice(stopReason);
+}
+
+void NetHost::compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs) {
+    if (ours == theirs) return;
+    net::send(joiners[joiner].peer, net::Desync{frame});
+    drop(joiner, "went out of step at frame " + std::to_string(frame));
 }
 
 void NetHost::drop(int joiner, const std::string& why) {
@@ -281,7 +326,6 @@ void NetHost::start(net::Start& settings) {
     settings.inputDelay = inputDelay;
     for (int j = 0; j < joinerCount; ++j) {
         joiners[j].slot = j + 1;
-        joiners[j].lastHeard = net::Clock::now();
         net::send(joiners[j].peer, settings);
     }
     enet_host_flush(host.get());
@@ -303,15 +347,15 @@ bool NetHost::waitingFor(std::uint32_t frame) const {
 
 bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input) {
     service(0);
-    // Silence counts from this wait on: while another machine held the frame up, nobody could answer.
+    // The actions are due from this wait on: while another machine held the frame up, nobody could send
+    // them. Pings answered or anything else sent meanwhile do not make up for them.
     const net::Clock::time_point waitBegan = net::Clock::now();
     while (stopReason.empty() && waitingFor(frame)) {
         service(1);
         for (int j = 0; j < joinerCount; ++j) {
             const Joiner& joiner = joiners[j];
-            if (joiner.playing && !buffer.has(frame, joiner.slot) &&
-                net::secondsSince(std::max(joiner.lastHeard, waitBegan)) > net::dropSeconds) {
-                drop(j, "gave no answer for 3 seconds");
+            if (joiner.playing && !buffer.has(frame, joiner.slot) && net::secondsSince(waitBegan) > net::dropSeconds) {
+                drop(j, "sent no actions for 3 seconds after they were due");
             }
         }
     }
@@ -333,7 +377,20 @@ bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input)
     return true;
 }
 
-void NetHost::recordHash(std::uint32_t frame, std::uint64_t hash) { hashes.put(frame, hash); }
+void NetHost::recordHash(std::uint32_t frame, std::uint64_t hash) {
+    hashes.put(frame, hash);
+    lastCheckpoint = frame;
+    for (int j = 0; j < joinerCount; ++j) {
+        Joiner& joiner = joiners[j];
+        if (!joiner.playing) continue;
+        if (joiner.hashAhead && joiner.lastHashed == frame) {
+            joiner.hashAhead = false;
+            compareHash(j, frame, hash, joiner.aheadHash);
+        } else if (joiner.lastHashed + hashlessCheckpoints * net::hashInterval < frame) {
+            drop(j, "sent no hash for " + std::to_string(hashlessCheckpoints) + " checkpoints");
+        }
+    }
+}
 
 void NetHost::stopMatch(const std::string& reason) {
     for (int j = 0; j < joinerCount; ++j) {

@@ -48,10 +48,13 @@ public:
     void start(net::Start& settings);
 
     void setOwnActions(std::uint32_t frame, Actions actions);
-    // Waits for every playing joiner's actions for the frame, dropping any silent for 3 seconds, then sends
-    // the frame to everyone. False when the match must stop (desync found); the reason is in stopReason.
+    // Waits for every playing joiner's actions for the frame, dropping any that owes them 3 seconds after
+    // the wait began, whatever else it sends, then sends the frame to everyone. False when the match must
+    // stop; the reason is in stopReason.
     bool collect(std::uint32_t frame, float speedFactor, FrameInput& input);
-    // This machine's hash after a checkpoint frame, compared with every joiner's.
+    // This machine's hash after a checkpoint frame, the reference for every joiner's: one that differs has
+    // gone out of step, is told so and leaves, and a bot plays on for it. A joiner whose hashes stop for
+    // two checkpoints is dropped too.
     void recordHash(std::uint32_t frame, std::uint64_t hash);
     // Ends the match for everyone with a message (the host ends it).
     void stopMatch(const std::string& reason);
@@ -75,7 +78,9 @@ private:
         std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
-        net::Clock::time_point lastHeard{};
+        std::uint32_t lastHashed = 0;  // the last checkpoint it sent a hash for
+        bool hashAhead = false;        // its hash for the checkpoint this machine has not reached yet
+        std::uint64_t aheadHash = 0;
     };
 
     void service(int waitMilliseconds);
@@ -86,12 +91,14 @@ private:
     void admit(ENetPeer* peer, const net::Hello& hello);
     void refuse(ENetPeer* peer, const std::string& reason, const std::string& notice);
     void drop(int joiner, const std::string& why);
+    bool roomForNewcomer(const ENetPeer* peer) const;
     void removeJoiner(int joiner);
     void sendLobby();
     void notice(const std::string& text);
     int joinerOf(const ENetPeer* peer) const;
     bool waitingFor(std::uint32_t frame) const;
     void checkHash(int joiner, const net::Hash& hash);
+    void compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs);
 
     HostConfig config;
     net::EnetHost host;
@@ -104,6 +111,7 @@ private:
     std::uint8_t botSteered = 0;
     LockstepBuffer buffer;
     HashLog hashes;
+    std::uint32_t lastCheckpoint = 0;
     std::array<std::uint32_t, maxHumans> pingStamp{};
     // When each ENet peer slot connected: one that says no hello in time is let go.
     std::array<net::Clock::time_point, maxHumans + 4> connectedAt{};

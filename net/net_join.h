@@ -40,7 +40,7 @@ public:
     void sendInput(std::uint32_t frame, Actions actions);
     void sendHash(std::uint32_t frame, std::uint64_t hash);
     // Waits for the host's frame. False when the match has stopped for this machine: the host left or went
-    // silent, refused it, stopped the match or found a desync (the reason is in stopReason).
+    // silent, refused it, stopped the match or found this machine out of step (the reason is in stopReason).
     bool waitFrame(std::uint32_t frame, FrameInput& input);
     // Says goodbye to the host, for at most a bounded time.
     void leave();
@@ -70,6 +70,8 @@ private:
     ENetAddress hostAddress{};
     int tries = 0;
     net::Clock::time_point firstTry{};
+    net::Clock::time_point tryAgainAt{};
+    bool turnedAway = false;  // the host was busy with this address: it is asked again at tryAgainAt
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;

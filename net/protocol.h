@@ -15,8 +15,9 @@ namespace net {
 
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
-// 4: the hello says which own levels and skins it has
-constexpr std::uint32_t protocolVersion = 4;
+// 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
+// and the match goes on without it.
+constexpr std::uint32_t protocolVersion = 5;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.
@@ -34,7 +35,7 @@ enum class Kind : std::uint8_t {
     input,      // joiner: my actions for a frame to come
     frame,      // host: one frame's speed factor and every human's actions
     hash,       // joiner: the match state's hash after a frame
-    desync,     // host: the hashes differ at a frame; the match stops
+    desync,     // host: your hash differs from the host's at a frame; you leave, a bot plays on
     stop,       // host: the match ends now, and why
     ping,       // host: a stamp to send back
     pong,       // joiner: the stamp sent back

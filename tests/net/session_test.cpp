@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,12 +62,15 @@ std::string allNotices(NetHost& host) {
 // A raw ENet client that says whatever bytes it is given.
 class RawClient {
 public:
-    explicit RawClient(int port) {
+    // from: the loopback address it connects from, as another machine would (the system's choice by default).
+    explicit RawClient(int port, const char* from = nullptr) {
         net::startEnet();
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = static_cast<enet_uint16>(port);
-        host.reset(enet_host_create(nullptr, 1, net::channelCount, 0, 0));
+        ENetAddress local{ENET_HOST_ANY, 0};
+        if (from) enet_address_set_host_ip(&local, from);
+        host.reset(enet_host_create(&local, 1, net::channelCount, 0, 0));
         peer = enet_host_connect(host.get(), &address, net::channelCount, 0);
     }
     bool connected(NetHost& server) {
@@ -142,10 +146,11 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     start.level = 2;
     start.bots = 1;
     start.botSkins[0] = 4;
-    start.inputDelay = host.measureInputDelay(1.0 / 90);
+    // Frames of a second: a busy machine's loopback answers within one, where 11 ms were sometimes too few.
+    start.inputDelay = host.measureInputDelay(1.0);
     host.start(start);
     elsewhere.join();
-    EXPECT_EQ(start.inputDelay, net::shortestInputDelay);  // loopback answers within a frame
+    EXPECT_EQ(start.inputDelay, net::shortestInputDelay);
     ASSERT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
     EXPECT_EQ(joiner.settings().level, 2);
     EXPECT_EQ(joiner.settings().humans, 2);
@@ -248,37 +253,97 @@ TEST_F(NetSession, EveryFrameCarriesEachHumansActionsAtTheDelayAndALeaverBecomes
     EXPECT_NE(allNotices(host).find("joiner left, a bot plays on"), std::string::npos);
 }
 
-TEST_F(NetSession, AHashThatDiffersStopsTheMatchOnBothSidesNamingTheFrame) {
-    NetJoin joiner;
-    joinLobby(joiner, joinConfig(port));
-    net::Start start;
-    startMatch(host, joiner, start);
-    host.recordHash(64, 0xaaaa);
-    bool joinerStopped = false;
+// The host runs frames while the joiner plays them elsewhere, sending its actions and, after frame 0, the
+// hashes it is given; the host records its own hashes before the frames given. Ends when either stops.
+struct HashedMatch {
+    std::uint32_t frames = 10;
+    std::vector<net::Hash> joinerSends;  // after its first frame
+    std::vector<net::Hash> hostRecords;  // before the frame it names runs on the host
+};
+
+void playHashed(NetHost& host, NetJoin& joiner, const net::Start& start, const HashedMatch& plan,
+                std::vector<FrameInput>& atHost, bool& joinerStopped) {
     std::thread elsewhere([&] {
         FrameInput input;
-        for (std::uint32_t frame = 0; frame < 10; ++frame) {
+        for (std::uint32_t frame = 0; frame < plan.frames; ++frame) {
             if (!joiner.waitFrame(frame, input)) {
                 joinerStopped = true;
                 return;
             }
             joiner.sendInput(frame + start.inputDelay, Actions{});
-            if (frame == 0) joiner.sendHash(64, 0xbbbb);
+            if (frame == 0) {
+                for (const net::Hash& hash : plan.joinerSends) joiner.sendHash(hash.frame, hash.hash);
+            }
         }
+        joiner.leave();
     });
-    FrameInput input;
-    std::uint32_t frame = 0;
-    while (frame < 10 && host.collect(frame, 1.0f, input)) {
+    for (std::uint32_t frame = 0; frame < plan.frames; ++frame) {
+        for (const net::Hash& hash : plan.hostRecords) {
+            if (hash.frame == frame) host.recordHash(hash.frame, hash.hash);
+        }
+        FrameInput input;
+        if (!host.collect(frame, 1.0f, input)) break;
+        atHost.push_back(input);
         host.setOwnActions(frame + start.inputDelay, Actions{});
-        ++frame;
     }
     elsewhere.join();
-    EXPECT_LT(frame, 10u);
-    EXPECT_NE(host.stopReason.find("desync: the machines disagree about the match at frame 64"), std::string::npos)
-        << host.stopReason;
+}
+
+TEST_F(NetSession, AJoinerWhoseHashDiffersFromTheHostsIsToldItWentOutOfStepAndABotPlaysOn) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    host.recordHash(64, 0xaaaa);
+    std::vector<FrameInput> atHost;
+    bool joinerStopped = false;
+    playHashed(host, joiner, start, {200, {{64, 0xbbbb}}, {}}, atHost, joinerStopped);
+    // The host's match is the reference: it plays on, and a bot takes the joiner's fighter.
+    EXPECT_EQ(atHost.size(), 200u) << host.stopReason;
+    EXPECT_TRUE(atHost.back().steeredByBot(1));
     EXPECT_TRUE(joinerStopped);
-    EXPECT_NE(joiner.stopReason.find("desync: the machines disagree about the match at frame 64"), std::string::npos)
-        << joiner.stopReason;
+    EXPECT_EQ(joiner.stopReason, "this machine went out of step at frame 64");
+    EXPECT_NE(allNotices(host).find("joiner went out of step at frame 64, a bot plays on"), std::string::npos);
+}
+
+TEST_F(NetSession, AHashForTheNextCheckpointIsComparedWhenTheHostGetsThereAndHashesThatStopAreDropped) {
+    struct Case {
+        const char* what;
+        HashedMatch plan;
+        bool dropped;
+        const char* notice;
+    };
+    const Case cases[] = {
+        // A joiner runs a frame as soon as it arrives, so its hash may come before the host's.
+        {"the same hash, early", {200, {{64, 0xaaaa}}, {{64, 0xaaaa}}}, false, ""},
+        {"another hash, early", {200, {{64, 0xbbbb}}, {{64, 0xaaaa}}}, true, "went out of step at frame 64"},
+        {"a checkpoint beyond the next", {200, {{128, 0xaaaa}}, {{64, 0xaaaa}}}, true, "sent a hash for a frame that was not checked"},
+        {"no frame of a checkpoint", {200, {{65, 0xaaaa}}, {}}, true, "sent a hash for a frame that was not checked"},
+        // Two checkpoints without a hash after the last one: the joiner is no longer checked.
+        // By checkpoint 256 its hashes for 128 and 192 are missing (the one for 256 may still be on its way).
+        {"hashes that stop", {300, {{64, 0xaaaa}}, {{64, 0xaaaa}, {128, 1}, {192, 2}, {256, 3}}}, true,
+         "sent no hash for 2 checkpoints"},
+        {"hashes that stop, not yet for long", {240, {{64, 0xaaaa}}, {{64, 0xaaaa}, {128, 1}, {192, 2}}}, false, ""},
+        {"no hash at all", {200, {}, {{64, 1}, {128, 2}, {192, 3}}}, true, "sent no hash for 2 checkpoints"},
+    };
+    for (const Case& c : cases) {
+        NetHost fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.open(hostConfig(0), error)) << error;
+        NetJoin joiner;
+        ASSERT_TRUE(joiner.connect(joinConfig(fresh.port()), error)) << error;
+        ASSERT_TRUE(serviceUntil(fresh, &joiner, [&] { return joiner.state() == NetJoin::State::lobby; })) << c.what;
+        net::Start start;
+        startMatch(fresh, joiner, start);
+        std::vector<FrameInput> atHost;
+        bool joinerStopped = false;
+        playHashed(fresh, joiner, start, c.plan, atHost, joinerStopped);
+        EXPECT_EQ(atHost.size(), c.plan.frames) << c.what;
+        EXPECT_EQ(atHost.back().steeredByBot(1), c.dropped) << c.what;
+        const std::string notices = allNotices(fresh);
+        if (c.dropped) EXPECT_NE(notices.find(c.notice), std::string::npos) << c.what << ": " << notices;
+        if (!c.dropped) EXPECT_EQ(notices.find("a bot plays on"), std::string::npos) << c.what << ": " << notices;
+    }
 }
 
 TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
@@ -362,11 +427,70 @@ TEST_F(NetSession, APeerThatSendsMalformedPacketsIsDropped) {
     }
 }
 
+TEST_F(NetSession, OneAddressHoldsTwoConnectionsWaitingForAHelloAndNeverTheLastFreeSlot) {
+    // Room for the host, one joiner and four more: five slots.
+    NetHost small;
+    std::string error;
+    ASSERT_TRUE(small.open(hostConfig(0, 2), error)) << error;
+    std::vector<std::unique_ptr<RawClient>> silent;
+    std::string notices;
+    auto connectFrom = [&](const char* address) {
+        silent.push_back(std::make_unique<RawClient>(small.port(), address));
+        // The host hears of the connection after the client does: both are serviced a while.
+        for (int round = 0; round < 50; ++round) {
+            small.serviceLobby(1);
+            for (auto& client : silent) client->pump();
+        }
+        notices += allNotices(small);
+    };
+    auto turnedAway = [&](const char* address) {
+        return notices.find(std::string("turned away ") + address) != std::string::npos;
+    };
+    connectFrom("127.0.0.2");
+    connectFrom("127.0.0.2");
+    EXPECT_FALSE(turnedAway("127.0.0.2")) << notices;
+    connectFrom("127.0.0.2");
+    EXPECT_TRUE(turnedAway("127.0.0.2")) << "a third waiting connection of one address: " << notices;
+    connectFrom("127.0.0.3");
+    connectFrom("127.0.0.4");
+    // One slot is left, and a known address may not take it.
+    connectFrom("127.0.0.3");
+    EXPECT_TRUE(turnedAway("127.0.0.3")) << notices;
+    EXPECT_FALSE(turnedAway("127.0.0.4")) << notices;
+    NetJoin joiner;
+    ASSERT_TRUE(joiner.connect(joinConfig(small.port()), error)) << error;
+    EXPECT_TRUE(serviceUntil(small, &joiner, [&] {
+        for (auto& client : silent) client->pump();
+        return joiner.state() == NetJoin::State::lobby;
+    })) << joiner.stopReason;
+}
+
+TEST_F(NetSession, AJoinerTurnedAwayWhileItsAddressHasConnectionsWaitingTriesAgainAndGetsIn) {
+    // Two silent connections of the joiner's own address, as machines behind one router connecting at once.
+    RawClient first(port, "127.0.0.1"), second(port, "127.0.0.1");
+    ASSERT_TRUE(first.connected(host));
+    ASSERT_TRUE(second.connected(host));
+    NetJoin joiner;
+    std::string error, notices;
+    ASSERT_TRUE(joiner.connect(joinConfig(port), error)) << error;
+    // The silent ones go after a second; the joiner's next try gets in, well within its five.
+    for (int round = 0; round < 1000 && joiner.state() == NetJoin::State::connecting; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(1);
+        first.pump();
+        second.pump();
+        notices += allNotices(host);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+    EXPECT_NE(notices.find("turned away 127.0.0.1"), std::string::npos) << notices;
+    EXPECT_NE(notices.find("it said no hello"), std::string::npos) << notices;
+}
+
 TEST_F(NetSession, AConnectionThatNeverSaysHelloIsLetGo) {
     RawClient client(port);
     ASSERT_TRUE(client.connected(host));
     std::string notices;
-    // The host waits five seconds for a hello; this waits at most ten.
+    // The host waits a second for a hello; this waits at most ten.
     for (int round = 0; round < 2000 && notices.find("it said no hello") == std::string::npos; ++round) {
         host.serviceLobby(5);
         client.pump();

@@ -1,6 +1,5 @@
 #include "tools/sim/network_sim.h"
 
-#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -19,8 +18,6 @@ namespace {
 
 constexpr double lobbySeconds = 60.0;
 constexpr int lobbyPollMilliseconds = 10;
-
-double targetRateOf(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
 
 std::string playerName(const SimOptions& options) {
     if (!options.name.empty()) return options.name;
@@ -109,7 +106,7 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     chosen.blood = options.match.blood;
     chosen.worms = options.match.worms;
     chosen.frameLimit = options.frames < 0 ? net::noFrameLimit : static_cast<std::uint32_t>(options.frames);
-    chosen.inputDelay = h.measureInputDelay(1.0 / targetRateOf(options.match.skill));
+    chosen.inputDelay = h.measureInputDelay(1.0 / targetRateOfSkill(options.match.skill));
     // The match leaves out the bots beyond its fighter limit.
     chosen.bots = options.match.bots;
     for (int slot = 0; slot < chosen.bots; ++slot) chosen.botSkins[slot] = slot % game.skinList->count;
@@ -195,7 +192,7 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
         << ", \"bytesSent\": " << sent << ", \"bytesReceived\": " << received
         << ", \"bytesPerFrame\": " << (frames > 0 ? static_cast<double>(sent + received) / frames : 0.0)
         << ", \"bytesPerSecondAtTargetRate\": "
-        << (frames > 0 ? static_cast<double>(sent + received) / frames * targetRateOf(start.skill) : 0.0)
+        << (frames > 0 ? static_cast<double>(sent + received) / frames * targetRateOfSkill(start.skill) : 0.0)
         << ", \"bytesPerSecond\": " << (seconds > 0.0 ? static_cast<double>(sent + received) / seconds : 0.0)
         << "}";
     return out.str();
