@@ -184,7 +184,7 @@ const browser = await chromium.launch({
   headless: true,
   chromiumSandbox: process.getuid() !== 0,
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+         '--disable-component-update', '--disable-sync'],
 });
 const figures = {};
 let status = 0;
