@@ -39,6 +39,8 @@ public:
     // appeared (player two's fire key) has to be let go first.
     void finish();
 
+    // The next frame waits this much longer for its slot.
+    void holdBack(double seconds) { pacer.lengthenNextSlot(seconds); }
     // Turns the frames counted in the current measuring window into speedFactor, at most 3.
     void normaliseSpeed();
     const Image& presentedFrame() const;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fighters/player.h"
 #include "shell/game_identity.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -137,11 +139,11 @@ void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::strin
 }
 
 void NetHost::handleMessage(int joiner, const net::Message& message) {
-    Joiner& j = joiners[joiner];
-    if (const auto* input = std::get_if<net::Input>(&message)) {
-        const bool inTurn = started && input->frame >= static_cast<std::uint32_t>(inputDelay);
-        if (!inTurn || !buffer.put(input->frame, j.slot, input->actions)) {
+    if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        if (!session || inputs->humans != session->inputs().humans()) {
             drop(joiner, "sent actions out of turn");
+        } else {
+            takeInputs(joiner, *inputs);
         }
     } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
         checkHash(joiner, *hash);
@@ -152,35 +154,81 @@ void NetHost::handleMessage(int joiner, const net::Message& message) {
     }
 }
 
+// A joiner speaks for its own human only. Its actions count as life when they bring the match on, or when
+// the match owes it nothing: a joiner that only repeats itself while the others wait for it is silent.
+void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
+    Joiner& j = joiners[joiner];
+    const std::uint32_t before = session->inputs().knownBelow(j.slot);
+    const net::HumanInputs& own = inputs.of[j.slot];
+    for (int k = 0; k < own.count; ++k) {
+        if (!session->learn(j.slot, own.first + static_cast<std::uint32_t>(k), own.actions[k])) {
+            drop(joiner, "sent actions too far ahead");
+            return;
+        }
+    }
+    const std::uint32_t after = session->inputs().knownBelow(j.slot);
+    if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
+    j.holds = inputs.known;
+    j.frame = inputs.frame;
+    j.ahead = inputs.ahead;
+}
+
 void NetHost::checkHash(int joiner, const net::Hash& theirs) {
-    std::uint64_t ours = 0;
-    if (!started || !hashes.find(theirs.frame, ours)) {
+    if (!started) {
         drop(joiner, "sent a hash for a frame that was not checked");
         return;
     }
-    if (ours == theirs.hash || !stopReason.empty()) return;
-    stopReason = "desync: the machines disagree about the match at frame " + std::to_string(theirs.frame) +
-                 " (human " + std::to_string(joiners[joiner].slot + 1) + ")";
-    for (int k = 0; k < joinerCount; ++k) {
-        if (joiners[k].playing) net::send(joiners[k].peer, net::Desync{theirs.frame});
+    std::uint64_t ours = 0;
+    if (hashes.find(theirs.frame, ours)) {
+        if (ours != theirs.hash) outOfStep(joiner, theirs.frame);
+        return;
     }
-    notice(stopReason);
+    // This machine has not confirmed that frame yet: compared when it does.
+    Joiner& j = joiners[joiner];
+    j.early[theirs.frame / net::hashInterval % j.early.size()] = theirs;
+}
+
+void NetHost::confirmHash(std::uint32_t frame, std::uint64_t hash) {
+    hashes.put(frame, hash);
+    for (int k = 0; k < joinerCount; ++k) {
+        Joiner& j = joiners[k];
+        const net::Hash& early = j.early[frame / net::hashInterval % j.early.size()];
+        if (j.playing && early.frame == frame && early.hash != hash) outOfStep(k, frame);
+    }
+}
+
+// The host's match is the reference: the machine that disagrees leaves, and a bot plays on for it.
+void NetHost::outOfStep(int joiner, std::uint32_t frame) {
+    Joiner& j = joiners[joiner];
+    if (!j.playing) return;
+    net::send(j.peer, net::Desync{frame});
+    enet_host_flush(host.get());
+    notice("human " + std::to_string(j.slot + 1) + " went out of step at frame " + std::to_string(frame));
+    drop(joiner, "went out of step");
 }
 
 void NetHost::drop(int joiner, const std::string& why) {
     Joiner& j = joiners[joiner];
     const std::string who = "the machine at " + net::addressText(j.peer->address);
-    if (why != "left") enet_peer_disconnect(j.peer, 0);
+    if (why != "left") enet_peer_disconnect_later(j.peer, 0);
     if (!started) {
         notice(who + " " + why);
         removeJoiner(joiner);
         sendLobby();
         return;
     }
-    notice(who + " (human " + std::to_string(j.slot + 1) + ") " + why + "; a bot plays on for it");
-    botSteered = static_cast<std::uint8_t>(botSteered | 1u << j.slot);
     j.playing = false;
     j.peer = nullptr;
+    if (ending) return;
+    // From the first frame it owes on, everywhere alike, the bots' rules steer its fighter.
+    const std::uint32_t from = session ? session->inputs().knownBelow(j.slot) : 0;
+    if (session) session->leave(j.slot, from);
+    for (int k = 0; k < joinerCount; ++k) {
+        if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
+    }
+    const Player* fighter = game.humans[j.slot].get();
+    const std::string name = fighter ? fighter->name.data() : "human " + std::to_string(j.slot + 1);
+    notice(name + " left, a bot plays on (human " + std::to_string(j.slot + 1) + ", " + why + ")");
 }
 
 void NetHost::removeJoiner(int joiner) {
@@ -205,7 +253,7 @@ void NetHost::sendLobby() {
     enet_host_flush(host.get());
 }
 
-int NetHost::measureInputDelay(double frameSeconds) {
+double NetHost::measureRoundTrip() {
     double worst = 0.0;
     for (int round = 1; round <= pingRounds; ++round) {
         const auto sent = net::Clock::now();
@@ -220,16 +268,13 @@ int NetHost::measureInputDelay(double frameSeconds) {
         while (!answered() && net::secondsSince(sent) < pingRoundSeconds) service(1);
         worst = std::max(worst, net::secondsSince(sent));
     }
-    const int frames = static_cast<int>(std::ceil(worst / frameSeconds)) + 1;
-    return std::clamp(frames, net::shortestInputDelay, net::longestInputDelay);
+    return worst;
 }
 
 void NetHost::start(net::Start& settings) {
     const net::Lobby list = lobby();
     settings.humans = list.count;
     settings.humanSkins = list.skins;
-    inputDelay = std::clamp(settings.inputDelay, net::shortestInputDelay, net::longestInputDelay);
-    settings.inputDelay = inputDelay;
     for (int j = 0; j < joinerCount; ++j) {
         joiners[j].slot = j + 1;
         joiners[j].lastHeard = net::Clock::now();
@@ -237,54 +282,82 @@ void NetHost::start(net::Start& settings) {
     }
     enet_host_flush(host.get());
     started = true;
-    // Nobody has acted before the first frames: they run with no action at all.
-    for (int frame = 0; frame < inputDelay; ++frame) {
-        for (int human = 0; human < settings.humans; ++human) buffer.put(static_cast<std::uint32_t>(frame), human, Actions{});
-    }
 }
 
-void NetHost::setOwnActions(std::uint32_t frame, Actions actions) { buffer.put(frame, 0, actions); }
-
-bool NetHost::waitingFor(std::uint32_t frame) const {
-    for (int j = 0; j < joinerCount; ++j) {
-        if (joiners[j].playing && !buffer.has(frame, joiners[j].slot)) return true;
-    }
-    return false;
+void NetHost::play(RollbackSession& match) {
+    session = &match;
+    for (int j = 0; j < joinerCount; ++j) joiners[j].lastInput = net::Clock::now();
 }
 
-bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input) {
+void NetHost::exchange() {
     service(0);
-    // Silence counts from this wait on: while another machine held the frame up, nobody could answer.
-    const net::Clock::time_point waitBegan = net::Clock::now();
-    while (stopReason.empty() && waitingFor(frame)) {
-        service(1);
-        for (int j = 0; j < joinerCount; ++j) {
-            const Joiner& joiner = joiners[j];
-            if (joiner.playing && !buffer.has(frame, joiner.slot) &&
-                net::secondsSince(std::max(joiner.lastHeard, waitBegan)) > net::dropSeconds) {
-                drop(j, "gave no answer for 3 seconds");
-            }
+    if (!session) return;
+    for (int j = 0; j < joinerCount; ++j) {
+        Joiner& joiner = joiners[j];
+        const bool owing = session->inputs().knownBelow(joiner.slot) <= session->nextFrame();
+        if (joiner.playing && owing && net::secondsSince(joiner.lastInput) > net::dropSeconds) {
+            net::send(joiner.peer, net::Dropped{"no input for 3 seconds"});
+            drop(j, "no input for 3 seconds");
+        } else if (!owing) {
+            joiner.lastInput = net::Clock::now();
         }
     }
-    if (!stopReason.empty()) return false;
-    net::Frame out;
-    out.frame = frame;
-    out.speedFactor = std::clamp(speedFactor, 0.01f, net::largestSpeedFactor);
-    out.humans = humans();
-    out.botSteered = botSteered;
-    for (int human = 0; human < out.humans; ++human) {
-        out.actions[human] = (botSteered >> human & 1u) ? Actions{} : buffer.get(frame, human);
-    }
+    // Every frame, and while the match waits often enough that a lost packet is soon made good.
+    if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return;
+    lastSent = net::Clock::now();
+    lastSentFrame = session->nextFrame();
     for (int j = 0; j < joinerCount; ++j) {
-        if (joiners[j].playing) net::send(joiners[j].peer, out);
+        if (joiners[j].playing) sendInputs(j);
     }
     enet_host_flush(host.get());
-    buffer.retire(frame);
-    input = FrameInput{out.speedFactor, out.humans, out.actions, out.botSteered};
-    return true;
 }
 
-void NetHost::recordHash(std::uint32_t frame, std::uint64_t hash) { hashes.put(frame, hash); }
+int NetHost::aheadOf(const Joiner& joiner) const {
+    const double frameSeconds = 1.0 / game.targetRate;
+    const double oneWay = joiner.peer->roundTripTime / 2000.0 / frameSeconds;
+    return static_cast<int>(std::lround(static_cast<double>(session->nextFrame()) -
+                                        (static_cast<double>(joiner.frame) + oneWay)));
+}
+
+double NetHost::framesAhead() const {
+    double most = 0.0;
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) most = std::max(most, (aheadOf(joiners[j]) - joiners[j].ahead) / 2.0);
+    }
+    return most;
+}
+
+void NetHost::sendInputs(int joiner) {
+    const Joiner& j = joiners[joiner];
+    const InputHistory& history = session->inputs();
+    net::Inputs out;
+    out.frame = session->nextFrame();
+    out.ahead = aheadOf(j);
+    out.humans = history.humans();
+    for (int h = 0; h < out.humans; ++h) {
+        const std::uint32_t known = std::min(history.knownBelow(h), history.leftFrom(h));
+        out.known[h] = known;
+        if (h == j.slot || j.holds[h] >= known) continue;
+        net::HumanInputs& human = out.of[h];
+        human.first = j.holds[h];
+        human.count = static_cast<int>(std::min<std::uint32_t>(known - human.first, net::inputSpan));
+        for (int k = 0; k < human.count; ++k) {
+            human.actions[k] = history.actionsFor(h, human.first + static_cast<std::uint32_t>(k));
+        }
+    }
+    net::sendUnreliable(j.peer, out);
+}
+
+bool NetHost::everyoneHolds(std::uint32_t frame) const {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (!joiners[j].playing) continue;
+        for (int h = 0; h < session->inputs().humans(); ++h) {
+            const std::uint32_t known = std::min(session->inputs().knownBelow(h), session->inputs().leftFrom(h));
+            if (h != joiners[j].slot && joiners[j].holds[h] < std::min(frame, known)) return false;
+        }
+    }
+    return true;
+}
 
 void NetHost::stopMatch(const std::string& reason) {
     for (int j = 0; j < joinerCount; ++j) {

@@ -1,15 +1,16 @@
 #include "net/net_join.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
+#include "fighters/player.h"
 #include "shell/game_identity.h"
+#include "shell/game_state.h"
 
 namespace {
 
 constexpr double connectSeconds = 5.0;
-// A host that goes away is noticed by the connection within 3 seconds; one that stays but sends no frames
-// is given longer than it waits itself for a silent machine before dropping it.
-constexpr double hostSilenceSeconds = 10.0;
 constexpr double leaveSeconds = 1.0;
 
 }  // namespace
@@ -77,16 +78,20 @@ void NetJoin::handle(ENetEvent& event) {
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            // Frames that came before the goodbye are still played; the match ends where they run out.
             hostGone = true;
             server = nullptr;
-            if (current != State::started) end("the host closed the connection");
+            if (ending) {
+                current = State::ended;
+            } else {
+                end(current == State::started ? "the host left the match" : "the host closed the connection");
+            }
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
                 net::readMessage(event.packet->data, event.packet->dataLength, config.limits);
             enet_packet_destroy(event.packet);
             lastHeard = net::Clock::now();
+            if (current == State::ended) break;
             if (message) {
                 handleMessage(*message);
             } else {
@@ -98,8 +103,6 @@ void NetJoin::handle(ENetEvent& event) {
         case ENET_EVENT_TYPE_NONE: break;
     }
 }
-
-bool NetJoin::holds(std::uint32_t frame) const { return frame >= nextFrame && frame - nextFrame < span; }
 
 void NetJoin::handleMessage(const net::Message& message) {
     if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
@@ -116,15 +119,25 @@ void NetJoin::handleMessage(const net::Message& message) {
         }
         startSettings = *start;
         current = State::started;
-    } else if (const auto* frame = std::get_if<net::Frame>(&message)) {
-        if (current != State::started || !holds(frame->frame) || frame->humans != startSettings.humans) {
-            end("the host sent a frame out of turn");
+    } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        if (current != State::started || inputs->humans != startSettings.humans) {
+            end("the host sent actions out of turn");
             return;
         }
-        frames[frame->frame % span] = *frame;
-        frameHere[frame->frame % span] = true;
+        if (session) takeInputs(*inputs);
+    } else if (const auto* left = std::get_if<net::Left>(&message)) {
+        if (current != State::started || left->human >= startSettings.humans || left->human == lobbyList.yourSlot) {
+            end("the host said a human left who is not in the match");
+            return;
+        }
+        if (session) session->leave(left->human, left->fromFrame);
+        const Player* fighter = game.humans[left->human].get();
+        const std::string name = fighter ? fighter->name.data() : "human " + std::to_string(left->human + 1);
+        if (noticeCount < static_cast<int>(notices.size())) notices[noticeCount++] = name + " left, a bot plays on";
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
-        end("desync: the machines disagree about the match at frame " + std::to_string(desync->frame));
+        end("this machine went out of step at frame " + std::to_string(desync->frame));
+    } else if (const auto* dropped = std::get_if<net::Dropped>(&message)) {
+        end("the host dropped this machine: " + dropped->reason);
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
         end("the host ended the match: " + stop->reason);
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
@@ -143,31 +156,88 @@ NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     return current;
 }
 
-void NetJoin::sendInput(std::uint32_t frame, Actions actions) {
-    if (server) net::send(server, net::Input{frame, actions});
+double NetJoin::roundTrip() const { return server ? server->roundTripTime / 1000.0 : 0.0; }
+
+void NetJoin::play(RollbackSession& match) {
+    session = &match;
+    lastInput = net::Clock::now();
+}
+
+// Actions from the host count as life when they bring its own human's on.
+void NetJoin::takeInputs(const net::Inputs& inputs) {
+    const int own = lobbyList.yourSlot;
+    const std::uint32_t before = session->inputs().knownBelow(0);
+    for (int h = 0; h < inputs.humans; ++h) {
+        if (h == own) continue;
+        const net::HumanInputs& human = inputs.of[h];
+        for (int k = 0; k < human.count; ++k) {
+            if (!session->learn(h, human.first + static_cast<std::uint32_t>(k), human.actions[k])) {
+                end("the host sent actions too far ahead");
+                return;
+            }
+        }
+    }
+    if (session->inputs().knownBelow(0) > before) lastInput = net::Clock::now();
+    hostHoldsOwn = inputs.known[own];
+    hostFrame = inputs.frame;
+    hostAhead = inputs.ahead;
+}
+
+NetJoin::State NetJoin::exchange() {
+    service(0);
+    if (current != State::started || !session) return current;
+    // The host owes input while its own human's actions for the next frame have not come; waiting for
+    // another machine's, it is waiting like this one.
+    const bool owed = session->inputs().knownBelow(0) <= session->nextFrame();
+    if (!owed) {
+        lastInput = net::Clock::now();
+    } else if (net::secondsSince(lastInput) > net::dropSeconds) {
+        end("the host sent no input for 3 seconds");
+        return current;
+    }
+    if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return current;
+    lastSent = net::Clock::now();
+    lastSentFrame = session->nextFrame();
+    sendInputs();
+    return current;
+}
+
+void NetJoin::sendInputs() {
+    if (!server) return;
+    const InputHistory& history = session->inputs();
+    const int own = lobbyList.yourSlot;
+    net::Inputs out;
+    out.frame = session->nextFrame();
+    const double oneWay = roundTrip() / 2.0 * game.targetRate;
+    out.ahead = static_cast<int>(std::lround(static_cast<double>(out.frame) - (hostFrame + oneWay)));
+    out.humans = history.humans();
+    for (int h = 0; h < out.humans; ++h) out.known[h] = std::min(history.knownBelow(h), history.leftFrom(h));
+    const std::uint32_t known = history.knownBelow(own);
+    if (known > hostHoldsOwn) {
+        net::HumanInputs& mine = out.of[own];
+        mine.first = hostHoldsOwn;
+        mine.count = static_cast<int>(std::min<std::uint32_t>(known - mine.first, net::inputSpan));
+        for (int k = 0; k < mine.count; ++k) mine.actions[k] = history.actionsFor(own, mine.first + static_cast<std::uint32_t>(k));
+    }
+    net::sendUnreliable(server, out);
+    enet_host_flush(host.get());
+}
+
+double NetJoin::framesAhead() const {
+    const double oneWay = roundTrip() / 2.0 * game.targetRate;
+    const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
+    return std::max(0.0, (mine - hostAhead) / 2.0);
 }
 
 void NetJoin::sendHash(std::uint32_t frame, std::uint64_t hash) {
     if (server) net::send(server, net::Hash{frame, hash});
 }
 
-bool NetJoin::waitFrame(std::uint32_t frame, FrameInput& input) {
-    if (server) enet_host_flush(host.get());
-    service(0);
-    while (current == State::started && !(holds(frame) && frameHere[frame % span])) {
-        if (hostGone) {
-            end("the host left the match");
-        } else if (net::secondsSince(lastHeard) > hostSilenceSeconds) {
-            end("the host sent no frame for 10 seconds");
-        } else {
-            service(1);
-        }
-    }
-    if (current != State::started) return false;
-    const net::Frame& f = frames[frame % span];
-    input = FrameInput{f.speedFactor, f.humans, f.actions, f.botSteered};
-    frameHere[frame % span] = false;
-    nextFrame = frame + 1;
+bool NetJoin::takeNotice(std::string& text) {
+    if (noticeCount == 0) return false;
+    text = notices[0];
+    for (int i = 1; i < noticeCount; ++i) notices[i - 1] = notices[i];
+    --noticeCount;
     return true;
 }
 

@@ -50,8 +50,8 @@ net::Start startFromSettings(unsigned seed) {
 
 namespace {
 
-// Every frame from the link, this machine's human on player one's keys or pad; recorded on every machine,
-// so that a desync can be played again and compared. The host's measured speed is everyone's.
+// Every frame from the link, this machine's human on player one's keys or pad, at a fixed speed factor of 1;
+// the confirmed frames are recorded on every machine, so that a desync can be played again and compared.
 class LinkedMatch {
 public:
     LinkedMatch(const MatchStart& start, std::uint32_t frameLimit, MatchLink& link)
@@ -65,28 +65,34 @@ public:
     void started(FrameLoop& loop) {
         startRecording(recorder, start);
         link.recorder = &recorder;
-        loop.measureSpeed = link.hosting();
+        loop.measureSpeed = false;
     }
-    bool holds(FrameLoop&) { return false; }
+    bool holds(FrameLoop& loop) {
+        if (!begun) {
+            link.begin(loop);
+            begun = true;
+        }
+        this->loop = &loop;
+        if (!halted && !link.prepare(loop)) {
+            stopped = link.stopReason();
+            halted = true;
+        }
+        return false;
+    }
     bool nextInput(FrameInput& input) {
-        if (frame >= frameLimit) return false;
+        if (halted || link.session()->nextFrame() >= frameLimit) return false;
         // This machine's one human is its player one, whose pad may come and go.
         game.devices->follow(1);
-        if (!link.frameInput(frame, game.speedFactor, input)) {
-            stopped = link.stopReason();
-            return false;
-        }
+        input = link.frameInput(*loop, game.devices->actions(0, *game.controls1));
         readMatchKeys(input);
         return true;
     }
-    void ran(FrameLoop&, const FrameInput&) {
-        link.afterFrame(frame, game.devices->actions(0, *game.controls1));
-        ++frame;
-    }
+    void ran(FrameLoop& played, const FrameInput&) { link.afterFrame(played); }
     void end(FrameLoop& loop) {
-        if (loop.quitRequested) {
+        if (loop.quitRequested || halted) {
             link.quit();
         } else {
+            link.settle(loop);
             link.close();
         }
         link.recorder = nullptr;
@@ -102,7 +108,9 @@ private:
     const std::uint32_t frameLimit;
     MatchLink& link;
     ReplayRecorder recorder;
-    std::uint32_t frame = 0;
+    FrameLoop* loop = nullptr;
+    bool begun = false;
+    bool halted = false;
 };
 
 }  // namespace

@@ -102,7 +102,7 @@ killed_peer)
     expect_status 0 join1
     # Slots go by the order of joining: the killed one is the slot join1 does not have.
     survivor=$(grep -o '"human": [0-9]' "$work/join1.out" | grep -o '[0-9]$')
-    expect_said host "(human $((survivor == 1 ? 3 : 2))) .*a bot plays on"
+    expect_said host "left, a bot plays on (human $((survivor == 1 ? 3 : 2)), no input for 3 seconds)"
     expect_same_match host join1
     # Each machine's recording, the bots' turn included, plays again into the same end.
     for name in host join1; do
@@ -160,11 +160,14 @@ full)
 desync)
     host --humans 2 --bots 4 --frames 3000
     joiner 1 --test-nudge-at 100
-    expect_status 1 host
+    # The host's match is the reference: the joiner nudged out of step leaves, a bot plays on for it.
+    expect_status 0 host
     expect_status 1 join1
-    # Nudged after frame 100: the checkpoint after frame 128 catches it.
-    expect_said host "desync: the machines disagree about the match at frame 128"
-    expect_said join1 "desync: the machines disagree about the match at frame 128"
+    frame=$(grep -o 'this machine went out of step at frame [0-9]*' "$work/join1.err" | grep -o '[0-9]*$')
+    [ -n "$frame" ] || fail "join1 was not told it went out of step"
+    [ $((frame % 64)) = 0 ] && [ "$frame" -gt 100 ] || fail "out of step at frame $frame, not a checkpoint after 100"
+    expect_said host "human 2 went out of step at frame $frame"
+    expect_said host "left, a bot plays on (human 2, went out of step)"
     ;;
 *)
     fail "no case $case"
