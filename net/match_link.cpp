@@ -86,6 +86,8 @@ bool MatchLink::confirmed(std::uint32_t frame) const {
 void MatchLink::settle(FrameLoop& loop) {
     const double since = platform::nowSeconds();
     const bool over = game.matchOver != 0;
+    // At the end of the frames, a joiner that goes first has not left the match.
+    if (host && !over) host->matchEnding();
     while (platform::nowSeconds() - since < settleSeconds) {
         if (join && match->confirmedRun() >= match->nextFrame()) join->matchEnding();
         if (!exchange()) break;
@@ -96,7 +98,7 @@ void MatchLink::settle(FrameLoop& loop) {
     }
     stallSeconds += platform::nowSeconds() - since;
     // Still over once every frame is confirmed: the match ends here on every machine.
-    if (host && (!over || game.matchOver)) host->matchEnding();
+    if (host && game.matchOver) host->matchEnding();
 }
 
 void MatchLink::takeConfirmed() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fighters/player.h"
+#include "match/fighter_names.h"
 #include "shell/game_identity.h"
 #include "shell/game_state.h"
 
@@ -140,9 +140,10 @@ void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::strin
 
 void NetHost::handleMessage(int joiner, const net::Message& message) {
     if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
-        if (!session || inputs->humans != session->inputs().humans()) {
+        // Between the start and this machine's first frame they are early: sent again until acknowledged.
+        if (!started || (session && inputs->humans != session->inputs().humans())) {
             drop(joiner, "sent actions out of turn");
-        } else {
+        } else if (session) {
             takeInputs(joiner, *inputs);
         }
     } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
@@ -219,16 +220,15 @@ void NetHost::drop(int joiner, const std::string& why) {
     }
     j.playing = false;
     j.peer = nullptr;
-    if (ending) return;
+    // A joiner that saw the match end goes without having left it.
+    if (ending || game.matchOver) return;
     // From the first frame it owes on, everywhere alike, the bots' rules steer its fighter.
     const std::uint32_t from = session ? session->inputs().knownBelow(j.slot) : 0;
     if (session) session->leave(j.slot, from);
     for (int k = 0; k < joinerCount; ++k) {
         if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
     }
-    const Player* fighter = game.humans[j.slot].get();
-    const std::string name = fighter ? fighter->name.data() : "human " + std::to_string(j.slot + 1);
-    notice(name + " left, a bot plays on (human " + std::to_string(j.slot + 1) + ", " + why + ")");
+    notice(humanName(j.slot) + " left, a bot plays on (human " + std::to_string(j.slot + 1) + ", " + why + ")");
 }
 
 void NetHost::removeJoiner(int joiner) {
@@ -286,7 +286,11 @@ void NetHost::start(net::Start& settings) {
 
 void NetHost::play(RollbackSession& match) {
     session = &match;
-    for (int j = 0; j < joinerCount; ++j) joiners[j].lastInput = net::Clock::now();
+    for (int j = 0; j < joinerCount; ++j) {
+        joiners[j].lastInput = net::Clock::now();
+        // Gone between the start and the first frame: a bot plays for it from the first.
+        if (!joiners[j].playing) session->leave(joiners[j].slot, 0);
+    }
 }
 
 void NetHost::exchange() {

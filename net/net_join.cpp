@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "fighters/player.h"
+#include "match/fighter_names.h"
 #include "shell/game_identity.h"
 #include "shell/game_state.h"
 
@@ -131,9 +131,9 @@ void NetJoin::handleMessage(const net::Message& message) {
             return;
         }
         if (session) session->leave(left->human, left->fromFrame);
-        const Player* fighter = game.humans[left->human].get();
-        const std::string name = fighter ? fighter->name.data() : "human " + std::to_string(left->human + 1);
-        if (noticeCount < static_cast<int>(notices.size())) notices[noticeCount++] = name + " left, a bot plays on";
+        if (noticeCount < static_cast<int>(notices.size())) {
+            notices[noticeCount++] = humanName(left->human) + " left, a bot plays on";
+        }
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("this machine went out of step at frame " + std::to_string(desync->frame));
     } else if (const auto* dropped = std::get_if<net::Dropped>(&message)) {

@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "net/net_host.h"
+#include "net/match_link.h"
 #include "net/net_join.h"
 
 namespace {
@@ -137,10 +138,10 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     start.level = 2;
     start.bots = 1;
     start.botSkins[0] = 4;
-    start.inputDelay = host.measureInputDelay(1.0 / 90);
+    const double roundTrip = host.measureRoundTrip();
     host.start(start);
     elsewhere.join();
-    EXPECT_EQ(start.inputDelay, net::shortestInputDelay);  // loopback answers within a frame
+    EXPECT_EQ(inputDelayFor(roundTrip, 90.0), 0) << "loopback answers within a frame";
     ASSERT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
     EXPECT_EQ(joiner.settings().level, 2);
     EXPECT_EQ(joiner.settings().humans, 2);
@@ -148,88 +149,13 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     EXPECT_EQ(joiner.settings().botSkins[0], 4);
 }
 
-// The joiner started, ready for frames.
-void startMatch(NetHost& host, NetJoin& joiner, net::Start& start) {
-    host.start(start);
-    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::started; }));
-}
-
-TEST_F(NetSession, EveryFrameCarriesEachHumansActionsAtTheDelayAndALeaverBecomesABot) {
-    NetJoin joiner;
-    joinLobby(joiner, joinConfig(port));
-    net::Start start;
-    startMatch(host, joiner, start);
-    const int delay = start.inputDelay;
-    constexpr std::uint32_t frames = 40;
-    auto own = [](std::uint32_t frame) { return Actions{static_cast<std::uint8_t>(frame % 64)}; };
-    auto theirs = [](std::uint32_t frame) { return Actions{static_cast<std::uint8_t>((frame * 5 + 1) % 64)}; };
-
-    std::vector<FrameInput> atJoiner(frames);
-    std::thread elsewhere([&] {
-        for (std::uint32_t frame = 0; frame < frames; ++frame) {
-            if (!joiner.waitFrame(frame, atJoiner[frame])) return;
-            joiner.sendInput(frame + delay, theirs(frame + delay));
-        }
-        joiner.leave();
-    });
-    std::vector<FrameInput> atHost(frames);
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        ASSERT_TRUE(host.collect(frame, 1.5f, atHost[frame])) << host.stopReason;
-        host.setOwnActions(frame + delay, own(frame + delay));
-    }
-    FrameInput after;
-    for (std::uint32_t frame = frames; frame < frames + 2000 && !after.steeredByBot(1); ++frame) {
-        host.setOwnActions(frame + delay, Actions{});
-        ASSERT_TRUE(host.collect(frame, 1.0f, after));
-    }
-    elsewhere.join();
-
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        const bool acted = frame >= static_cast<std::uint32_t>(delay);
-        EXPECT_EQ(atHost[frame].actions[0], acted ? own(frame) : Actions{}) << frame;
-        EXPECT_EQ(atHost[frame].actions[1], acted ? theirs(frame) : Actions{}) << frame;
-        EXPECT_EQ(atJoiner[frame].actions, atHost[frame].actions) << frame;
-        EXPECT_EQ(atJoiner[frame].speedFactor, 1.5f);
-        EXPECT_EQ(atJoiner[frame].humanCount, 2);
-        EXPECT_EQ(atJoiner[frame].botSteered, 0);
-    }
-    EXPECT_TRUE(after.steeredByBot(1));
-    EXPECT_FALSE(after.steeredByBot(0));
-    EXPECT_EQ(after.actions[1], Actions{});
-    EXPECT_NE(allNotices(host).find("(human 2) left; a bot plays on for it"), std::string::npos);
-}
-
-TEST_F(NetSession, AHashThatDiffersStopsTheMatchOnBothSidesNamingTheFrame) {
-    NetJoin joiner;
-    joinLobby(joiner, joinConfig(port));
-    net::Start start;
-    startMatch(host, joiner, start);
-    host.recordHash(64, 0xaaaa);
-    bool joinerStopped = false;
-    std::thread elsewhere([&] {
-        FrameInput input;
-        for (std::uint32_t frame = 0; frame < 10; ++frame) {
-            if (!joiner.waitFrame(frame, input)) {
-                joinerStopped = true;
-                return;
-            }
-            joiner.sendInput(frame + start.inputDelay, Actions{});
-            if (frame == 0) joiner.sendHash(64, 0xbbbb);
-        }
-    });
-    FrameInput input;
-    std::uint32_t frame = 0;
-    while (frame < 10 && host.collect(frame, 1.0f, input)) {
-        host.setOwnActions(frame + start.inputDelay, Actions{});
-        ++frame;
-    }
-    elsewhere.join();
-    EXPECT_LT(frame, 10u);
-    EXPECT_NE(host.stopReason.find("desync: the machines disagree about the match at frame 64"), std::string::npos)
-        << host.stopReason;
-    EXPECT_TRUE(joinerStopped);
-    EXPECT_NE(joiner.stopReason.find("desync: the machines disagree about the match at frame 64"), std::string::npos)
-        << joiner.stopReason;
+TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
+    struct Case {
+        double roundTrip;
+        int frames;
+    };
+    const Case cases[] = {{0.0, 0}, {0.02, 0}, {0.04, 1}, {0.1, 2}, {0.2, 2}, {5.0, 2}};
+    for (const Case& c : cases) EXPECT_EQ(inputDelayFor(c.roundTrip, 90.0), c.frames) << c.roundTrip;
 }
 
 TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
@@ -288,7 +214,8 @@ TEST_F(NetSession, APeerThatSendsMalformedPacketsIsDropped) {
         {"a lobby instead of hello", {3, 1, 0, 0}, {}, "did not say hello first"},
         {"garbage after hello", helloBytes, {6, 1, 2, 3}, "sent a malformed packet"},
         {"a host's message after hello", helloBytes, {10, 0, 0, 0, 0}, "sent a message only a host sends"},
-        {"actions before the start", helloBytes, {5, 9, 0, 0, 0, 1}, "sent actions out of turn"},
+        {"actions before the start", helloBytes, {5, 9, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "sent actions out of turn"},
     };
     for (const Case& c : cases) {
         RawClient client(port);

@@ -112,7 +112,11 @@ void NetworkPlay::takeStart(const net::Start& settings, int ownHuman) {
 
 void NetworkPlay::printNotices() {
     std::string text;
-    while (link && link->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    if (link) {
+        while (link->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    } else {
+        while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    }
 }
 
 bool NetworkPlay::prepareFrame(FrameLoop& loop) {
