@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test headless: the Release suite, then the
-# sanitizer suite with its soak (scripts/sanitize.sh), then every fuzz target for 20 s (scripts/fuzz.sh).
+# sanitizer suite with its soak (scripts/sanitize.sh), then every fuzz target for 20 s (scripts/fuzz.sh),
+# then the browser build in headless Chromium (tests/browser/browser_check.sh).
 #   ./test.sh [--quick] [ctest arguments]
 # --quick runs the Release suite alone; ctest arguments (such as -R NAME) go to both suites.
 set -euo pipefail
@@ -22,3 +23,4 @@ cmake --build build --parallel "$(nproc)"
 [ "$quick" -eq 1 ] && exit 0
 ./scripts/sanitize.sh "$@"
 ./scripts/fuzz.sh
+./tests/browser/browser_check.sh

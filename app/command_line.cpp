@@ -18,8 +18,9 @@ bool parseNumber(std::string_view text, int low, int high, int& out) {
 // The combinations that make no sense, or nothing when the options fit together.
 std::optional<std::string> conflict(const GameOptions& options, bool portGiven, bool humansGiven) {
     if (options.host && !options.joinAddress.empty()) return "--host and --join exclude each other";
-    if (!options.host && (portGiven || humansGiven || !options.bind.empty())) {
-        return "--port, --humans-max and --bind need --host";
+    // The menus can host without --host, so the host's options stand alone; a joiner's host has its own.
+    if (!options.joinAddress.empty() && (portGiven || humansGiven || !options.bind.empty())) {
+        return "--port, --humans-max and --bind do not go with --join";
     }
     return std::nullopt;
 }
@@ -34,7 +35,8 @@ const char* const gameUsage =
     "  --windowed          start in a window instead of full screen\n"
     "  --replay FILE       watch a recorded match: Escape leaves, P pauses, Left/Right halve/double the speed\n"
     "  --host              host a network match: choose it in the menus, start it from the lobby\n"
-    "  --port PORT         the port the host listens on (27960); only this UDP port is opened\n"
+    "  --port PORT         the port a hosted match listens on and games are looked for at (27960); only\n"
+    "                      this UDP port is opened\n"
     "  --humans-max N      humans the host admits, its own included: 2 to 8 (8)\n"
     "  --bind ADDRESS      the address the host listens on (every address)\n"
     "  --join HOST[:PORT]  join the network match hosted there\n";

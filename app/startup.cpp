@@ -6,7 +6,7 @@
 #include "audio/sound_bank.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
-#include "frontend/network_lobby.h"
+#include "frontend/new_game_menu.h"
 #include "frontend/own_entries.h"
 #include "input/controls.h"
 #include "match/play_match.h"
@@ -54,6 +54,8 @@ void setDefaultSettings() {
     game.skin2 = 2;
     game.levelIndex = 0;
     game.botSkins.fill(-1);
+    game.playerName.clear();
+    game.recentAddresses.fill("");
 }
 
 void fitSkinChoicesToList() {
@@ -103,11 +105,13 @@ int runGame() {
     platform::watchQuitSignals();
     try {
         startUp();
-        // A joining machine goes straight to its lobby; the host chooses the match in the menus.
+        // A machine told to join starts on the new game screen, its accept joining that address; the host
+        // chooses the match in the menus.
         if (game.network.join.empty()) {
             runMainMenu();
         } else {
-            runJoinLobby(game.network.join);
+            game.network.joining = true;
+            runNewGameMenu();
         }
         shutDown();
     } catch (const platform::DynamicError& error) {

@@ -1,11 +1,13 @@
 #include "fighters/player.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <iomanip>
+#include <sstream>
 
 #include "audio/sound_bank.h"
 #include "fighters/arsenal.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/random.h"
@@ -22,7 +24,9 @@ constexpr double walkCycleEnd = 9.5;
 constexpr int lastWalkColumn = 9;
 constexpr int facingLeft = 0;
 constexpr int facingRight = 1;
-constexpr int armedRows = 2;  // rows 2 and 3 are rows 0 and 1 with a weapon in hand
+constexpr int armedRows = 2;
+// Three words; far larger is not a skin file.
+constexpr std::size_t longestSkinFile = 64 * 1024;  // rows 2 and 3 are rows 0 and 1 with a weapon in hand
 
 void checkLength(const std::string& skinPath, const std::string& word, const char* what, int capacity) {
     if (static_cast<int>(word.size()) < capacity) return;
@@ -32,10 +36,15 @@ void checkLength(const std::string& skinPath, const std::string& word, const cha
 }  // namespace
 
 Player::SkinFile Player::readSkinFile(const std::string& path) {
-    std::ifstream file(contentPath(path));
-    if (!file) throw platform::DynamicError("could not open skin file " + path);
+    std::string text, fault;
+    if (!platform::readWholePlainFile(contentPath(path), longestSkinFile, text, fault)) {
+        throw platform::DynamicError("skin file " + path + " " + fault);
+    }
+    std::istringstream file(text);
     SkinFile skin;
-    if (!(file >> skin.name >> skin.sheetPath >> skin.samplePath))
+    // Each word is read no longer than its field allows and one character, which the length check refuses.
+    if (!(file >> std::setw(nameCapacity) >> skin.name >> std::setw(pathCapacity) >> skin.sheetPath >>
+          std::setw(pathCapacity) >> skin.samplePath))
         throw platform::DynamicError("skin file " + path + " has fewer than three words");
     checkLength(path, skin.name, "name", nameCapacity);
     checkLength(path, skin.sheetPath, "sheet path", pathCapacity);

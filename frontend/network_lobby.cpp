@@ -1,11 +1,8 @@
 #include "frontend/network_lobby.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
-#include "frontend/key_config.h"
-#include "frontend/list_selection.h"
 #include "frontend/menu_screen.h"
 #include "net/content_hash.h"
 #include "net/match_link.h"
@@ -15,29 +12,42 @@
 #include "platform/key_codes.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
+#include "shell/player_name.h"
+#include "world/game_font.h"
 
 namespace {
 
-constexpr int lineLength = 30;  // menu glyphs across the screen, with a margin
 constexpr int left = 20;
-constexpr int rowsPerColumn = 4;
+constexpr int lineHeight = 21;      // game font lines
+constexpr int lineLength = 60;      // game font letters across the screen, with a margin
+constexpr int menuLineLength = 30;  // menu glyphs likewise
+constexpr int keptNotices = 4;
+// A host started after its joiner: the joiner asks again this long.
+constexpr double hostWaitSeconds = 60.0;
 
-// The menu font has lower-case letters and figures only.
-std::string shown(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
+std::string shown(const std::string& text) { return lowerCase(text); }
 
-// Lines of at most lineLength characters, broken at spaces where it can.
-void drawWrapped(MenuScreen& frame, const std::string& text, int firstRow, int lastRow) {
+// Lines of at most `length` characters, broken at spaces where it can.
+template <class DrawLine>
+int wrap(const std::string& text, std::size_t length, DrawLine drawLine) {
     std::string rest = shown(text);
-    for (int y = firstRow; y <= lastRow && !rest.empty(); y += 50) {
-        std::size_t cut = rest.size() <= lineLength ? rest.size() : rest.rfind(' ', lineLength);
-        if (cut == std::string::npos || cut == 0) cut = std::min<std::size_t>(lineLength, rest.size());
-        frame.drawText(rest.substr(0, cut).c_str(), left, y, 0);
+    int lines = 0;
+    while (!rest.empty()) {
+        std::size_t cut = rest.size() <= length ? rest.size() : rest.rfind(' ', length);
+        if (cut == std::string::npos || cut == 0) cut = std::min(length, rest.size());
+        drawLine(rest.substr(0, cut), lines++);
         rest.erase(0, cut);
         while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
     }
+    return lines;
+}
+
+// Small text in the game font from `top` down, wrapped; the row below the last line.
+int drawSmall(Image& canvas, const std::string& text, int top) {
+    const int lines = wrap(text, lineLength, [&](const std::string& line, int row) {
+        game.gameFont->drawTextOn(canvas, line.c_str(), left, top + lineHeight * (row + 1));
+    });
+    return top + lineHeight * lines;
 }
 
 const char* skinName(int skin) {
@@ -45,14 +55,37 @@ const char* skinName(int skin) {
     return game.skinList->entries[skin].name.data();
 }
 
-// Who is in the lobby, numbered by slot, in two columns; `own` is marked.
-void drawRoster(MenuScreen& frame, const net::Lobby& lobby, int own) {
+// Who is in the lobby, one line each: slot, name, skin; `own` is marked.
+int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
     for (int slot = 0; slot < lobby.count; ++slot) {
-        const std::string line = std::to_string(slot + 1) + " " + skinName(lobby.skins[slot]) +
-                                 (slot == own ? " you" : "");
-        frame.drawText(line.c_str(), left + 320 * (slot / rowsPerColumn), 200 + 50 * (slot % rowsPerColumn), 0);
+        std::string line = std::to_string(slot + 1) + "  " + lobby.names[slot];
+        line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
+        line += skinName(lobby.skins[slot]);
+        if (slot == own) line += "   you";
+        top = drawSmall(canvas, line, top);
     }
+    return top;
 }
+
+// The last few notices, oldest first, each in whole.
+class Notices {
+public:
+    void add(const std::string& text) {
+        if (count == keptNotices) {
+            std::rotate(texts.begin(), texts.begin() + 1, texts.end());
+            --count;
+        }
+        texts[count++] = text;
+    }
+    int draw(Image& canvas, int top) const {
+        for (int i = 0; i < count; ++i) top = drawSmall(canvas, texts[i], top);
+        return top;
+    }
+
+private:
+    std::array<std::string, keptNotices> texts{};
+    int count = 0;
+};
 
 net::ReadLimits readLimits() { return {game.skinList->count, game.levelList->count}; }
 
@@ -69,33 +102,41 @@ public:
         config.port = game.network.port;
         config.humansMax = game.network.humansMax;
         config.ownSkin = game.skin1;
-        config.contentHash = gameContentHash();
+        config.name = ownPlayerName();
+        config.levelName = game.levelList->entries[game.levelIndex].name.data();
+        config.content = gameContent();
         config.limits = readLimits();
         if (!host.open(config, failure)) frame.done = true;
+        notices.add("waiting for machines to join");
     }
 
     void service() {
         host.serviceLobby(0);
         std::string text;
-        while (host.takeNotice(text)) notice = text;
+        while (host.takeNotice(text)) notices.add(text);
     }
 
     void drawEntries() {
-        frame.drawText("hosting a network match", left, 50, 0);
-        frame.drawText(shown("on " + host.listenAddress()).c_str(), left, 100, 0);
-        drawWrapped(frame, notice, 150, 150);
-        drawRoster(frame, host.lobby(), 0);
+        frame.drawText("hosting a network game", left, 50, 0);
+        std::string where;
+        for (const std::string& address : host.joinAddresses()) where += (where.empty() ? "" : "  ") + address;
+        if (where.empty()) where = "no network here; port " + std::to_string(host.port());
+        int y = drawSmall(frame.canvas, "others join at  " + where, 60);
+        y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2);
+        notices.draw(frame.canvas, y + lineHeight / 2);
         frame.drawEntry("start", 40, 395, startEntry);
         frame.drawEntry("back", 400, 395, backEntry);
     }
 
     void handleKey(int code) {
-        if (frame.moveSelection(code) || code != vk::space) return;
+        if (frame.moveSelection(code) || frame.moveAcross(code, startEntry, backEntry)) return;
+        if (code == vk::escape) frame.selection = backEntry;
+        if (code != vk::space && code != vk::escape) return;
         if (frame.selection == backEntry) {
             host.close();
             frame.done = true;
         } else if (host.humans() < 2) {
-            notice = "nobody has joined yet";
+            notices.add("nobody has joined yet");
         } else {
             play();
         }
@@ -116,93 +157,69 @@ private:
     }
 
     NetHost host;
-    std::string notice = "waiting for machines to join";
+    Notices notices;
 };
 
 class JoinLobby {
 public:
-    static constexpr int configureEntry = 0;
-    static constexpr int joinEntry = 1;
-    static constexpr int backEntry = 2;
+    static constexpr int leaveEntry = 0;
 
-    explicit JoinLobby(const std::string& address) : address(address) {}
+    explicit JoinLobby(const std::string& address) : address(address) {
+        JoinConfig config;
+        config.address = address;
+        config.skin = game.skin1;
+        config.name = ownPlayerName();
+        config.content = gameContent();
+        config.limits = readLimits();
+        config.waitSeconds = hostWaitSeconds;
+        if (!join.connect(config, failure)) frame.done = true;
+        rememberAddress(address);
+    }
 
     void service() {
-        if (!joining) return;
-        const NetJoin::State state = join->serviceLobby(0);
+        const NetJoin::State state = join.serviceLobby(0);
         if (state == NetJoin::State::started) {
             play();
         } else if (state == NetJoin::State::ended) {
-            runNetworkMessage("could not join " + address, join->stopReason);
-            join.reset();
-            joining = false;
-        }
-    }
-
-    void drawEntries() {
-        frame.drawText(shown("joining " + address).c_str(), left, 50, 0);
-        if (!joining) {
-            frame.drawText(shown(std::string("as ") + skinName(game.skin1)).c_str(), left, 100, 0);
-            frame.drawEntry("configure player", 40, 200, configureEntry);
-            frame.drawEntry("join", 40, 270, joinEntry);
-        } else if (join->state() == NetJoin::State::connecting) {
-            frame.drawText("connecting", left, 100, 0);
-        } else {
-            frame.drawText("waiting for the host to start", left, 100, 0);
-            drawRoster(frame, join->lobby(), join->lobby().yourSlot);
-        }
-        frame.drawEntry(joining ? "leave" : "back", 400, 395, backEntry);
-    }
-
-    void handleKey(int code) {
-        if (!joining && frame.moveSelection(code)) return;
-        if (code != vk::space) return;
-        if (joining) {
-            join->leave();
-            join.reset();
-            joining = false;
-        } else if (frame.selection == configureEntry) {
-            game.skin1 = runListSelection(*game.skinList, game.skin1, "player one's skin");
-            runKeyConfig(*game.controls1, 0);
-        } else if (frame.selection == joinEntry) {
-            connect();
-        } else {
+            failure = join.stopReason;
             frame.done = true;
         }
     }
 
-    MenuScreen frame{3};
-
-private:
-    void connect() {
-        JoinConfig config;
-        config.address = address;
-        config.skin = game.skin1;
-        config.contentHash = gameContentHash();
-        config.limits = readLimits();
-        join = std::make_unique<NetJoin>();
-        std::string error;
-        if (!join->connect(config, error)) {
-            runNetworkMessage("could not join " + address, error);
-            join.reset();
-            return;
+    void drawEntries() {
+        wrap("joining " + address, menuLineLength, [&](const std::string& line, int row) {
+            frame.drawText(line.c_str(), left, 50 + 50 * row, 0);
+        });
+        if (join.waitingForHost()) {
+            drawSmall(frame.canvas, "no host answers at " + address + " yet; trying again", 110);
+        } else if (join.state() == NetJoin::State::connecting) {
+            drawSmall(frame.canvas, "connecting", 110);
+        } else {
+            const int y = drawSmall(frame.canvas, "waiting for the host to start", 110);
+            drawRoster(frame.canvas, join.lobby(), join.lobby().yourSlot, y + lineHeight / 2);
         }
-        joining = true;
-        frame.selection = backEntry;
+        frame.drawEntry("leave", 400, 395, leaveEntry);
     }
 
+    void handleKey(int code) {
+        if (code != vk::space && code != vk::escape) return;
+        join.leave();
+        frame.done = true;
+    }
+
+    MenuScreen frame{1};
+    std::string failure;
+
+private:
     void play() {
-        MatchLink link(*join);
-        const std::string stopped = playNetworkMatch(join->settings(), join->lobby().yourSlot, link);
+        MatchLink link(join);
+        const std::string stopped = playNetworkMatch(join.settings(), join.lobby().yourSlot, link);
         if (!stopped.empty()) runNetworkMessage("the network match stopped", stopped);
-        join.reset();
-        joining = false;
         frame.done = true;
     }
 
     std::string address;
-    std::unique_ptr<NetJoin> join;
-    bool joining = false;
+    NetJoin join;
 };
 
 class NetworkMessage {
@@ -210,12 +227,16 @@ public:
     NetworkMessage(const std::string& title, const std::string& text) : title(title), text(text) {}
 
     void drawEntries() {
-        drawWrapped(frame, title, 50, 50);
-        drawWrapped(frame, text, 150, 300);
+        wrap(title, menuLineLength, [&](const std::string& line, int row) {
+            frame.drawText(line.c_str(), left, 50 + 50 * row, 0);
+        });
+        wrap(text, menuLineLength, [&](const std::string& line, int row) {
+            if (row < 4) frame.drawText(line.c_str(), left, 150 + 50 * row, 0);
+        });
         frame.drawEntry("back", 40, 395, 0);
     }
     void handleKey(int code) {
-        if (code == vk::space) frame.done = true;
+        if (code == vk::space || code == vk::escape) frame.done = true;
     }
 
     MenuScreen frame{1};
@@ -231,9 +252,24 @@ void runLobby(Lobby& lobby) {
         lobby.service();
         if (!lobby.frame.done) runScreenFrame(lobby);
     }
+    saveChangedSettings();
 }
 
 }  // namespace
+
+std::string ownPlayerName() {
+    if (!game.playerName.empty()) return game.playerName;
+    if (!game.skinList || game.skin1 < 0 || game.skin1 >= game.skinList->count) return "player";
+    return playerNameFrom(game.skinList->entries[game.skin1].name.data());
+}
+
+void rememberAddress(const std::string& address) {
+    auto& recent = game.recentAddresses;
+    auto kept = std::find(recent.begin(), recent.end(), address);
+    if (kept == recent.end()) kept = recent.end() - 1;
+    std::rotate(recent.begin(), kept, kept + 1);
+    recent.front() = address;
+}
 
 void runHostLobby() {
     HostLobby lobby;
@@ -247,6 +283,7 @@ void runHostLobby() {
 void runJoinLobby(const std::string& address) {
     JoinLobby lobby(address);
     runLobby(lobby);
+    if (!lobby.failure.empty()) runNetworkMessage("could not join " + address, lobby.failure);
 }
 
 void runNetworkMessage(const std::string& title, const std::string& text) {

@@ -2,13 +2,19 @@
 
 #include <string>
 
-// The host's lobby, reached from the bot roster's accept: where it listens, who has joined (skin names),
-// then start or back. The match the menus chose is played from here.
+// The host's lobby, reached from the bot roster's accept: the addresses others can join at, who has joined
+// (names and skins), every notice in whole, then start or back. The match the menus chose is played here.
 void runHostLobby();
 
-// A joining machine's lobby: player one's skin and keys, then join; who is in the lobby until the host
-// starts; the match; every stop or refusal shown with its reason.
+// A joining machine's lobby at an address: connecting (trying again for a while when no host answers
+// yet), who is in the lobby until the host starts, the match; every stop or refusal shown with its reason.
 void runJoinLobby(const std::string& address);
 
 // A message until Space: why a network match could not go on.
 void runNetworkMessage(const std::string& title, const std::string& text);
+
+// This machine's player's name: the one set, or else player one's skin's.
+std::string ownPlayerName();
+
+// The address goes first among the ones joined last (once), for the address field to offer.
+void rememberAddress(const std::string& address);

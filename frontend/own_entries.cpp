@@ -6,6 +6,8 @@
 #include "fighters/player.h"
 #include "match/level_description.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
+#include "platform/sound_library.h"
 #include "shell/content_folder.h"
 #include "shell/image.h"
 #include "shell/name_list.h"
@@ -31,18 +33,22 @@ std::string namedFileFault(const std::string& word, const std::string& namingFil
     if (!staysInsideFolder(word)) {
         return fileName + " names its " + what + " " + word + " outside its folder and the game's base/";
     }
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(pathNamedIn(word, namingFile), error)) {
-        return fileName + " names its " + what + " " + word + ", which does not exist";
-    }
-    return "";
+    const std::string fault = platform::plainFileFault(pathNamedIn(word, namingFile));
+    return fault.empty() ? "" : fileName + " names its " + what + " " + word + ", which " + fault;
 }
 
 // A description that is not a plain file (a pipe, a device) is not opened at all.
 std::string descriptionFault(const std::string& file) {
-    std::error_code error;
-    if (std::filesystem::is_regular_file(file, error)) return "";
-    return std::filesystem::path(file).filename().string() + " is missing or not a plain file";
+    const std::string fault = platform::plainFileFault(file);
+    return fault.empty() ? "" : std::filesystem::path(file).filename().string() + " " + fault;
+}
+
+// The jump sound is loaded at every match start: one the mixer cannot take, or far too large for a jump,
+// keeps the skin out now, when a message can say so.
+std::string jumpSoundFault(const std::string& word, const std::string& namingFile) {
+    const std::string sound = pathNamedIn(word, namingFile);
+    const std::string fault = platform::sampleFileFault(sound);
+    return fault.empty() ? "" : std::filesystem::path(sound).filename().string() + " " + fault;
 }
 
 std::string levelFault(const std::filesystem::path& folder) {
@@ -66,6 +72,7 @@ std::string skinFault(const std::filesystem::path& folder) {
         std::string fault = namedFileFault(skin.sheetPath, skinFile, "sheet");
         if (fault.empty()) fault = pictureFaultIn(pathNamedIn(skin.sheetPath, skinFile), sheetWidth, sheetHeight);
         if (fault.empty()) fault = namedFileFault(skin.samplePath, skinFile, "jump sound");
+        if (fault.empty()) fault = jumpSoundFault(skin.samplePath, skinFile);
         return fault;
     } catch (const platform::DynamicError& error) {
         return error.what();

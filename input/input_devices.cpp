@@ -26,7 +26,7 @@ namespace {
 // The first human, player one before player two, that the rule picks; -1 for none.
 template <class Rule>
 int firstHuman(Rule picks) {
-    for (int h = 0; h < humanCount; ++h) {
+    for (int h = 0; h < localHumans; ++h) {
         if (picks(h)) return h;
     }
     return -1;
@@ -52,7 +52,7 @@ Actions InputDevices::actions(int human, const Controls& keys) const {
 bool InputDevices::padMissing(int human) const { return humans[human].usesPad && humans[human].padId < 0; }
 
 int InputDevices::holderOf(int padId) const {
-    for (int h = 0; h < humanCount; ++h) {
+    for (int h = 0; h < localHumans; ++h) {
         if (padId >= 0 && humans[h].padId == padId) return h;
     }
     return -1;

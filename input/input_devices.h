@@ -6,11 +6,10 @@
 #include "input/menu_pad.h"
 #include "input/pad_bindings.h"
 #include "platform/gamepads.h"
-
-constexpr int humanCount = 2;
+#include "shell/match_limits.h"
 
 // "player one" or "player two", as the screens and the settings file name the humans.
-constexpr const char* playerNames[humanCount] = {"player one", "player two"};
+constexpr const char* playerNames[localHumans] = {"player one", "player two"};
 
 // The device one human plays with: the keyboard, or one pad. A pad user whose pad was pulled out keeps
 // the pad's bindings and waits for a pad (padId -1) until one is plugged in.
@@ -45,7 +44,7 @@ public:
     bool takePad(int human, int padId);
     void takeKeyboard(int human);
 
-    std::array<HumanDevice, humanCount> humans;
+    std::array<HumanDevice, localHumans> humans;
     MenuPad menuPad;
 
 private:

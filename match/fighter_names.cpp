@@ -41,8 +41,3 @@ void numberSharedNames() {
         std::memcpy(name.data() + kept, number, static_cast<std::size_t>(digits));
     }
 }
-
-std::string humanName(int slot) {
-    const Player* fighter = slot >= 0 && slot < maxHumans ? game.humans[slot].get() : nullptr;
-    return fighter ? std::string(fighter->name.data()) : "human " + std::to_string(slot + 1);
-}

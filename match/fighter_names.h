@@ -1,10 +1,5 @@
 #pragma once
 
-#include <string>
-
 // Gives fighters that share a skin's name a number of their own, in id order: "rook", "rook 2", "rook 3",
 // so that the frag table and the HUD tell them apart. The first of each name keeps it as it is.
 void numberSharedNames();
-
-// A human's fighter's name, as the frag table shows it: "human N" when the slot holds no fighter.
-std::string humanName(int slot);

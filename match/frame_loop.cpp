@@ -1,6 +1,7 @@
 #include "match/frame_loop.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "audio/sound_bank.h"
@@ -10,10 +11,12 @@
 #include "fighters/player_actions.h"
 #include "input/controls.h"
 #include "input/input_devices.h"
+#include "input/menu_pad.h"
 #include "match/autopilot.h"
 #include "match/frame_input.h"
 #include "match/hud.h"
 #include "match/key_card.h"
+#include "platform/gamepads.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "shell/display.h"
@@ -29,9 +32,14 @@ namespace {
 
 constexpr double measuringWindowSeconds = 0.5;
 // After a stall (a dragged window, a suspended laptop) fighters must not leap through the level.
-constexpr float largestSpeedFactor = 3.0f;
+constexpr float largestMeasuredSpeedFactor = 3.0f;
 constexpr double endScreenPollSeconds = 0.01;
 constexpr int viewRowBytes = 320 * 3;
+constexpr int hintedEmptyHands = 3;  // the match's first spawn and two respawns
+constexpr int nextWeaponSlot = 4;    // in controlSlots
+constexpr int hintX = 10;
+constexpr int hintY = 194;
+constexpr int watchAgainKey = vk::letterA + ('R' - 'A');
 
 // Space, or Enter as on every menu.
 bool leaveKeyDown() { return platform::keyDown(vk::space) || platform::keyDown(vk::enter); }
@@ -49,7 +57,13 @@ void blackenBorder(Image& picture) {
 
 }  // namespace
 
-FrameLoop::FrameLoop() : splitFrame(640, 400), lightBuffer(320, 200), ownView(320, 200), pacer(game.targetRate) {}
+FrameLoop::FrameLoop()
+    : splitFrame(640, 400),
+      lightBuffer(320, 200),
+      ownView(320, 200),
+      pacer(game.targetRate),
+      heldSplit(640, 400),
+      heldView(320, 200) {}
 
 void FrameLoop::begin() {
     for (int i = 0; i < game.humanCount(); ++i) {
@@ -63,19 +77,21 @@ void FrameLoop::begin() {
     pacer = FramePacer(game.targetRate);
     frameTimer.start();
     frameCount = 0;
+    shownHuman = game.ownHuman;
     if (measureSpeed && game.pacedFrames) game.speedFactor = 1.0f;
 }
 
 bool FrameLoop::running() const { return quitRequested == 0 && game.matchOver == 0; }
 
 void FrameLoop::runFrame(const FrameInput& input) {
-    if (input.quit) quitRequested = 1;
+    if (input.quit && !escapeLeftMenu) quitRequested = 1;
+    if (!input.quit) escapeLeftMenu = false;
     stepMatch(input, true);
     playSounds();
     // The frame's wait belongs to its measured time.
     pacer.waitForNextFrame();
     normaliseSpeed();
-    present();
+    if (presents) present();
 }
 
 void FrameLoop::simulateFrame(const FrameInput& input) {
@@ -102,7 +118,7 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
         viewPass(i, drawn, input.showKeys);
         if (!drawn) continue;
-        if (i == game.ownHuman) game.screen->copyTo(ownView);
+        if (i == shownHuman) game.screen->copyTo(ownView);
         if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
     }
 }
@@ -167,6 +183,7 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
     }
     // A network machine's one human plays as player one, on its keys or pad.
     const bool ownView = game.ownHuman < 0 || human == game.ownHuman;
+    if (hintsWeaponKey && ownView) drawWeaponHint(human);
     if (showKeys && ownView) {
         const int player = game.ownHuman >= 0 ? 0 : human;
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
@@ -175,7 +192,7 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
 }
 
 bool FrameLoop::holdIfPaused() {
-    if (pausePressed()) togglePause();
+    readPauseKeys();
     game.devices->follow(humansInMatch());
     const int padless = humanWaitingForPad();
     if (padless >= 0 && padless != padNoteShown) drawPadGone(padless);
@@ -183,25 +200,107 @@ bool FrameLoop::holdIfPaused() {
     const bool hold = paused || padless >= 0;
     holdClock(hold);
     if (!hold) return false;
-    if (platform::keyDown(vk::escape)) quitRequested = 1;
+    if (paused) {
+        drawPaused();
+    } else if (platform::keyDown(vk::escape)) {
+        quitRequested = 1;
+    }
     present();
     pacer.waitForNextFrame();
     return true;
 }
 
-bool FrameLoop::pausePressed() {
-    bool pressed = false;
-    while (platform::console().keyWaiting()) {
-        const int code = platform::console().readKey();
-        if (code == vk::letterP || code == vk::pause) pressed = !pressed;
-    }
-    return pressed;
+void FrameLoop::readPauseKeys() {
+    while (platform::console().keyWaiting()) pauseKey(platform::console().readKey());
+    platform::PadPress press;
+    while (platform::nextPadPress(press)) pausePadPress(press.control);
 }
 
-// "paused" above the fighter in the middle of each view.
-void FrameLoop::togglePause() {
-    paused = !paused;
-    if (paused) drawOverViews("paused", 130, 70);
+void FrameLoop::pauseKey(int code) {
+    const bool pauseKey = code == vk::letterP || code == vk::pause;
+    if (!paused) {
+        if (pauseKey) openPause();
+        return;
+    }
+    if (pauseKey) {
+        closePause();
+        return;
+    }
+    const int key = code == vk::enter ? vk::space : code;
+    switch (pauseMenu.handleKey(key)) {
+        case PauseMenu::Outcome::resumes:
+            escapeLeftMenu = key == vk::escape;
+            closePause();
+            break;
+        case PauseMenu::Outcome::endsMatch:
+            quitRequested = 1;
+            break;
+        case PauseMenu::Outcome::stays:
+            break;
+    }
+}
+
+// Start pauses and resumes; in the menu a pad works as in every menu, its Back as Escape.
+void FrameLoop::pausePadPress(int control) {
+    if (control == pad::start) {
+        if (paused) {
+            closePause();
+        } else {
+            openPause();
+        }
+        return;
+    }
+    if (!paused) return;
+    const int key = control == pad::back ? vk::escape : menuKeyOf(control);
+    if (key != 0) pauseKey(key);
+}
+
+// "paused" above the fighter in the middle of each view, kept with the held frame.
+void FrameLoop::openPause() {
+    paused = true;
+    pauseMenu.open();
+    drawOverViews("paused", 130, 70);
+    if (game.twoPlayers == 1) {
+        splitFrame.copyTo(heldSplit);
+    } else {
+        game.screen->copyTo(heldView);
+    }
+}
+
+void FrameLoop::closePause() {
+    paused = false;
+    // The frame shown again until the next one is drawn: the one paused, without the menu.
+    if (game.twoPlayers == 1) {
+        heldSplit.copyTo(splitFrame);
+    } else {
+        heldView.copyTo(*game.screen);
+    }
+}
+
+// The held frame again, then in each view the menu, or the view's key card while F1 is held or "keys" shows.
+void FrameLoop::drawPaused() {
+    const bool keyCards = pauseMenu.showsKeys() || platform::keyDown(vk::f1);
+    if (game.twoPlayers != 1) {
+        heldView.copyTo(*game.screen);
+        drawPauseOverlay(0, keyCards);
+        return;
+    }
+    heldSplit.copyTo(splitFrame);
+    for (int human = 0; human < 2; ++human) {
+        const int column = human == 0 ? 320 : 0;
+        const int row = human == 0 ? 200 : 0;
+        copyViewToScreen(column, row);
+        drawPauseOverlay(human, keyCards);
+        copyScreenInto(splitFrame, column, row);
+    }
+}
+
+void FrameLoop::drawPauseOverlay(int human, bool keyCards) {
+    if (!keyCards) {
+        pauseMenu.draw(*game.screen);
+        return;
+    }
+    drawKeyCard(game.devices->humans[human], human == 0 ? *game.controls1 : *game.controls2, playerNames[human]);
 }
 
 int FrameLoop::humansInMatch() const {
@@ -239,7 +338,7 @@ void FrameLoop::drawOverViews(const char* text, int x, int y) {
 
 // Below the fighter, above the HUD's bottom line.
 void FrameLoop::drawPadGone(int human) {
-    constexpr const char* notes[humanCount] = {"player one's pad is gone:", "player two's pad is gone:"};
+    constexpr const char* notes[localHumans] = {"player one's pad is gone:", "player two's pad is gone:"};
     drawOverViews(notes[human], 35, 140);
     drawOverViews("plug it in or press escape", 30, 162);
 }
@@ -254,13 +353,38 @@ void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
     }
 }
 
+void FrameLoop::copyViewToScreen(int column, int row) const {
+    const PixelTables& t = game.tables;
+    const std::uint8_t* source = splitFrame.bytes.get();
+    std::uint8_t* target = game.screen->bytes.get();
+    for (int y = 0; y < 200; ++y) {
+        copyBytes(target + t.pixelOffset320[t.rowStart320[y]],
+                  source + t.pixelOffset640[t.rowStart640[row + y] + column], viewRowBytes);
+    }
+}
+
+// While a player's hand is empty, in the first few times of the run, which key draws a weapon, in the
+// place of the HUD's bottom line. Written into a fixed buffer: nothing is allocated in a frame.
+void FrameLoop::drawWeaponHint(int human) {
+    const bool empty = game.humans[human]->inventory.weapon <= noWeapon;
+    const int player = game.ownHuman >= 0 ? 0 : std::min(human, 1);
+    if (empty && !handWasEmpty[human]) ++game.emptyHandsSeen[player];
+    handWasEmpty[human] = empty;
+    if (!empty || game.emptyHandsSeen[player] > hintedEmptyHands) return;
+    const Controls& keys = player == 0 ? *game.controls1 : *game.controls2;
+    std::array<char, 48> hint{};
+    std::snprintf(hint.data(), hint.size(), "%s: draw a weapon",
+                  shownBinding(game.devices->humans[player], keys, nextWeaponSlot));
+    game.gameFont->drawTextOn(*game.screen, hint.data(), hintX, hintY);
+}
+
 void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; i < game.humanCount(); ++i) {
+    for (int i = 0; audible && i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
-        if (listener && (game.ownHuman < 0 || i == game.ownHuman)) {
+        if (listener && (shownHuman < 0 || i == shownHuman)) {
             bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
@@ -273,7 +397,8 @@ void FrameLoop::normaliseSpeed() {
     if (frameTimer.time() > 0.0) {
         const double rate = frameCount / frameTimer.time();
         if (rate > 0.0) {
-            game.speedFactor = std::min(static_cast<float>(game.targetRate / rate), largestSpeedFactor);
+            const float measured = static_cast<float>(game.targetRate / rate);
+            game.speedFactor = std::min(measured, largestMeasuredSpeedFactor);
             if (!(game.speedFactor > 0.0f)) game.speedFactor = 1.0f;
         }
     }
@@ -284,31 +409,46 @@ void FrameLoop::normaliseSpeed() {
 }
 
 const Image& FrameLoop::presentedFrame() const {
-    if (game.ownHuman >= 0) return ownView;
+    if (shownHuman >= 0) return ownView;
     return game.twoPlayers == 1 ? splitFrame : *game.screen;
 }
 
 void FrameLoop::present() const { presentFrame(presentedFrame()); }
 
-void FrameLoop::showEndScreen() {
+void FrameLoop::showEndScreen(bool offersWatchAgain) {
     frameTimer.stop();
     game.devices->menuPad.forget();
+    // An R pressed during play (a bound key) is not the table's.
+    platform::discardKeyPresses();
+    watchAgainOffered = offersWatchAgain;
     game.screen->clear();
     splitFrame.clear();
-    game.scoreboard->drawFinalTable();
-    if (game.ownHuman >= 0) game.screen->copyTo(ownView);
+    game.scoreboard->drawFinalTable(offersWatchAgain);
+    if (shownHuman >= 0) game.screen->copyTo(ownView);
     if (game.ownHuman < 0 && game.twoPlayers == 1) copyScreenInto(splitFrame, 160, 100);
     present();
     leaveKeyHeldAtTable = leaveKeyDown();
 }
 
-void FrameLoop::finish() {
+bool FrameLoop::finish() {
     bool released = !leaveKeyHeldAtTable;
+    bool watchAgain = false;
     for (;;) {
         const bool down = leaveKeyDown();
         if ((down && released) || game.devices->menuPad.pressed(vk::space)) break;
+        if (watchAgainOffered && watchAgainPressed()) {
+            watchAgain = true;
+            break;
+        }
         if (!down) released = true;
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();
+    return watchAgain;
+}
+
+bool FrameLoop::watchAgainPressed() {
+    bool pressed = false;
+    while (platform::console().keyWaiting()) pressed = pressed || platform::console().readKey() == watchAgainKey;
+    return pressed;
 }

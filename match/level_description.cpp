@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <iomanip>
 #include <optional>
+#include <sstream>
 
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/shown_word.h"
 
@@ -14,18 +16,25 @@ namespace {
 
 constexpr int pictureWidth = 512;
 constexpr int pictureHeight = 384;
+// A level of the largest item set is a few kilobytes; far larger is not a level description.
+constexpr std::size_t longestFile = 64 * 1024;
+// Longer than any word a description holds, the paths included.
+constexpr std::size_t longestWord = 255;
 
 // Whitespace-separated words of one file, with errors that name it.
 class WordReader {
 public:
-    explicit WordReader(const std::string& path) : path(path), file(contentPath(path)) {
-        if (!file) fail("cannot be opened");
+    explicit WordReader(const std::string& path) : path(path) {
+        std::string text, fault;
+        if (!platform::readWholePlainFile(contentPath(path), longestFile, text, fault)) fail(fault);
+        file.str(std::move(text));
     }
 
     std::optional<std::string> next() {
         std::string word;
-        if (file >> word) return word;
-        return std::nullopt;
+        if (!(file >> std::setw(longestWord + 1) >> word)) return std::nullopt;
+        if (word.size() > longestWord) fail("a word is longer than " + std::to_string(longestWord) + " characters");
+        return word;
     }
 
     // A word of at most wordCapacity characters; `what` names it in errors.
@@ -69,7 +78,7 @@ public:
 
 private:
     std::string path;
-    std::ifstream file;
+    std::istringstream file;
 };
 
 }  // namespace

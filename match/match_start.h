@@ -16,6 +16,7 @@ struct MatchStart {
     int musicEnabled = 1;
     int humanCount = 1;  // 1 or 2 at one keyboard; 0 in headless runs (bots only); up to 8 networked
     std::array<std::string, maxHumans> humanSkins;   // skin files of the humans in slot order
+    std::array<std::string, maxHumans> humanNames;   // a network match: the players' names; empty: the skin's
     std::array<std::string, botSlotCount> botSkins;  // skin file of each bot slot; empty: no bot there
     unsigned seed = 1;
     int ownHuman = -1;  // a network match: the human this machine shows and hears; -1 at one keyboard

@@ -38,17 +38,8 @@ void setTuning() {
     game.speedFactor = 3.0f;
     game.verticalFactor = 2.0f;
     game.matchOver = 0;
-    game.nightmare = 0;
-    switch (game.skill) {
-        case 0: game.targetRate = 70.0; break;
-        case 1: game.targetRate = 80.0; break;
-        case 2: game.targetRate = 90.0; break;
-        case 3:
-            game.targetRate = 100.0;
-            game.nightmare = 1;
-            break;
-        default: break;
-    }
+    game.nightmare = game.skill == 3 ? 1 : 0;
+    if (game.skill >= 0 && game.skill <= 3) game.targetRate = targetRateOfSkill(game.skill);
 }
 
 // A set-up that failed leaves the menus as they were: the menu music, nothing of the match, the menu display.
@@ -79,6 +70,8 @@ void loadLevelDescription(const std::string& path) {
     game.particles = std::make_unique<Particles>();
     setTuning();
 }
+
+double targetRateOfSkill(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
 
 void releaseMatchObjects() {
     game.scoreboard.reset();
@@ -122,7 +115,7 @@ namespace {
 
 void checkHumans(const MatchStart& start) {
     const bool network = start.ownHuman >= 0;
-    const int most = network ? maxHumans : 2;
+    const int most = network ? maxHumans : localHumans;
     if (start.humanCount < 0 || start.humanCount > most) {
         throw platform::DynamicError("a match here holds at most " + std::to_string(most) + " humans, not " +
                                      std::to_string(start.humanCount));
@@ -135,7 +128,15 @@ void checkHumans(const MatchStart& start) {
 
 void makeHumans(const MatchStart& start, bool network) {
     if (network) {
-        for (int i = 0; i < start.humanCount; ++i) game.humans[i] = std::make_unique<Player>(start.humanSkins[i]);
+        for (int i = 0; i < start.humanCount; ++i) {
+            game.humans[i] = std::make_unique<Player>(start.humanSkins[i]);
+            const std::string& name = start.humanNames[i];
+            if (name.empty()) continue;
+            // The tables and the HUD show the player's own name instead of the skin's.
+            std::array<char, Player::nameCapacity>& shown = game.humans[i]->name;
+            shown.fill('\0');
+            name.copy(shown.data(), shown.size() - 1);
+        }
         return;
     }
     // A match without humans still makes player 1 first, so the bots keep the ids they have in the game.

@@ -16,6 +16,8 @@ constexpr int maxNetworkBots = 18;
 // Throws DynamicError naming the file when it cannot be used, before anything is built.
 void loadLevelDescription(const std::string& path);
 void releaseLevelObjects();
+// The frames a second a match of this skill (0 to 3) is made for: 70, 80, 90 or 100.
+double targetRateOfSkill(int skill);
 // Releases whatever of a match exists, in teardown order.
 void releaseMatchObjects();
 

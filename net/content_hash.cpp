@@ -32,13 +32,33 @@ void mixFile(std::uint64_t& hash, const std::filesystem::path& path) {
     }
 }
 
-void mixList(std::uint64_t& hash, const NameList& list) {
+// A player's own entry names its file by a full path outside base/.
+bool isOwn(const NameEntry& entry) { return std::filesystem::path(entry.file).is_absolute(); }
+
+void mixList(GameContent& content, const NameList& list, bool levels) {
     for (int i = 0; i < list.count; ++i) {
         const NameEntry& entry = list.entries[i];
-        mix(hash, entry.name.data(), std::strlen(entry.name.data()) + 1);
-        mixFile(hash, contentPath(entry.file));
+        mix(content.whole, entry.name.data(), std::strlen(entry.name.data()) + 1);
+        if (!isOwn(entry)) {
+            mixFile(content.whole, contentPath(entry.file));
+            continue;
+        }
+        OwnContent own{levels, entry.name.data(), contentHash(std::filesystem::path(entry.file).parent_path().string())};
+        const std::uint64_t ownHash = own.hash;
+        mix(content.whole, reinterpret_cast<const char*>(&ownHash), sizeof ownHash);
+        content.own.push_back(std::move(own));
     }
 }
+
+std::uint32_t nameHash(const std::string& name) {
+    std::uint64_t hash = fnvOffset;
+    mix(hash, name.data(), name.size());
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::uint32_t shortHash(std::uint64_t hash) { return static_cast<std::uint32_t>(hash ^ (hash >> 32)); }
+
+const char* kindName(bool level) { return level ? "level" : "skin"; }
 
 }  // namespace
 
@@ -59,9 +79,43 @@ std::uint64_t contentHash(const std::string& folder) {
     return hash;
 }
 
-std::uint64_t gameContentHash() {
-    std::uint64_t hash = contentHash(contentPath("base"));
-    if (game.skinList) mixList(hash, *game.skinList);
-    if (game.levelList) mixList(hash, *game.levelList);
-    return hash;
+GameContent gameContent() {
+    GameContent content;
+    // "base/": the content root is put before paths in base/ only.
+    content.base = contentHash(contentPath("base/"));
+    content.whole = content.base;
+    if (game.skinList) mixList(content, *game.skinList, false);
+    if (game.levelList) mixList(content, *game.levelList, true);
+    return content;
+}
+
+void describeContent(const GameContent& content, net::Hello& hello) {
+    hello.contentHash = content.whole;
+    hello.baseHash = content.base;
+    hello.ownCount = std::min<int>(static_cast<int>(content.own.size()), net::ownSummaryCapacity);
+    for (int i = 0; i < hello.ownCount; ++i) {
+        const OwnContent& own = content.own[static_cast<std::size_t>(i)];
+        hello.own[static_cast<std::size_t>(i)] = net::OwnSummary{own.level, nameHash(own.name), shortHash(own.hash)};
+    }
+}
+
+ContentDifference contentDifference(const GameContent& host, const net::Hello& joiner) {
+    if (joiner.baseHash != host.base) return {"its base/ differs", "the host's base/ differs from this machine's"};
+    for (const OwnContent& own : host.own) {
+        const std::uint32_t name = nameHash(own.name);
+        const net::OwnSummary* theirs = nullptr;
+        for (int i = 0; i < joiner.ownCount; ++i) {
+            const net::OwnSummary& summary = joiner.own[static_cast<std::size_t>(i)];
+            if (summary.level == own.level && summary.name == name) theirs = &summary;
+        }
+        const std::string what = std::string(kindName(own.level)) + " " + own.name;
+        // A joiner with more own entries than its hello holds may have this one unsaid: it is not named.
+        if (!theirs && joiner.ownCount < net::ownSummaryCapacity) {
+            return {"it lacks the " + what, "this machine lacks the host's " + what};
+        }
+        if (theirs && theirs->content != shortHash(own.hash)) {
+            return {"its own " + what + " differs", "the host's own " + what + " differs from this machine's"};
+        }
+    }
+    return {"its own levels and skins differ", "the host's own levels and skins differ from this machine's"};
 }

@@ -117,7 +117,7 @@ std::string MatchLink::stopReason() const { return host ? host->stopReason : joi
 
 void MatchLink::quit() {
     if (host) {
-        host->stopMatch("the host quit");
+        host->stopMatch("the host ended the match");
     } else {
         join->leave();
     }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/fighter_names.h"
+#include "net/local_addresses.h"
 #include "shell/game_identity.h"
 #include "shell/game_state.h"
 
@@ -15,6 +15,19 @@ constexpr double helloSeconds = 5.0;
 constexpr double closeSeconds = 2.0;
 constexpr double pingRoundSeconds = 1.0;
 constexpr int pingRounds = 3;
+
+// Datagrams on the port that are queries for games are answered here and kept from ENet.
+int answerQuery(ENetHost* enetHost, ENetEvent*) {
+    const std::optional<std::uint32_t> nonce = net::readQuery(enetHost->receivedData, enetHost->receivedDataLength);
+    if (!nonce) return 0;
+    const auto* self = static_cast<const NetHost*>(enetHost->compressor.context);
+    const PacketWriter out = net::writeAnswer(self->answer(*nonce));
+    ENetBuffer buffer;
+    buffer.data = const_cast<std::uint8_t*>(out.data());
+    buffer.dataLength = out.size();
+    enet_socket_send(enetHost->socket, &enetHost->receivedAddress, &buffer, 1);
+    return 1;
+}
 
 }  // namespace
 
@@ -39,12 +52,36 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
     }
     // Port 0 asks for any free one: this is the one taken.
     config.port = host->address.port;
+    // ENet keeps no pointer of ours on a host; the compressor's context is read only by compressor
+    // functions, and those stay unset.
+    host->compressor.context = this;
+    host->intercept = answerQuery;
     return true;
 }
 
 std::string NetHost::listenAddress() const {
     const std::string where = config.bind.empty() ? std::string("every address") : config.bind;
     return where + ", port " + std::to_string(config.port);
+}
+
+std::vector<std::string> NetHost::joinAddresses() const {
+    const std::vector<std::string> addresses =
+        config.bind.empty() ? net::reachableAddresses() : std::vector<std::string>{config.bind};
+    std::vector<std::string> out;
+    for (const std::string& address : addresses) out.push_back(address + ":" + std::to_string(config.port));
+    return out;
+}
+
+net::GameAnswer NetHost::answer(std::uint32_t nonce) const {
+    net::GameAnswer out;
+    out.nonce = nonce;
+    out.name = config.name;
+    out.level = config.levelName;
+    out.players = humans();
+    out.freePlaces = started ? 0 : std::max(0, std::min(config.humansMax, maxHumans) - humans());
+    out.gameVersion = gameVersion;
+    out.protocol = config.protocol;
+    return out;
 }
 
 void NetHost::service(int waitMilliseconds) {
@@ -117,8 +154,9 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
     const std::string theirs = "kelvo " + hello.gameVersion + " (protocol " + std::to_string(hello.protocol) + ")";
     if (hello.protocol != config.protocol || hello.gameVersion != gameVersion) {
         refuse(peer, "the host runs " + ours + ", this machine " + theirs, "it runs " + theirs);
-    } else if (hello.contentHash != config.contentHash) {
-        refuse(peer, "the host's game content (base/) differs from this machine's", "its game content differs");
+    } else if (hello.contentHash != config.content.whole) {
+        const ContentDifference difference = contentDifference(config.content, hello);
+        refuse(peer, difference.reason, difference.notice);
     } else if (started) {
         refuse(peer, "the match has already started", "the match has already started");
     } else if (humans() >= config.humansMax) {
@@ -126,8 +164,8 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
         refuse(peer, full, full);
     } else {
         Joiner& j = joiners[joinerCount++];
-        j = Joiner{peer, hello.skin, 0, true, net::Clock::now()};
-        notice("a machine joined from " + net::addressText(peer->address));
+        j = Joiner{peer, hello.skin, hello.name, 0, true, net::Clock::now()};
+        notice(hello.name + " joined from " + net::addressText(peer->address));
         sendLobby();
     }
 }
@@ -175,7 +213,7 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
 }
 
 void NetHost::checkHash(int joiner, const net::Hash& theirs) {
-    if (!started) {
+    if (!started || theirs.frame == 0 || theirs.frame % net::hashInterval != 0) {
         drop(joiner, "sent a hash for a frame that was not checked");
         return;
     }
@@ -204,14 +242,19 @@ void NetHost::outOfStep(int joiner, std::uint32_t frame) {
     if (!j.playing) return;
     net::send(j.peer, net::Desync{frame});
     enet_host_flush(host.get());
-    notice("human " + std::to_string(j.slot + 1) + " went out of step at frame " + std::to_string(frame));
+    notice(j.name + " went out of step at frame " + std::to_string(frame));
     drop(joiner, "went out of step");
 }
 
 void NetHost::drop(int joiner, const std::string& why) {
     Joiner& j = joiners[joiner];
-    const std::string who = "the machine at " + net::addressText(j.peer->address);
-    if (why != "left") enet_peer_disconnect_later(j.peer, 0);
+    const std::string who = j.name + " (" + net::addressText(j.peer->address) + ")";
+    if (why != "left") {
+        // Told why, then let go once the word has gone out (or ENet gives up on it).
+        net::send(j.peer, net::Stop{"this machine was dropped: it " + why});
+        enet_peer_disconnect_later(j.peer, 0);
+        enet_host_flush(host.get());
+    }
     if (!started) {
         notice(who + " " + why);
         removeJoiner(joiner);
@@ -228,7 +271,7 @@ void NetHost::drop(int joiner, const std::string& why) {
     for (int k = 0; k < joinerCount; ++k) {
         if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
     }
-    notice(humanName(j.slot) + " left, a bot plays on (human " + std::to_string(j.slot + 1) + ", " + why + ")");
+    notice(j.name + " left, a bot plays on (human " + std::to_string(j.slot + 1) + ", " + why + ")");
 }
 
 void NetHost::removeJoiner(int joiner) {
@@ -240,7 +283,11 @@ net::Lobby NetHost::lobby() const {
     net::Lobby list;
     list.count = humans();
     list.skins[0] = config.ownSkin;
-    for (int j = 0; j < joinerCount; ++j) list.skins[j + 1] = joiners[j].skin;
+    list.names[0] = config.name;
+    for (int j = 0; j < joinerCount; ++j) {
+        list.skins[j + 1] = joiners[j].skin;
+        list.names[j + 1] = joiners[j].name;
+    }
     return list;
 }
 
@@ -275,6 +322,7 @@ void NetHost::start(net::Start& settings) {
     const net::Lobby list = lobby();
     settings.humans = list.count;
     settings.humanSkins = list.skins;
+    settings.humanNames = list.names;
     for (int j = 0; j < joinerCount; ++j) {
         joiners[j].slot = j + 1;
         joiners[j].lastHeard = net::Clock::now();

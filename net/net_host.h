@@ -3,8 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "match/frame_input.h"
+#include "net/content_hash.h"
+#include "net/discovery.h"
 #include "net/enet_io.h"
 #include "net/hash_log.h"
 #include "net/rollback_session.h"
@@ -16,7 +19,9 @@ struct HostConfig {
     int port = defaultNetworkPort;  // 0: any free port
     int humansMax = maxHumans;
     int ownSkin = 0;
-    std::uint64_t contentHash = 0;
+    std::string name = "player";  // the hosting player's, in the lobby and told to those looking for games
+    std::string levelName;  // the level chosen, likewise
+    GameContent content;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
 };
@@ -28,6 +33,9 @@ public:
     // False with the reason when the port cannot be opened.
     bool open(const HostConfig& config, std::string& error);
     std::string listenAddress() const;
+    // The addresses others can type to join: each of this machine's reachable ones with the port, or the
+    // one it listens on.
+    std::vector<std::string> joinAddresses() const;
     int port() const { return config.port; }
 
     // Lobby: admits or refuses the machines that say hello, forgets those that leave, tells everyone.
@@ -54,10 +62,13 @@ public:
     bool everyoneHolds(std::uint32_t frame) const;
     // The match has run its frames: a joiner that goes now has not left it.
     void matchEnding() { ending = true; }
-    // Ends the match for everyone with a message (the host quits).
+    // Ends the match for everyone with a message (the host ends it).
     void stopMatch(const std::string& reason);
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
+
+    // What a machine looking for games on the network is told about this one.
+    net::GameAnswer answer(std::uint32_t nonce) const;
 
     // What happened that people should hear about: refusals, drops. Taken one at a time.
     bool takeNotice(std::string& text);
@@ -70,6 +81,7 @@ private:
     struct Joiner {
         ENetPeer* peer = nullptr;
         int skin = 0;
+        std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
         net::Clock::time_point lastHeard{};

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "match/fighter_names.h"
 #include "shell/game_identity.h"
 #include "shell/game_state.h"
+#include "shell/join_address.h"
 
 namespace {
 
@@ -14,17 +14,6 @@ constexpr double connectSeconds = 5.0;
 constexpr double leaveSeconds = 1.0;
 
 }  // namespace
-
-bool splitHostPort(const std::string& text, std::string& host, int& port) {
-    const std::size_t colon = text.rfind(':');
-    host = text.substr(0, colon);
-    port = defaultNetworkPort;
-    if (colon == std::string::npos) return !host.empty();
-    const char* first = text.data() + colon + 1;
-    const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, port);
-    return !host.empty() && error == std::errc{} && end == last && port >= 1 && port <= 65535;
-}
 
 bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
     config = wanted;
@@ -34,25 +23,52 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
         error = "not an address to join: " + config.address + " (HOST or HOST:PORT)";
         return false;
     }
+    if (name.find(':') != std::string::npos) {
+        error = "the network library reaches IPv4 addresses only, not " + name;
+        return false;
+    }
     if (!net::startEnet()) {
         error = "could not start the network library";
         return false;
     }
-    ENetAddress address{};
-    if (enet_address_set_host(&address, name.c_str()) != 0) {
+    if (enet_address_set_host(&hostAddress, name.c_str()) != 0) {
         error = "could not find the host " + name;
         return false;
     }
-    address.port = static_cast<enet_uint16>(port);
+    hostAddress.port = static_cast<enet_uint16>(port);
     host = net::makeHost(nullptr, 1);
-    if (host) server = enet_host_connect(host.get(), &address, net::channelCount, 0);
-    if (!server) {
+    current = State::connecting;
+    tries = 0;
+    firstTry = net::Clock::now();
+    if (!host || !tryConnecting()) {
         error = "could not open a connection to " + config.address;
         return false;
     }
-    lastHeard = net::Clock::now();
-    current = State::connecting;
     return true;
+}
+
+net::Hello NetJoin::hello() const {
+    net::Hello hello;
+    hello.protocol = config.protocol;
+    hello.gameVersion = gameVersion;
+    hello.skin = config.skin;
+    hello.name = config.name;
+    describeContent(config.content, hello);
+    return hello;
+}
+
+bool NetJoin::tryConnecting() {
+    if (server) enet_peer_reset(server);
+    server = enet_host_connect(host.get(), &hostAddress, net::channelCount, 0);
+    lastHeard = net::Clock::now();
+    ++tries;
+    return server != nullptr;
+}
+
+void NetJoin::tryAgainOrEnd() {
+    if (net::secondsSince(firstTry) + connectSeconds <= config.waitSeconds && tryConnecting()) return;
+    server = nullptr;
+    end("no host answered at " + config.address);
 }
 
 void NetJoin::end(const std::string& reason) {
@@ -74,16 +90,22 @@ void NetJoin::handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
             net::setDropTimeout(event.peer);
-            net::send(server, net::Hello{config.protocol, gameVersion, config.contentHash, config.skin});
+            net::send(server, hello());
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
+            if (current == State::connecting) {
+                // The attempt gave up; the peer is free again.
+                server = nullptr;
+                tryAgainOrEnd();
+                break;
+            }
             hostGone = true;
             server = nullptr;
             if (ending) {
                 current = State::ended;
             } else {
-                end(current == State::started ? "the host left the match" : "the host closed the connection");
+                end(current == State::started ? "the host quit" : "the host closed the connection");
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
@@ -132,14 +154,14 @@ void NetJoin::handleMessage(const net::Message& message) {
         }
         if (session) session->leave(left->human, left->fromFrame);
         if (noticeCount < static_cast<int>(notices.size())) {
-            notices[noticeCount++] = humanName(left->human) + " left, a bot plays on";
+            notices[noticeCount++] = startSettings.humanNames[left->human] + " left, a bot plays on";
         }
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("this machine went out of step at frame " + std::to_string(desync->frame));
     } else if (const auto* dropped = std::get_if<net::Dropped>(&message)) {
         end("the host dropped this machine: " + dropped->reason);
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
-        end("the host ended the match: " + stop->reason);
+        end(stop->reason);
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
         net::send(server, net::Pong{ping->stamp});
         enet_host_flush(host.get());
@@ -150,9 +172,7 @@ void NetJoin::handleMessage(const net::Message& message) {
 
 NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     service(waitMilliseconds);
-    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) {
-        end("no host answered at " + config.address);
-    }
+    if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) tryAgainOrEnd();
     return current;
 }
 

@@ -5,16 +5,21 @@
 #include <string>
 
 #include "match/frame_input.h"
+#include "net/content_hash.h"
 #include "net/enet_io.h"
 #include "net/protocol.h"
 #include "net/rollback_session.h"
+#include "shell/join_address.h"
 
 struct JoinConfig {
     std::string address;  // HOST or HOST:PORT
     int skin = 0;
-    std::uint64_t contentHash = 0;
+    std::string name = "player";
+    GameContent content;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
+    // A host that is not there yet is asked again until this long has passed.
+    double waitSeconds = 0.0;
 };
 
 // A machine that joins a hosted network match: it hears the lobby and the settings, sends its human's
@@ -28,6 +33,8 @@ public:
     // Handles what arrived; the state says where the join stands. Ended: the reason is in stopReason.
     State serviceLobby(int waitMilliseconds);
     State state() const { return current; }
+    // Connecting, and the host did not answer the first try: it may not be there yet.
+    bool waitingForHost() const { return current == State::connecting && tries > 1; }
     const net::Lobby& lobby() const { return lobbyList; }
     const net::Start& settings() const { return startSettings; }
 
@@ -64,12 +71,18 @@ private:
     void end(const std::string& reason);
     void takeInputs(const net::Inputs& inputs);
     void sendInputs();
+    bool tryConnecting();
+    net::Hello hello() const;
+    void tryAgainOrEnd();
 
     JoinConfig config;
     net::EnetHost host;
     long sentTotal = 0;  // kept when the connection closes
     long receivedTotal = 0;
     ENetPeer* server = nullptr;
+    ENetAddress hostAddress{};
+    int tries = 0;
+    net::Clock::time_point firstTry{};
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;
@@ -86,6 +99,3 @@ private:
     std::array<std::string, 8> notices{};
     int noticeCount = 0;
 };
-
-// Splits HOST[:PORT]; false when the port is not a number from 1 to 65535.
-bool splitHostPort(const std::string& text, std::string& host, int& port);

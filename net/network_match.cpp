@@ -9,6 +9,7 @@
 #include "platform/dynamic_error.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
+#include "replay/watch_replay.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 
@@ -27,7 +28,10 @@ MatchStart matchStartOf(const net::Start& start, int ownHuman) {
     match.wormsMode = start.worms ? 1 : 0;
     match.musicEnabled = game.musicEnabled;
     match.humanCount = start.humans;
-    for (int i = 0; i < start.humans; ++i) match.humanSkins[i] = listFile(*game.skinList, start.humanSkins[i]);
+    for (int i = 0; i < start.humans; ++i) {
+        match.humanSkins[i] = listFile(*game.skinList, start.humanSkins[i]);
+        match.humanNames[i] = start.humanNames[i];
+    }
     for (int slot = 0; slot < start.bots; ++slot) match.botSkins[slot] = listFile(*game.skinList, start.botSkins[slot]);
     match.seed = start.seed;
     match.ownHuman = ownHuman;
@@ -97,11 +101,13 @@ public:
         }
         link.recorder = nullptr;
         recorder.finish();
-        loop.showEndScreen();
-        loop.finish();
+        loop.showEndScreen(recordedWhole(recorder));
+        watchAgain = loop.finish();
     }
 
     std::string stopped;
+    bool watchAgain = false;
+    std::string replayPath() const { return recorder.path(); }
 
 private:
     const MatchStart& start;
@@ -120,5 +126,7 @@ std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& l
     const MatchStart match = matchStartOf(start, ownHuman);
     LinkedMatch linked(match, start.frameLimit, link);
     playMatch(match, linked);
+    // The replay is watched after the match, from the menus' display, and then the table's caller goes on.
+    if (linked.watchAgain) watchAgain(linked.replayPath());
     return linked.stopped;
 }

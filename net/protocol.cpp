@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/player_name.h"
+
 namespace net {
 
 namespace {
@@ -22,6 +24,20 @@ std::uint32_t skinIndex(PacketReader& in, const ReadLimits& limits) {
     return in.u8In(0, static_cast<std::uint32_t>(limits.skins - 1));
 }
 
+std::string readName(PacketReader& in) {
+    std::string name = in.text(playerNameCapacity);
+    if (!in.failed() && !isPlayerName(name)) in.fail();
+    return name;
+}
+
+void readNames(PacketReader& in, std::array<std::string, maxHumans>& names, int count) {
+    for (int i = 0; i < count && !in.failed(); ++i) names[i] = readName(in);
+}
+
+void writeNames(PacketWriter& out, const std::array<std::string, maxHumans>& names, int count) {
+    for (int i = 0; i < count; ++i) out.text(names[i], playerNameCapacity);
+}
+
 Actions readActions(PacketReader& in) {
     Actions actions;
     actions.bits = static_cast<std::uint8_t>(in.u8In(0, Actions::allBits));
@@ -35,6 +51,15 @@ Hello readHello(PacketReader& in, const ReadLimits& limits) {
     m.gameVersion = in.text(versionCapacity);
     m.contentHash = in.u64();
     m.skin = static_cast<int>(skinIndex(in, limits));
+    m.name = readName(in);
+    m.baseHash = in.u64();
+    m.ownCount = static_cast<int>(in.u8In(0, ownSummaryCapacity));
+    for (int i = 0; i < m.ownCount && !in.failed(); ++i) {
+        OwnSummary& own = m.own[static_cast<std::size_t>(i)];
+        own.level = in.u8In(0, 1) == 1;
+        own.name = in.u32();
+        own.content = in.u32();
+    }
     return m;
 }
 
@@ -44,6 +69,7 @@ Lobby readLobby(PacketReader& in, const ReadLimits& limits) {
     m.yourSlot = static_cast<int>(in.u8In(0, maxHumans - 1));
     if (m.yourSlot >= m.count) in.fail();
     for (int i = 0; i < m.count && !in.failed(); ++i) m.skins[i] = static_cast<int>(skinIndex(in, limits));
+    readNames(in, m.names, m.count);
     return m;
 }
 
@@ -61,6 +87,7 @@ Start readStart(PacketReader& in, const ReadLimits& limits) {
     for (int i = 0; i < m.humans && !in.failed(); ++i) m.humanSkins[i] = static_cast<int>(skinIndex(in, limits));
     m.bots = static_cast<int>(in.u8In(0, botSlotCount));
     for (int i = 0; i < m.bots && !in.failed(); ++i) m.botSkins[i] = static_cast<int>(skinIndex(in, limits));
+    readNames(in, m.humanNames, m.humans);
     return m;
 }
 
@@ -133,12 +160,22 @@ PacketWriter writeMessage(const Message& message) {
                        out.text(m.gameVersion, versionCapacity);
                        out.u64(m.contentHash);
                        out.u8(static_cast<std::uint32_t>(m.skin));
+                       out.text(m.name, playerNameCapacity);
+                       out.u64(m.baseHash);
+                       out.u8(static_cast<std::uint32_t>(m.ownCount));
+                       for (int i = 0; i < m.ownCount; ++i) {
+                           const OwnSummary& own = m.own[static_cast<std::size_t>(i)];
+                           out.u8(own.level ? 1 : 0);
+                           out.u32(own.name);
+                           out.u32(own.content);
+                       }
                    },
                    [&](const Refuse& m) { out.text(m.reason, reasonCapacity); },
                    [&](const Lobby& m) {
                        out.u8(static_cast<std::uint32_t>(m.count));
                        out.u8(static_cast<std::uint32_t>(m.yourSlot));
                        writeSkins(out, m.skins.data(), m.count);
+                       writeNames(out, m.names, m.count);
                    },
                    [&](const Start& m) {
                        out.u32(m.seed);
@@ -150,6 +187,7 @@ PacketWriter writeMessage(const Message& message) {
                        writeSkins(out, m.humanSkins.data(), m.humans);
                        out.u8(static_cast<std::uint32_t>(m.bots));
                        writeSkins(out, m.botSkins.data(), m.bots);
+                       writeNames(out, m.humanNames, m.humans);
                    },
                    [&](const Inputs& m) {
                        out.u32(m.frame);

@@ -14,8 +14,9 @@
 namespace net {
 
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
-// 2: the terrain enters the state hash band by band; 3: rollback, inputs unreliable with redundancy.
-constexpr std::uint32_t protocolVersion = 3;
+// 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
+// 4: the hello says which own levels and skins it has; 5: rollback, actions unreliable with redundancy
+constexpr std::uint32_t protocolVersion = 5;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A machine's own actions act this many frames after they are read, chosen by each machine for itself.
@@ -41,11 +42,24 @@ enum class Kind : std::uint8_t {
     dropped,    // host: you are dropped from the match, and why
 };
 
+// One of the joiner's own levels or skins, in short: enough for the host to say which of its own differs.
+struct OwnSummary {
+    bool level = false;
+    std::uint32_t name = 0;     // a hash of the entry's name
+    std::uint32_t content = 0;  // of its files' hash
+    bool operator==(const OwnSummary&) const = default;
+};
+constexpr int ownSummaryCapacity = 20;
+
 struct Hello {
     std::uint32_t protocol = protocolVersion;
     std::string gameVersion;
     std::uint64_t contentHash = 0;
     int skin = 0;
+    std::string name = "player";
+    std::uint64_t baseHash = 0;
+    int ownCount = 0;
+    std::array<OwnSummary, ownSummaryCapacity> own{};
 };
 struct Refuse {
     std::string reason;
@@ -54,6 +68,7 @@ struct Lobby {
     int yourSlot = 0;
     int count = 0;
     std::array<int, maxHumans> skins{};
+    std::array<std::string, maxHumans> names{};
 };
 struct Start {
     std::uint32_t seed = 1;
@@ -66,6 +81,7 @@ struct Start {
     std::array<int, maxHumans> humanSkins{};
     int bots = 0;
     std::array<int, botSlotCount> botSkins{};
+    std::array<std::string, maxHumans> humanNames{};
 };
 // One human's actions for the frames first, first + 1 ... first + count - 1.
 struct HumanInputs {
@@ -113,7 +129,8 @@ struct ReadLimits {
 };
 
 // The message in a packet, or nothing when anything about it is wrong: an unknown kind, a length that is not
-// the kind's, a count or id out of range, unknown action bits, text that is not printable. The sender of such
+// the kind's, a count or id out of range, unknown action bits, text that is not printable, a name that is
+// not a player's name. The sender of such
 // a packet is dropped by the caller.
 std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits);
 

@@ -22,6 +22,8 @@ namespace {
 
 struct Keyboard {
     PressRing<int, 64> presses;
+    PressRing<char, 64> typed;
+    bool typing = false;
     std::array<int, vk::count> downCount{};  // both Enters share one virtual key
 };
 
@@ -78,6 +80,14 @@ void handleKey(const SDL_KeyboardEvent& event) {
     }
 }
 
+void handleText(const SDL_TextInputEvent& event) {
+    Keyboard& keys = keyboard();
+    if (!keys.typing) return;
+    for (const char* c = event.text; *c != '\0'; ++c) {
+        if (*c >= ' ' && *c <= '~') keys.typed.push(*c);
+    }
+}
+
 [[noreturn]] void displayFailure() {
     throw DynamicError(std::string("could not open the display: ") + SDL_GetError());
 }
@@ -115,6 +125,10 @@ void PixelConsole::open(const std::string& title, int width, int height) {
     const bool sizeChanged = width != frameWidth || height != frameHeight;
     frameWidth = width;
     frameHeight = height;
+#ifdef __EMSCRIPTEN__
+    // A browser grants full screen only in answer to a key or a click, never to a page that opens.
+    if (!window) wantFullscreen = false;
+#endif
     if (!window) createWindow(title);
     SDL_SetWindowTitle(window, title.c_str());
     if (sizeChanged && texture) {
@@ -139,7 +153,9 @@ void PixelConsole::applyMode() {
     if (!fullscreenMode) fitWindowToDisplay();
 }
 
+// In the browser the page sizes the canvas to its window, and the frame is placed in it as in any window.
 void PixelConsole::fitWindowToDisplay() {
+#ifndef __EMSCRIPTEN__
     SDL_Rect usable{0, 0, preferredWindowWidth, preferredWindowHeight};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1 << 16, 1 << 16};
@@ -151,6 +167,7 @@ void PixelConsole::fitWindowToDisplay() {
     const Area size = fitWindow(frameWidth, frameHeight, usable.w, usable.h, left + right, top + bottom);
     SDL_SetWindowSize(window, size.width, size.height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+#endif
 }
 
 void PixelConsole::toggleFullscreen() {
@@ -275,6 +292,9 @@ void pumpEvents() {
             case SDL_KEYUP:
                 handleKey(event.key);
                 break;
+            case SDL_TEXTINPUT:
+                handleText(event.text);
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw QuitRequested{};
                 break;
@@ -299,6 +319,28 @@ bool keyHeld(int virtualKey) {
 }
 
 void discardKeyPresses() { keyboard().presses.clear(); }
+
+void startTextInput() {
+    Keyboard& keys = keyboard();
+    keys.typed.clear();
+    keys.typing = true;
+    SDL_StartTextInput();
+}
+
+void stopTextInput() {
+    Keyboard& keys = keyboard();
+    keys.typing = false;
+    keys.typed.clear();
+    SDL_StopTextInput();
+}
+
+bool nextTypedCharacter(char& c) {
+    pumpEvents();
+    Keyboard& keys = keyboard();
+    if (keys.typed.empty()) return false;
+    c = keys.typed.pop();
+    return true;
+}
 
 void clearKeys() {
     Keyboard& keys = keyboard();

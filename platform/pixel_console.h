@@ -85,6 +85,12 @@ bool keyHeld(int virtualKey);
 // Forgets the presses not read yet (a match leaves the keys pressed during play behind).
 void discardKeyPresses();
 
+// Typed text for a text field (SDL's text input, so that the keyboard's layout and Shift count): taken only
+// between startTextInput and stopTextInput, printable ASCII characters only, oldest first.
+void startTextInput();
+void stopTextInput();
+bool nextTypedCharacter(char& c);
+
 // Forgets queued presses and held keys (a new screen or a test starts from a quiet keyboard).
 void clearKeys();
 

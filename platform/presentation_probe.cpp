@@ -60,12 +60,16 @@ bool printable(const std::string& text) {
 }  // namespace
 
 std::optional<Presentation> settledPresentation() {
+#ifdef __EMSCRIPTEN__
+    return Presentation::surface;  // the page draws into a 2-D canvas and has no process to ask with
+#else
     const char* forced = std::getenv("KELVO_PRESENTATION");
     if (forced && std::strcmp(forced, "surface") == 0) return Presentation::surface;
     if (forced && std::strcmp(forced, "renderer") == 0) return Presentation::renderer;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && std::strcmp(driver, "dummy") == 0) return Presentation::surface;
     return std::nullopt;
+#endif
 }
 
 std::string localXSocket(std::string_view display) {

@@ -1,8 +1,10 @@
 #include "platform/process_end.h"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <X11/Xlib.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -16,11 +18,13 @@ volatile std::sig_atomic_t quitSignal = 0;
 
 void onQuitSignal(int) { quitSignal = 1; }
 
+#ifndef __EMSCRIPTEN__
 int onDisplayLost(Display*) {
     static const char message[] = "kelvo: lost the connection to the display\n";
     (void)!write(STDERR_FILENO, message, sizeof message - 1);
     _exit(1);
 }
+#endif
 
 }  // namespace
 
@@ -40,8 +44,10 @@ bool takeQuitSignal() {
 }
 
 void watchDisplayLoss() {
+#ifndef __EMSCRIPTEN__
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(onDisplayLost);
+#endif
 }
 
 }  // namespace platform

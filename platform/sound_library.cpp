@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/plain_file.h"
 
 namespace platform {
 
@@ -16,6 +21,7 @@ struct SampleData {
 struct StreamData {
     Mix_Music* music;
     SDL_RWops* source;  // read while the music plays, so it is closed only after the music is freed
+    std::vector<std::uint8_t> bytes;  // what source reads
 };
 
 namespace {
@@ -41,6 +47,27 @@ int oldestPlacedChannel() {
         if (Mix_Playing(channel) && (oldest < 0 || startedAt[channel] < startedAt[oldest])) oldest = channel;
     }
     return oldest;
+}
+
+std::uint32_t littleEndian(const std::uint8_t* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
+    return value;
+}
+
+// The format chunk of a WAV: plain PCM, as the game's own sounds are.
+std::string formatFault(const std::uint8_t* body, std::uint32_t size) {
+    if (size < 16) return "has a format chunk cut short";
+    const std::uint32_t tag = littleEndian(body, 2);
+    const std::uint32_t channels = littleEndian(body + 2, 2);
+    const std::uint32_t rate = littleEndian(body + 4, 4);
+    const std::uint32_t blockAlign = littleEndian(body + 12, 2);
+    const std::uint32_t bits = littleEndian(body + 14, 2);
+    if (tag != 1 || (bits != 8 && bits != 16) || channels < 1 || channels > 2 || rate < 8000 || rate > 96000 ||
+        blockAlign != channels * bits / 8) {
+        return "is not PCM of 8 or 16 bits, 1 or 2 channels, 8000 to 96000 Hz";
+    }
+    return "";
 }
 
 void freeStream(Stream stream) {
@@ -80,13 +107,46 @@ void soundClose() {
 
 bool soundAvailable() { return audioOpen; }
 
+std::string sampleFault(const std::uint8_t* bytes, std::size_t size) {
+    if (size > largestSampleFile) return "is larger than " + sizeText(largestSampleFile);
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+        return "is not a WAV sound";
+    }
+    bool formatSeen = false;
+    for (std::size_t at = 12; at + 8 <= size;) {
+        const std::uint32_t chunkSize = littleEndian(bytes + at + 4, 4);
+        const std::uint8_t* body = bytes + at + 8;
+        if (chunkSize > size - at - 8) return "has a chunk that runs past its end";
+        if (std::memcmp(bytes + at, "fmt ", 4) == 0) {
+            if (const std::string fault = formatFault(body, chunkSize); !fault.empty()) return fault;
+            formatSeen = true;
+        } else if (std::memcmp(bytes + at, "data", 4) == 0) {
+            return formatSeen ? "" : "has its sound before its format";
+        }
+        at += 8 + chunkSize + (chunkSize & 1u);
+    }
+    return "holds no sound";
+}
+
+std::string sampleFileFault(const std::string& path) {
+    std::string bytes, fault;
+    if (!readWholePlainFile(path, largestSampleFile, bytes, fault)) return fault;
+    return sampleFault(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
 Sample loadSample(const std::string& path) {
     if (!audioOpen) return nullptr;
-    // The mixer leaves a file it cannot identify open, so the file is ours to close in every case.
-    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
+    std::string bytes, fault;
+    if (!readWholePlainFile(path, largestSampleFile, bytes, fault)) return nullptr;
+    return loadSampleFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+Sample loadSampleFrom(const std::uint8_t* bytes, std::size_t size) {
+    // Only a checked WAV reaches the mixer, which would try its other decoders on anything else.
+    if (!audioOpen || !sampleFault(bytes, size).empty()) return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     if (!source) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 0);
-    SDL_RWclose(source);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
     return chunk ? new SampleData{chunk} : nullptr;
 }
 
@@ -141,17 +201,26 @@ void setPan(int channel, int pan) {
 
 Stream openStream(const std::string& path) {
     if (!audioOpen) return nullptr;
+    // A file that cannot be played still stops the music before it, as a new stream does.
+    std::string bytes, fault;
+    readWholePlainFile(path, largestStreamFile, bytes, fault);
+    return openStreamFrom(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+Stream openStreamFrom(const std::uint8_t* bytes, std::size_t size) {
+    if (!audioOpen || size > largestStreamFile) return nullptr;
     Mix_HaltMusic();
     freeStream(currentStream);
     currentStream = nullptr;
-    SDL_RWops* source = SDL_RWFromFile(path.c_str(), "rb");
-    if (!source) return nullptr;
-    Mix_Music* music = Mix_LoadMUS_RW(source, 0);
-    if (!music) {
-        SDL_RWclose(source);
+    auto stream = std::make_unique<StreamData>(StreamData{nullptr, nullptr, {bytes, bytes + size}});
+    stream->source = SDL_RWFromConstMem(stream->bytes.data(), static_cast<int>(size));
+    if (!stream->source) return nullptr;
+    stream->music = Mix_LoadMUS_RW(stream->source, 0);
+    if (!stream->music) {
+        SDL_RWclose(stream->source);
         return nullptr;
     }
-    currentStream = new StreamData{music, source};
+    currentStream = stream.release();
     return currentStream;
 }
 

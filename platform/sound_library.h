@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -20,8 +22,19 @@ void soundInit(int mixingRate, int channels);
 void soundClose();
 bool soundAvailable();
 
-// A sample that plays once, from a WAV file.
+// A sound of a few seconds is far smaller; the mixer's decoding of a large one takes many times its size.
+constexpr std::size_t largestSampleFile = 2u << 20;
+// The music is streamed from memory.
+constexpr std::size_t largestStreamFile = 16u << 20;
+
+// Why a file is not a sample this game plays: not a plain file, larger than largestSampleFile, not a PCM
+// WAV the mixer takes. Empty when it is one.
+std::string sampleFileFault(const std::string& path);
+std::string sampleFault(const std::uint8_t* bytes, std::size_t size);
+
+// A sample that plays once, from a WAV file, checked as sampleFileFault does; null when it fails.
 Sample loadSample(const std::string& path);
+Sample loadSampleFrom(const std::uint8_t* bytes, std::size_t size);
 void freeSample(Sample sample);
 
 // Starts the sample at full volume and centre pan; returns the channel taken, or -1 when none played.
@@ -32,8 +45,10 @@ void setVolume(int channel, int volume);
 // Pan 0..255: 0 full left, 255 full right; at 128 both sides play at full level.
 void setPan(int channel, int pan);
 
-// Music that loops until stopped. A new stream replaces and frees the one before it.
+// Music that loops until stopped, from a plain file of at most largestStreamFile. A new stream replaces and
+// frees the one before it. Null when it cannot be played.
 Stream openStream(const std::string& path);
+Stream openStreamFrom(const std::uint8_t* bytes, std::size_t size);
 void playStream(int channel, Stream stream);
 void stopStream(Stream stream);
 // Length of the decoded music in seconds, or a negative value when unknown.

@@ -24,4 +24,8 @@ private:
 double nowSeconds();
 void sleepSeconds(double seconds);
 
+// Tests put a clock of their own in the machine's place, for the timers, nowSeconds and sleepSeconds alike:
+// it stands still but for sleeps, which return at once and move it on by their length. Off with false.
+void useStandInClock(bool on);
+
 }  // namespace platform

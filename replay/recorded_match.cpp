@@ -13,9 +13,14 @@
 #include "platform/timer.h"
 #include "replay/replay_folder.h"
 #include "replay/replay_recorder.h"
+#include "replay/watch_replay.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 #include "shell/random.h"
+
+bool recordedWhole(const ReplayRecorder& recorder) {
+    return !recorder.path().empty() && !recorder.writeFailed() && std::filesystem::exists(recorder.path());
+}
 
 void startRecording(ReplayRecorder& recorder, const MatchStart& start) {
     const std::filesystem::path folder = replayFolder::location();
@@ -51,7 +56,10 @@ public:
     explicit LiveMatch(const MatchStart& start) : start(start) {}
 
     void cannotStart(const platform::DynamicError& error) { reportCannotStart(error); }
-    void started(FrameLoop&) { startRecording(recorder, start); }
+    void started(FrameLoop& loop) {
+        loop.hintsWeaponKey = true;
+        startRecording(recorder, start);
+    }
     bool holds(FrameLoop& loop) { return loop.holdIfPaused(); }
     bool nextInput(FrameInput& input) {
         input = liveFrameInput();
@@ -61,11 +69,14 @@ public:
     void ran(FrameLoop&, const FrameInput&) {}
     void end(FrameLoop& loop) {
         recorder.finish();
-        loop.showEndScreen();
-        loop.finish();
+        loop.showEndScreen(recordedWhole(recorder));
+        watchAgain = loop.finish();
         // The next match's seed comes from where this one's sequence ended, once the match is over.
         game.nextMatchSeed = static_cast<unsigned>(randomBelow(INT_MAX));
     }
+
+    bool watchAgain = false;
+    std::string replayPath() const { return recorder.path(); }
 
 private:
     const MatchStart& start;
@@ -84,4 +95,5 @@ void playRecordedMatch() {
     }
     LiveMatch live(start);
     playMatch(start, live);
+    if (live.watchAgain) watchAgain(live.replayPath());
 }

@@ -8,6 +8,9 @@ void playRecordedMatch();
 class ReplayRecorder;
 struct MatchStart;
 
+// The match was recorded to its end and its replay is there to watch.
+bool recordedWhole(const ReplayRecorder& recorder);
+
 // Opens the recording of a match just set up in the replay folder, making room by the oldest; a folder
 // that cannot be made leaves the match unrecorded, with a message.
 void startRecording(ReplayRecorder& recorder, const MatchStart& start);

@@ -6,16 +6,16 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "match/level_description.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "replay/replay_format.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
+#include "shell/player_name.h"
 #include "world/level_map.h"
 #include "world/scoreboard.h"
 
@@ -24,25 +24,17 @@ namespace rf = replayFormat;
 namespace {
 
 // A five-minute match is a few hundred kilobytes; a file far larger than hours of play is not a replay.
-constexpr std::uintmax_t largestFile = 16u << 20;
+constexpr std::size_t largestFile = 16u << 20;
 
 bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::error_code failure;
-    const std::uintmax_t size = std::filesystem::file_size(path, failure);
-    if (failure) {
-        error = "cannot open " + path + ": " + failure.message();
-        return false;
+    std::string text, fault;
+    switch (platform::readPlainFile(path, largestFile, text, fault)) {
+        case platform::FileRead::whole: break;
+        case platform::FileRead::tooLarge: error = path + " is too large to be a replay"; return false;
+        case platform::FileRead::unreadable: error = path + " " + fault; return false;
+        default: error = "cannot open " + path + ": it " + fault; return false;
     }
-    if (size > largestFile) {
-        error = path + " is too large to be a replay";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.eof() && file.fail()) {
-        error = "cannot read " + path;
-        return false;
-    }
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 
@@ -67,10 +59,17 @@ bool readHeaderBody(rf::ByteReader& r, ReplayFile& replay) {
     if (botSlots != botSlotCount) return false;
     for (std::string& skin : start.botSkins) skin = r.text();
     start.seed = r.u32();
-    // A network match names the human the recording machine showed; a match at one keyboard holds two at most.
-    start.ownHuman = r.left() == 1 ? r.u8() : -1;
-    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= 2;
-    return r.ok() && r.left() == 0 && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
+    // A network match names the human the recording machine showed and the players; a match at one keyboard
+    // holds two at most.
+    start.ownHuman = r.left() > 0 ? r.u8() : -1;
+    const bool humansFit = start.ownHuman >= 0 ? start.ownHuman < start.humanCount : start.humanCount <= localHumans;
+    bool namesFit = true;
+    for (int h = 0; start.ownHuman >= 0 && humansFit && h < start.humanCount; ++h) {
+        start.humanNames[h] = r.text();
+        // Empty: the skin's name.
+        namesFit = namesFit && (start.humanNames[h].empty() || isPlayerName(start.humanNames[h]));
+    }
+    return r.ok() && r.left() == 0 && namesFit && start.levelIndex >= 0 && inRange(start.skill, 0, 3) &&
            inRange(start.bloodAmount, 0, 1) && inRange(start.wormsMode, 0, 1) &&
            inRange(start.musicEnabled, 0, 1) && humansFit;
 }
@@ -117,7 +116,7 @@ bool readFrame(rf::ByteReader& r, const MatchStart& start, FrameInput& frame) {
         if (bits & rf::botSteeredBit) frame.botSteered = static_cast<std::uint8_t>(frame.botSteered | 1u << h);
     }
     return r.ok() && std::isfinite(frame.speedFactor) && frame.speedFactor > 0.0f &&
-           frame.speedFactor <= rf::largestSpeedFactor;
+           frame.speedFactor <= rf::largestRecordedSpeedFactor;
 }
 
 // The checksum that closes a record which began at `start`; false when it is missing or wrong.

@@ -1,6 +1,8 @@
 #include "replay/replay_folder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "shell/xdg_folders.h"
@@ -22,12 +24,45 @@ std::string fileWord(const std::string& name) {
     return word.empty() ? "level" : word;
 }
 
-bool isReplayName(const std::string& name) {
-    const std::string part = std::string(extension) + ".part";
-    auto endsWith = [&](const std::string& end) {
-        return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
-    };
-    return endsWith(extension) || endsWith(part);
+bool allDigits(const std::string& text, std::size_t from, std::size_t count) {
+    return from + count <= text.size() &&
+           std::all_of(text.begin() + static_cast<long>(from), text.begin() + static_cast<long>(from + count),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where a replay of the game's own stands among the others: its date and time, then the number newReplayPath
+// gave a second match of the same second.
+struct OwnReplay {
+    fs::path path;
+    std::string stamp;
+    long sequence = 1;
+    bool operator<(const OwnReplay& other) const {
+        return stamp != other.stamp ? stamp < other.stamp : sequence < other.sequence;
+    }
+};
+
+// A name of newReplayPath's form, finished or cut off: YYYYMMDD-HHMMSS-LEVEL[_N].kelvo-replay[.part], the
+// level's name of letters, digits, '-' and '_'. Nothing for any other name, which is not the game's to remove.
+std::optional<OwnReplay> ownReplay(const fs::path& path) {
+    std::string name = path.filename().string();
+    const std::string part = ".part";
+    if (name.ends_with(part)) name.resize(name.size() - part.size());
+    if (!name.ends_with(extension)) return std::nullopt;
+    name.resize(name.size() - std::strlen(extension));
+    constexpr std::size_t stampLength = 15;  // YYYYMMDD-HHMMSS
+    if (name.size() < stampLength + 2 || !allDigits(name, 0, 8) || name[8] != '-' || !allDigits(name, 9, 6) ||
+        name[stampLength] != '-') {
+        return std::nullopt;
+    }
+    const std::string level = name.substr(stampLength + 1);
+    if (fileWord(level) != level) return std::nullopt;
+    OwnReplay replay{path, name.substr(0, stampLength)};
+    const std::size_t underscore = level.rfind('_');
+    if (underscore != std::string::npos && underscore + 1 < level.size() && level.size() - underscore <= 10 &&
+        allDigits(level, underscore + 1, level.size() - underscore - 1)) {
+        replay.sequence = std::stol(level.substr(underscore + 1));
+    }
+    return replay;
 }
 
 }  // namespace
@@ -52,16 +87,14 @@ fs::path newReplayPath(const fs::path& folder, const std::string& levelName, std
 
 void keepNewest(const fs::path& folder, int keep) {
     std::error_code error;
-    std::vector<fs::path> replays;
+    std::vector<OwnReplay> replays;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        if (entry.is_regular_file(error) && isReplayName(entry.path().filename().string())) {
-            replays.push_back(entry.path());
-        }
+        if (!entry.is_regular_file(error)) continue;
+        if (std::optional<OwnReplay> replay = ownReplay(entry.path())) replays.push_back(*replay);
     }
-    // The names begin with the date and time, so their order is the order of the matches.
     std::sort(replays.begin(), replays.end());
     const std::size_t surplus = replays.size() > static_cast<std::size_t>(keep) ? replays.size() - keep : 0;
-    for (std::size_t i = 0; i < surplus; ++i) fs::remove(replays[i], error);
+    for (std::size_t i = 0; i < surplus; ++i) fs::remove(replays[i].path, error);
 }
 
 }  // namespace replayFolder

@@ -86,7 +86,10 @@ std::vector<std::uint8_t> encodeHeader(const MatchStart& start, const HeaderFact
     w.u8(static_cast<std::uint8_t>(start.botSkins.size()));
     for (const std::string& skin : start.botSkins) w.text(skin);
     w.u32(start.seed);
-    if (start.ownHuman >= 0) w.u8(static_cast<std::uint8_t>(start.ownHuman));
+    if (start.ownHuman >= 0) {
+        w.u8(static_cast<std::uint8_t>(start.ownHuman));
+        for (int h = 0; h < start.humanCount; ++h) w.text(start.humanNames[h]);
+    }
 
     std::vector<std::uint8_t> header(std::begin(magic), std::end(magic));
     ByteWriter h(header);

@@ -3,7 +3,7 @@
 // The replay file, all numbers little-endian:
 //   header: magic, format version, length of the rest, then game version, level list entry, level file, hash
 //           of the level picture, settings, roster (human and bot skins by file), seed, for a network match
-//           the human the recording machine showed, and its checksum;
+//           the human the recording machine showed and every human's player's name, and its checksum;
 //   blocks: one per 64 frames (the last may be shorter): tag, frame count, the match state hash before its
 //           first frame, one record per frame (speed factor bits, one byte of actions per human, whose top bit
 //           in a network match says the bots' rules steered that human), checksum;
@@ -19,15 +19,15 @@
 namespace replayFormat {
 
 inline constexpr char magic[8] = {'K', 'E', 'L', 'V', 'O', 'R', 'E', 'P'};
-// 2: the terrain enters the state hash band by band.
-constexpr std::uint16_t version = 2;
+// 2: the terrain enters the state hash band by band; 3: a network match's players' names.
+constexpr std::uint16_t version = 3;
 constexpr int framesPerBlock = 64;
 constexpr std::uint8_t blockTag = 'F';
 constexpr std::uint8_t endTag = 'E';
 constexpr std::size_t longestName = 255;
 constexpr std::uint8_t botSteeredBit = 0x80;
 // Fighters move a pixel at a time, so a frame costs as much as its speed factor: more would never finish.
-constexpr float largestSpeedFactor = 1000.0f;
+constexpr float largestRecordedSpeedFactor = 1000.0f;
 constexpr std::size_t blockCapacity = 2 + 8 + framesPerBlock * (4 + maxHumans) + 4;
 
 std::uint32_t checksum(const std::uint8_t* bytes, std::size_t count);

@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool imagemagick
   clang libclang-rt-14-dev
   libenet-dev desktop-file-utils
+  libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
 )
 
 missing=()

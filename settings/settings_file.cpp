@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -12,9 +11,12 @@
 #include "input/input_devices.h"
 #include "input/key_names.h"
 #include "input/pad_binding_text.h"
+#include "platform/plain_file.h"
 #include "shell/atomic_file.h"
 #include "shell/game_state.h"
+#include "shell/join_address.h"
 #include "shell/name_list.h"
+#include "shell/player_name.h"
 #include "shell/xdg_folders.h"
 
 namespace {
@@ -162,6 +164,24 @@ Value writeBotSkin(int slot) {
     return game.botSkins[slot] < 0 ? std::nullopt : Value(std::to_string(game.botSkins[slot]));
 }
 
+const char* readName(int, std::string_view value) {
+    const std::string name = lowerCase(value);
+    if (!isPlayerName(name)) return "not a name of 1 to 15 letters, digits and spaces";
+    game.playerName = name;
+    return nullptr;
+}
+Value writeName(int) { return game.playerName.empty() ? std::nullopt : Value(game.playerName); }
+
+const char* readRecentAddress(int which, std::string_view value) {
+    if (!isJoinAddress(value)) return "not an address to join";
+    game.recentAddresses[which] = std::string(value);
+    return nullptr;
+}
+Value writeRecentAddress(int which) {
+    const std::string& address = game.recentAddresses[which];
+    return address.empty() ? std::nullopt : Value(address);
+}
+
 std::vector<SettingLine> buildLines() {
     std::vector<SettingLine> lines = {
         {"version", 0, readVersion, writeVersion},
@@ -186,6 +206,10 @@ std::vector<SettingLine> buildLines() {
         lines.push_back({"bot " + std::to_string(slot + 1) + " skin", slot, readBotSkin, writeBotSkin});
     }
     lines.push_back({"level", 0, readLevel, writeLevel});
+    lines.push_back({"name", 0, readName, writeName});
+    for (int which = 0; which < GameState::recentAddressCount; ++which) {
+        lines.push_back({"recent address " + std::to_string(which + 1), which, readRecentAddress, writeRecentAddress});
+    }
     return lines;
 }
 
@@ -277,15 +301,22 @@ void SettingsFile::load() {
         return;
     }
     path = folder / "kelvo" / "settings.ini";
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
-    std::string text(longestFile + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    if (text.size() > longestFile) {
-        std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
-                     path.c_str());
-        held.clear();
+    removeStaleTemporaryFiles(path);
+    std::string text, fault;
+    const platform::FileRead read = platform::readPlainFile(path.string(), longestFile, text, fault);
+    if (read != platform::FileRead::whole) {
+        if (read == platform::FileRead::missing) return;
+        if (read == platform::FileRead::tooLarge) {
+            std::fprintf(stderr, "kelvo: %s is too long to be a settings file; the defaults are used\n",
+                         path.c_str());
+            // Written whole at the next save.
+            held.clear();
+            return;
+        }
+        // Something that is not a file of ours stays as it is.
+        std::fprintf(stderr, "kelvo: %s %s; the defaults are used and settings are not kept\n", path.c_str(),
+                     fault.c_str());
+        enabled = false;
         return;
     }
     const SettingsReading reading = applySettingsText(text, path.string());

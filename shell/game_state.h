@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "shell/game_identity.h"
 #include "shell/light.h"
+#include "shell/match_limits.h"
 #include "shell/random_sequence.h"
 
 class Arsenal;
@@ -28,9 +29,6 @@ class Player;
 class Scoreboard;
 class SoundBank;
 
-constexpr int botSlotCount = 20;
-// Humans of one match: two at one keyboard, up to eight on their own machines.
-constexpr int maxHumans = 8;
 
 // Offsets that turn (x, y) into byte offsets without multiplying; refilled on every display open.
 struct PixelTables {
@@ -63,6 +61,10 @@ struct GameState {
     int skin2 = 2;
     std::array<int, botSlotCount> botSkins{};
     int levelIndex = 0;
+    std::string playerName;  // for network play; empty: player one's skin's name
+    // The addresses joined last, the latest first.
+    static constexpr int recentAddressCount = 5;
+    std::array<std::string, recentAddressCount> recentAddresses{};
     SettingsFile settingsFile;
 
     // Run-long objects.
@@ -79,6 +81,9 @@ struct GameState {
     MenuMessage menuMessage;
     // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
     std::unique_ptr<InputDevices> devices;
+    // How often each local player's hand has been empty in this run (at a spawn): the first few times the
+    // view says which key draws a weapon.
+    std::array<int, 2> emptyHandsSeen{};
 
     // The match in progress.
     std::unique_ptr<LevelMap> levelMap;
@@ -125,6 +130,7 @@ struct GameState {
     // Network play, as the command line asked: host the match the menus choose, or join one.
     struct Network {
         bool host = false;
+        bool joining = false;  // the new game screen leads to the games to join
         int port = defaultNetworkPort;
         int humansMax = maxHumans;
         std::string bind;  // empty: every address

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/random_sequence.h"
 
 namespace {
 
-constexpr std::streamoff bmpHeaderBytes = 54;
+constexpr std::size_t bmpHeaderBytes = 54;
 
 }  // namespace
 
@@ -21,28 +20,30 @@ Image::Image(int width, int height)
 
 Image::Image(int width, int height, const std::string& path) : Image(width, height) {
     // A folder or a device would read as a black picture, or never end: only a regular file is a picture.
-    const std::string named = contentPath(path);
-    std::error_code error;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(named, error)) file.open(named, std::ios::binary);
-    if (!file.is_open()) throw platform::DynamicError("could not load image " + path);
-    file.seekg(bmpHeaderBytes);
+    platform::PlainFile file;
+    std::string fault;
+    if (!file.open(contentPath(path), fault)) throw platform::DynamicError("could not load image " + path);
+    unsigned char header[bmpHeaderBytes];
+    std::size_t got = 0;
+    if (!file.read(header, sizeof header, got, fault)) throw platform::DynamicError("could not load image " + path);
     // The file stores the bottom row first; a short file leaves the rows it lacks black.
-    const std::streamsize rowBytes = static_cast<std::streamsize>(width) * 3;
-    for (int row = height - 1; row >= 0 && file; --row) {
-        file.read(reinterpret_cast<char*>(bytes.get()) + row * rowBytes, rowBytes);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    for (int row = height - 1; row >= 0 && got > 0; --row) {
+        if (!file.read(bytes.get() + row * rowBytes, rowBytes, got, fault)) {
+            throw platform::DynamicError("could not load image " + path);
+        }
     }
 }
 
 std::string pictureFault(const std::string& path, int width, int height) {
     // Only a plain file: opening a pipe or a device by that name could wait for ever.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(contentPath(path), error)) return "cannot be opened";
-    std::ifstream file(contentPath(path), std::ios::binary);
-    if (!file) return "cannot be opened";
+    platform::PlainFile file;
+    std::string fault;
+    if (!file.open(contentPath(path), fault)) return fault;
     unsigned char header[bmpHeaderBytes] = {};
-    file.read(reinterpret_cast<char*>(header), bmpHeaderBytes);
-    if (file.gcount() != bmpHeaderBytes || header[0] != 'B' || header[1] != 'M') return "is not a BMP picture";
+    std::size_t got = 0;
+    if (!file.read(header, sizeof header, got, fault)) return fault;
+    if (got != bmpHeaderBytes || header[0] != 'B' || header[1] != 'M') return "is not a BMP picture";
     auto field = [&](int at, int bytes) {
         long long value = 0;
         for (int i = bytes - 1; i >= 0; --i) value = value * 256 + header[at + i];
@@ -51,15 +52,14 @@ std::string pictureFault(const std::string& path, int width, int height) {
     const long long storedWidth = field(18, 4);
     const long long storedHeight = field(22, 4);
     if (field(28, 2) != 24 || field(30, 4) != 0) return "is not an uncompressed 24-bit BMP";
-    if (field(10, 4) != bmpHeaderBytes) return "does not keep its pixels right after a 54-byte header";
+    if (field(10, 4) != static_cast<long long>(bmpHeaderBytes)) return "does not keep its pixels right after a 54-byte header";
     if (storedWidth != width || storedHeight != height) {
         return "is " + std::to_string(static_cast<std::int32_t>(storedWidth)) + " x " +
                std::to_string(static_cast<std::int32_t>(storedHeight)) + " pixels, not " + std::to_string(width) +
                " x " + std::to_string(height) + " stored bottom row first";
     }
-    file.seekg(0, std::ios::end);
-    const std::streamoff needed = bmpHeaderBytes + static_cast<std::streamoff>(width) * height * 3;
-    if (file.tellg() < needed) return "is shorter than its pixels";
+    const long long needed = bmpHeaderBytes + static_cast<long long>(width) * height * 3;
+    if (file.size() < needed) return "is shorter than its pixels";
     return "";
 }
 

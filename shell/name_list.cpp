@@ -3,14 +3,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/shown_word.h"
 
 namespace {
+
+// 64 entries of three short words fit many times over.
+constexpr std::size_t longestFile = 64 * 1024;
 
 struct Record {
     std::string name;
@@ -68,8 +72,9 @@ void copyWord(std::array<char, N>& field, const std::string& word) {
 
 NameList::NameList(const std::string& path, int cellWidth, int cellHeight)
     : cellWidth(cellWidth), cellHeight(cellHeight) {
-    std::ifstream in(contentPath(path));
-    if (!in) fail(path, "is missing or cannot be read");
+    std::string text, fault;
+    if (!platform::readWholePlainFile(contentPath(path), longestFile, text, fault)) fail(path, fault);
+    std::istringstream in(text);
     const int wanted = readCount(in, path);
     const std::vector<Record> records = readRecords(in, path, wanted);
     entries = std::make_unique<NameEntry[]>(wanted);

@@ -92,16 +92,18 @@ void Scoreboard::drawTopFive() const {
     }
 }
 
-void Scoreboard::drawFinalTable() const {
+void Scoreboard::drawFinalTable(bool offersWatchAgain) const {
     drawTopFive();
     if (count == 0) return;
     GameFont& font = *game.gameFont;
     // Filled from the bottom up: how to go on last, the heading above it, the humans out of the top five
     // above that, right under the table.
     int bottom = lastFinalLine;
-    font.drawText("press space", 10, bottom, 10);
+    font.drawText(offersWatchAgain ? "press space, r: watch again" : "press space", 10, bottom, 10);
     bottom -= finalLinePitch;
-    const std::string heading = std::string("match over, ") + entries[0].name + " wins";
+    // A leader without a frag above zero has won nothing.
+    const std::string heading =
+        entries[0].frags > 0 ? std::string("match over, ") + entries[0].name + " wins" : "match over, no winner";
     font.drawText(heading.c_str(), 10, bottom, 10);
     for (int row = count - 1; row >= shownRows; --row) {
         if (!isHuman(entries[row].id)) continue;

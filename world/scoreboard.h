@@ -20,8 +20,9 @@ public:
     void addFrags(int id, int delta);
     void drawTopFive() const;
     // The end of the match: the top five, then each human further down with their place, a heading that
-    // names the winner, and how to go on.
-    void drawFinalTable() const;
+    // names the winner (or says there is none when nobody's frags are above zero), and how to go on (with
+    // the key that watches the match again, when it is recorded).
+    void drawFinalTable(bool offersWatchAgain = false) const;
 
     std::array<ScoreEntry, capacity> entries{};
     int count = 0;

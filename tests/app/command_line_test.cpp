@@ -59,6 +59,11 @@ TEST(GameCommandLine, HostAndJoinTakeTheirValues) {
     EXPECT_FALSE(join->host);
     EXPECT_EQ(join->joinAddress, "10.0.0.2:4000");
     EXPECT_FALSE(parse({}, error)->host);
+    // The menus host and look for games at the port without --host.
+    const auto menusHost = parse({"--port", "4000", "--humans-max", "4"}, error);
+    ASSERT_TRUE(menusHost) << error;
+    EXPECT_FALSE(menusHost->host);
+    EXPECT_EQ(menusHost->port, 4000);
 }
 
 TEST(GameCommandLine, NetworkOptionsThatDoNotFitAreRefusedWithTheReason) {
@@ -68,9 +73,9 @@ TEST(GameCommandLine, NetworkOptionsThatDoNotFitAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {{"--host", "--join", "a"}, "--host and --join exclude each other"},
-        {{"--port", "4000"}, "--port, --humans-max and --bind need --host"},
-        {{"--join", "a", "--humans-max", "4"}, "--port, --humans-max and --bind need --host"},
-        {{"--bind", "::1"}, "--port, --humans-max and --bind need --host"},
+        {{"--join", "a", "--port", "4000"}, "--port, --humans-max and --bind do not go with --join"},
+        {{"--join", "a", "--humans-max", "4"}, "--port, --humans-max and --bind do not go with --join"},
+        {{"--bind", "::1", "--join", "a"}, "--port, --humans-max and --bind do not go with --join"},
         {{"--host", "--port", "0"}, "--port needs a number from 1 to 65535, not 0"},
         {{"--host", "--port", "70000"}, "--port needs a number from 1 to 65535, not 70000"},
         {{"--host", "--port", "12x"}, "--port needs a number from 1 to 65535, not 12x"},

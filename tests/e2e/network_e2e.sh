@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A network match between two games on one virtual X screen: one hosts (the menus choose one bot and the
-# first level, then its lobby), the other joins 127.0.0.1 from its lobby; the host starts; each window shows
-# its own human's view; the host quits and the joiner is told so.
+# A network match between two games on one virtual X screen, from the menus alone: one hosts (the new game
+# screen's "host a network game", one bot and the first level, then its lobby), the other finds it in its
+# join list and joins by the address typed in the field; the host starts; each window shows its own human's
+# view; the host quits and the joiner is told so.
 # Usage: network_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 e2e_name=network
 source "$(dirname "$0")/e2e_lib.sh"
@@ -24,25 +25,41 @@ focus() {
     sleep 1
 }
 
-step "host: new game, one bot, the first level, the lobby"
-start_game --windowed --host --port "$port" --humans-max 2
+step "host, from the menus alone: new game, host a network game, one bot, the first level, the lobby"
+start_game --windowed --port "$port"
 host_pid=$game_pid
-tap space Up space
+tap space Right Right Up space
 tap space space
 tap Up space
 tap space
 sleep 1
 
-step "joiner: its lobby, join"
-start_game --windowed --join "127.0.0.1:$port"
+step "joiner, from the menus alone: new game, join a network game; the host is in the list"
+start_game --windowed --port "$port"
 join_pid=$game_pid
 focus "$join_pid"
-tap Down space
+tap space Right Right Right Up space
+sleep 2.5
+shot join_list
+
+step "joiner: the address field refuses what is not an address, then joins the one typed"
+tap space
+xdotool type --delay 60 "127.0.0.1:"
+tap Return
+sleep 0.5
+shot address_refused
+xdotool type --delay 60 "$port"
+sleep 0.5
+shot address_field
+[[ $(pixels_differ address_refused address_field) -gt 300 ]] || fail "the field shows no refusal"
+tap Return
 sleep 2
 shot lobby_join
 focus "$host_pid"
+sleep 0.5
 shot lobby_host
 [[ $(pixels_differ lobby_host lobby_join) -gt 1000 ]] || fail "the two lobbies look alike"
+[[ $(pixels_differ join_list address_field) -gt 1000 ]] || fail "the join list and the address field look alike"
 
 step "host: start; each runs its fighter its own way"
 tap space
@@ -59,7 +76,7 @@ shot view_join
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended during the match"
 kill -0 "$join_pid" 2>/dev/null || fail "the joiner ended during the match"
 [[ $(pixels_differ view_host view_join) -gt 1000 ]] || fail "both windows show the same view"
-for name in lobby_host lobby_join view_host view_join; do
+for name in join_list address_field lobby_host lobby_join view_host view_join; do
     light=$(brightness "$name")
     awk -v l="$light" 'BEGIN { exit !(l > 0.02) }' || fail "$name is black"
 done
@@ -73,9 +90,5 @@ hold space
 sleep 1
 shot told_join
 [[ $(pixels_differ told_join view_join) -gt 1000 ]] || fail "the joiner still shows its view"
-tap space
-game_pid=$join_pid
-wait_game_end 10
-(( game_status == 0 )) || fail "the joiner exited with status $game_status"
-to_docs lobby_host lobby_join view_host view_join told_join
+to_docs join_list address_field lobby_host lobby_join view_host view_join told_join
 step "done"

@@ -45,6 +45,14 @@ step "recorded $(basename "$replay") ($(stat -c %s "$replay") bytes)"
 report=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$sim" --replay "$replay")
 [[ $report == *'"replayMatches": true'* ]] || fail "kelvo-sim says the replay does not match: $report"
 
+# table_differs A B: how many pixels of two final tables differ above their last line, which only the live
+# one's offer to watch again makes longer.
+table_differs() {
+    convert "$shots/$1.png" -crop 640x360+0+0 +repage "$shots/$1_top.png"
+    convert "$shots/$2.png" -crop 640x360+0+0 +repage "$shots/$2_top.png"
+    pixels_differ "$1_top" "$2_top"
+}
+
 step "kelvo --replay plays it to its final table"
 start_game --windowed --replay "$replay"
 shot replay_match
@@ -52,9 +60,9 @@ shot replay_match
 for _ in $(seq 30); do
     sleep 1
     shot replay_end
-    (( $(pixels_differ live_end replay_end) == 0 )) && break
+    (( $(table_differs live_end replay_end) == 0 )) && break
 done
-difference=$(pixels_differ live_end replay_end)
+difference=$(table_differs live_end replay_end)
 (( difference == 0 )) || fail "the replay's final table differs from the live one in $difference pixels"
 hold space
 wait_game_end 5

@@ -10,6 +10,7 @@
 #include "fighters/fighter_level.h"
 #include "platform/dynamic_error.h"
 #include "shell/random.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -87,7 +88,15 @@ TEST_F(PlayerTest, UnusableSkinFileIsAnErrorNamingTheFileAndTheFault) {
         EXPECT_NE(message.find(c.fault), std::string::npos) << message;
     }
     const std::string missing = level.dir.file("missing.txt");
-    EXPECT_EQ(expectThrowMessage(missing), "could not open skin file " + missing);
+    EXPECT_EQ(expectThrowMessage(missing), "skin file " + missing + " does not exist");
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string path = level.dir.file("hostile-" + std::to_string(static_cast<int>(hostile.kind)) + ".txt");
+        makeHostileFile(path, hostile.kind);
+        EXPECT_EQ(expectThrowMessage(path).rfind("skin file " + path + " " + hostile.says, 0), 0u) << hostile.what;
+    }
+    // Three good words padded past 64 KB are not a skin file.
+    const std::string padded = level.dir.write("padded.txt", "tester " + sheet + " jump.wav" + std::string(64 * 1024, ' '));
+    EXPECT_EQ(expectThrowMessage(padded), "skin file " + padded + " is larger than 64 KB");
     EXPECT_EQ(game.soundBank->sampleCount, sound::fixedCount) << "a refused skin adds no sample";
 }
 

@@ -30,6 +30,7 @@
 #include "shell/game_state.h"
 #include "shell/glyphs.h"
 #include "shell/name_list.h"
+#include "world/game_font.h"
 #include "support/fixtures.h"
 
 namespace menu_test {
@@ -128,7 +129,8 @@ inline bool keyEventsQueued() {
 
 // Presses the keys one at a time as a player would, each once the game has taken the one before and a
 // while has passed, so that every press lands in a frame of its own and reaches the screen then running.
-// A run still going well after the last press is ended by a quit request and fails, instead of hanging.
+// A run still going ten seconds after the last press (a busy machine runs its frames slowly) is
+// ended by a quit request and fails, instead of hanging.
 template <class Run>
 void playKeys(const std::vector<int>& keys, Run&& run) {
     using namespace std::chrono_literals;
@@ -139,7 +141,7 @@ void playKeys(const std::vector<int>& keys, Run&& run) {
             std::this_thread::sleep_for(40ms);
             press({key});
         }
-        for (int waited = 0; waited < 300 && !returned; ++waited) std::this_thread::sleep_for(10ms);
+        for (int waited = 0; waited < 1000 && !returned; ++waited) std::this_thread::sleep_for(10ms);
         if (returned) return;
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -193,6 +195,9 @@ protected:
         writeWav("menu.wav", 20);
         resetSettings();
         game.menuFont = std::make_unique<MenuFont>("police.bmp");
+        // The small text (the main menu's hint, the replay list) draws in black, which leaves no ink.
+        writeBmp("small.bmp", 260, 63, Rgb{});
+        game.gameFont = std::make_unique<GameFont>("small.bmp", 21);
         game.pacedFrames = false;
         game.headless = false;
         openDisplay();
@@ -211,6 +216,7 @@ protected:
         game.menuSound = nullptr;
         platform::soundClose();
         game.menuFont.reset();
+        game.gameFont.reset();
         game.skinList.reset();
         game.levelList.reset();
         closeDisplay();
@@ -218,6 +224,7 @@ protected:
 
     static void resetSettings() {
         setDefaultSettings();
+        game.network = GameState::Network{};
         game.windowed = 0;
         game.displayWidth = 640;
         game.displayHeight = 400;

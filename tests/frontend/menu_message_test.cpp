@@ -51,7 +51,7 @@ TEST(MenuMessageText, WrapsAtSpacesCutsLongWordsAndEndsWhatDoesNotFitInDots) {
          "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb cc bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
          {"aaaa", std::string(30, 'b'), std::string(30, 'b'), std::string(30, 'b'), std::string(30, 'b'),
           "cc..."}},
-        {"capitals, tabs and signs the font lacks", "Skin\t\"Ed_2\" (ROOK)", {"skin ?ed?2? ?rook?"}},
+        {"capitals, tabs and signs the font lacks", "Skin\t\"Ed=2\" (ROOK)", {"skin ?ed?2? ?rook?"}},
         {"one placeholder for each UTF-8 character", "caf\xc3\xa9 \xe2\x82\xac \xff", {"caf? ? ?"}},
         {"nothing but what the font lacks", "\x01\x02", {"??"}},
         {"empty", "", {}},

@@ -36,23 +36,50 @@ TEST_F(NewGameScreen, ShowsItsEntriesAndTheNumberOfPlayers) {
     EXPECT_EQ(textAt(canvas, 300, 370), "accept");
 }
 
-TEST_F(NewGameScreen, RightMeansTwoPlayersAndLeftOneWithoutASample) {
+TEST_F(NewGameScreen, LeftAndRightStepThroughThePlayersAndTheNetworkGamesWithoutASample) {
     NewGameMenu menu;
-    press({vk::right});
-    runScreenFrame(menu);
-    runScreenFrame(menu);
-    EXPECT_EQ(game.twoPlayers, 1);
-    EXPECT_EQ(textAt(menu.frame.canvas, 200, 100), "TWO PLAYERS");
-    press({vk::right});
-    runScreenFrame(menu);
-    EXPECT_EQ(game.twoPlayers, 1);
-    press({vk::left, vk::space});
-    runScreenFrame(menu);
-    runScreenFrame(menu);
-    EXPECT_EQ(game.twoPlayers, 0);
-    EXPECT_EQ(textAt(menu.frame.canvas, 200, 100), "ONE PLAYER");
+    struct Step {
+        int key;
+        const char* shown;
+        int twoPlayers;
+        bool host;
+        bool joining;
+    };
+    const Step steps[] = {
+        {vk::right, "TWO PLAYERS", 1, false, false},
+        {vk::right, "HOST A NETWORK GAME", 1, true, false},
+        {vk::right, "JOIN A NETWORK GAME", 1, false, true},
+        {vk::right, "JOIN A NETWORK GAME", 1, false, true},  // the last stays
+        {vk::left, "HOST A NETWORK GAME", 1, true, false},
+        {vk::left, "TWO PLAYERS", 1, false, false},
+        {vk::left, "ONE PLAYER", 0, false, false},
+        {vk::left, "ONE PLAYER", 0, false, false},  // the first stays
+    };
+    for (const Step& step : steps) {
+        press({step.key});
+        runScreenFrame(menu);
+        runScreenFrame(menu);
+        SCOPED_TRACE(step.shown);
+        EXPECT_EQ(textAt(menu.frame.canvas, 200, 100), step.shown);
+        EXPECT_EQ(game.twoPlayers, step.twoPlayers);
+        EXPECT_EQ(game.network.host, step.host);
+        EXPECT_EQ(game.network.joining, step.joining);
+    }
     EXPECT_EQ(playingSounds(), 0);
     EXPECT_FALSE(menu.frame.done);
+}
+
+TEST_F(NewGameScreen, ANetworkGameOffersThePlayersNameInsteadOfPlayerTwo) {
+    NewGameMenu menu;
+    press({vk::right, vk::right});
+    runScreenFrame(menu);
+    runScreenFrame(menu);
+    EXPECT_EQ(textAt(menu.frame.canvas, 200, 200), "configure player");
+    // No name set: player one's skin's.
+    EXPECT_EQ(textAt(menu.frame.canvas, 200, 300), "name  " + std::string(game.skinList->entries[game.skin1].name.data()));
+    game.playerName = "dora 2";
+    runScreenFrame(menu);
+    EXPECT_EQ(textAt(menu.frame.canvas, 200, 300), "name  dora 2");
 }
 
 TEST_F(NewGameScreen, LeftAndRightElsewhereDoNothing) {

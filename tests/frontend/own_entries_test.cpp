@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "frontend/own_entries.h"
 #include "shell/name_list.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -63,8 +65,8 @@ TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreName
         {"outside", "names its picture ../alpha/level.bmp outside its folder"},
         {"missing", "names its picture gone.bmp, which does not exist"},
         {"narrow", "level.bmp is 100 x 384 pixels, not 512 x 384"},
-        {"nopreview", "preview.bmp cannot be opened"},
-        {"pipe", "level.txt is missing or not a plain file"},
+        {"nopreview", "preview.bmp does not exist"},
+        {"pipe", "level.txt is a FIFO, not a file"},
     };
     level("Caps");
     level("short", "level.bmp 1 spawn 0 10\n");
@@ -115,6 +117,80 @@ TEST_F(OwnFolders, SkinsNeedTheirSheetAndSoundAndJoinTheSameWay) {
               std::string::npos)
         << faults.str();
     EXPECT_NE(faults.str().find("twoword: skin file"), std::string::npos) << faults.str();
+}
+
+TEST_F(OwnFolders, AFileThatIsNoSmallPlainFileLeavesItsFolderOutSayingWhatItIs) {
+    struct Place {
+        OwnEntryKind kind;
+        const char* file;
+        const char* says;        // before what the file is, when it is not a regular file
+        const char* sparseSays;  // a sparse file of zeros is refused by its size, or read as far as its header
+    };
+    const Place places[] = {
+        {OwnEntryKind::level, "level.txt", "level.txt ", "is larger than 64 KB"},
+        {OwnEntryKind::level, "level.bmp", "names its picture level.bmp, which ", "is not a BMP picture"},
+        {OwnEntryKind::level, "preview.bmp", "preview.bmp ", "is not a BMP picture"},
+        {OwnEntryKind::skin, "skin.txt", "skin.txt ", "is larger than 64 KB"},
+        {OwnEntryKind::skin, "sheet.bmp", "names its sheet sheet.bmp, which ", "is not a BMP picture"},
+        {OwnEntryKind::skin, "jump.wav", "names its jump sound jump.wav, which ", "is larger than 2 MB"},
+    };
+    for (const Place& place : places) {
+        for (const HostileFile& hostile : hostileFiles) {
+            const std::string name(1, static_cast<char>('a' + static_cast<int>(hostile.kind)));
+            const std::filesystem::path folder = place.kind == OwnEntryKind::level ? level(name) : skin(name);
+            std::filesystem::remove(folder / place.file);
+            makeHostileFile(folder / place.file, hostile.kind);
+            NameList list = builtInList(1);
+            std::ostringstream faults;
+            addOwnEntries(list, folder.parent_path(), place.kind, faults);
+            EXPECT_EQ(list.count, 1) << place.file << " " << hostile.what;
+            // A regular file is opened and refused by its reader, whose message names the file its own way.
+            const bool regular = hostile.kind == HostileKind::sparse || hostile.kind == HostileKind::readError;
+            const std::string said = faults.str();
+            if (regular) {
+                EXPECT_NE(said.find(place.file), std::string::npos) << hostile.what << ": " << said;
+                EXPECT_NE(said.find(hostile.kind == HostileKind::sparse ? place.sparseSays : hostile.says),
+                          std::string::npos)
+                    << place.file << " " << hostile.what << ": " << said;
+            } else {
+                EXPECT_NE(said.find(std::string(place.says) + hostile.says), std::string::npos)
+                    << place.file << " " << hostile.what << ": " << said;
+            }
+            std::filesystem::remove_all(folder);
+        }
+    }
+}
+
+TEST_F(OwnFolders, AJumpSoundTheMixerCannotTakeOrTooLargeForAJumpLeavesTheSkinOut) {
+    struct Case {
+        const char* folder;
+        std::function<void(const std::string&)> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        // A few seconds are a jump; 140 s of 8-bit sound are 3 MB, which the mixer would load whole.
+        {"long", [](const std::string& path) { writeWav(path, 140); }, "jump.wav is larger than 2 MB"},
+        {"noise", [](const std::string& path) { std::ofstream(path) << std::string(5000, 'n'); }, "jump.wav is not a WAV sound"},
+        {"cut", [](const std::string& path) {
+             writeWav(path, 1);
+             std::filesystem::resize_file(path, 1000);
+         }, "jump.wav has a chunk that runs past its end"},
+        {"sparse", [](const std::string& path) {
+             writeWav(path, 1);
+             std::filesystem::resize_file(path, 180u << 20);
+         }, "jump.wav is larger than 2 MB"},
+    };
+    for (const Case& c : cases) c.make((skin(c.folder) / "jump.wav").string());
+    skin("short");
+    NameList list = builtInList(1);
+    std::ostringstream faults;
+    addOwnEntries(list, dir.file("skins"), OwnEntryKind::skin, faults);
+    ASSERT_EQ(list.count, 2) << faults.str();
+    EXPECT_STREQ(list.entries[1].name.data(), "short");
+    for (const Case& c : cases) {
+        EXPECT_NE(faults.str().find(std::string("skins/") + c.folder + ": " + c.fault), std::string::npos)
+            << c.folder << ": " << faults.str();
+    }
 }
 
 TEST_F(OwnFolders, TheListStopsAtItsCapacity) {

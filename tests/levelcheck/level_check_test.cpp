@@ -225,12 +225,12 @@ TEST(LevelCheck, FilesThatCannotBeUsedStopTheCheckWithTheirFault) {
         const char* fault;
     };
     const Case cases[] = {
-        {"missing picture", "gone.bmp", twoSpawnsAndAGun, "gone.bmp", "cannot be opened"},
+        {"missing picture", "gone.bmp", twoSpawnsAndAGun, "gone.bmp", "does not exist"},
         {"picture of the wrong size", "small.bmp", twoSpawnsAndAGun, "small.bmp", "is 100 x 100 pixels, not 512 x 384"},
         {"picture outside the folder", "../level.bmp", twoSpawnsAndAGun, "level.txt",
          "the level picture: ../level.bmp lies outside the level's folder"},
         {"short description", "level.bmp", "1\nwest 0 100", "level.txt", "ends in item record 1 of 1"},
-        {"no description", "level.bmp", "", "level.txt", "is missing or not a plain file"},
+        {"no description", "level.bmp", "", "level.txt", "does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -258,7 +258,7 @@ TEST(LevelCheck, AFolderTheMenusCannotListIsNamed) {
     std::filesystem::remove(level.folder / "preview.bmp");
     const std::string faults = allFaults(checkLevelFolder(level.folder));
     EXPECT_NE(faults.find("the folder's name is not 1 to 19 lowercase letters"), std::string::npos) << faults;
-    EXPECT_NE(faults.find((level.folder / "preview.bmp").string() + ": cannot be opened"), std::string::npos) << faults;
+    EXPECT_NE(faults.find((level.folder / "preview.bmp").string() + ": does not exist"), std::string::npos) << faults;
 }
 
 TEST(LevelCheck, TheMapIsAPictureOfTheLevel) {

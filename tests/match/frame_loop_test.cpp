@@ -284,25 +284,37 @@ TEST_F(SpeedNormalisation, TurnsTheFramesOfTheMeasuringWindowIntoSpeedFactor) {
     }
 }
 
-TEST_F(OnePlayerFrame, PacedFirstFramesRunAtTheSteadySpeed) {
-    FrameLoop& loop = start(1);
-    game.pacedFrames = true;
-    // Slots of 100 ms: a sleep that a busy machine ends a few milliseconds late stays well inside the margins,
-    // while the faults this guards against (a frame measured without its wait, a first slot that started
-    // before the clock) are off by far more.
-    game.targetRate = 10.0;
-    loop.measureSpeed = true;
-    loop.begin();
-    std::vector<float> used;
-    for (int frame = 0; frame < 10; ++frame) {
-        used.push_back(game.speedFactor);
-        loop.runFrame(liveFrameInput());
-    }
-    game.pacedFrames = false;
-    const float steady = game.speedFactor;
-    EXPECT_NEAR(steady, 1.0f, 0.1f);
-    for (std::size_t frame = 0; frame < 5; ++frame) {
-        EXPECT_NEAR(used[frame], steady, 0.2f * steady) << "frame " << frame + 1;
+class StandInClock {
+public:
+    StandInClock() { platform::useStandInClock(true); }
+    ~StandInClock() { platform::useStandInClock(false); }
+    StandInClock(const StandInClock&) = delete;
+    StandInClock& operator=(const StandInClock&) = delete;
+};
+
+// The pacer's and the measuring's arithmetic on a clock that only the pacer's sleeps move on: every frame
+// then takes exactly its slot, and a paced match runs at speedFactor 1 from its first frame. A frame measured
+// without its wait, or a first slot or measuring window that began before the match, would give another
+// rate and another factor.
+TEST_F(OnePlayerFrame, PacedFramesRunAtTheSteadySpeedFromTheFirst) {
+    struct Case {
+        double targetRate;
+        double beforeBegin;  // seconds between making the loop and beginning the match
+    };
+    for (const Case c : {Case{90.0, 0.0}, Case{70.0, 0.004}, Case{10.0, 0.05}}) {
+        SCOPED_TRACE(c.targetRate);
+        const StandInClock clock;
+        FrameLoop& loop = start(1);
+        game.pacedFrames = true;
+        game.targetRate = c.targetRate;
+        loop.measureSpeed = true;
+        platform::sleepSeconds(c.beforeBegin);
+        loop.begin();
+        for (int frame = 0; frame < 2 * c.targetRate; ++frame) {
+            ASSERT_FLOAT_EQ(game.speedFactor, 1.0f) << "frame " << frame + 1;
+            loop.runFrame(liveFrameInput());
+        }
+        game.pacedFrames = false;
     }
 }
 
@@ -379,14 +391,103 @@ TEST_F(Pause, HoldsTheFrameTheTimerAndTheSoundsUntilPressedAgain) {
     }
 }
 
-TEST_F(Pause, EscapeStillEndsAPausedMatchAtOnce) {
+// Escape in the pause menu leaves it as "resume" does; in a running match it ends the match at once, but
+// not the Escape that left the menu while it is still held.
+TEST_F(Pause, EscapeLeavesTheMenuAndInARunningMatchEndsIt) {
     FrameLoop& loop = start(1);
     tap(SDL_SCANCODE_P);
     liveFrame(loop);
     ASSERT_TRUE(loop.paused);
     pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     liveFrame(loop);
+    EXPECT_FALSE(loop.paused);
+    for (int frame = 0; frame < 3; ++frame) liveFrame(loop);
+    EXPECT_TRUE(loop.running());
+    pushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    liveFrame(loop);
+    EXPECT_TRUE(loop.running());
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    liveFrame(loop);
     EXPECT_FALSE(loop.running());
+}
+
+TEST_F(Pause, TheMenuResumesShowsTheKeysAndAsksAgainBeforeEndingTheMatch) {
+    const struct {
+        std::vector<SDL_Scancode> keys;  // after P
+        bool paused, asking, keyCards, running;
+    } cases[] = {
+        {{SDL_SCANCODE_SPACE}, false, false, false, true},
+        {{SDL_SCANCODE_RETURN}, false, false, false, true},
+        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE}, true, false, true, true},
+        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE, SDL_SCANCODE_A}, true, false, false, true},
+        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_SPACE}, true, true, false, true},
+        {{SDL_SCANCODE_UP, SDL_SCANCODE_KP_ENTER}, true, true, false, true},
+        {{SDL_SCANCODE_UP, SDL_SCANCODE_SPACE, SDL_SCANCODE_ESCAPE}, true, false, false, true},
+        {{SDL_SCANCODE_UP, SDL_SCANCODE_SPACE, SDL_SCANCODE_X}, true, true, false, true},
+        {{SDL_SCANCODE_UP, SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE}, true, true, false, false},
+        {{SDL_SCANCODE_DOWN, SDL_SCANCODE_P}, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "keys " << c.keys.size() << ", last " << c.keys.back());
+        FrameLoop& loop = start(1);
+        liveFrame(loop);
+        tap(SDL_SCANCODE_P);
+        liveFrame(loop);
+        for (SDL_Scancode key : c.keys) {
+            tap(key);
+            if (loop.running()) liveFrame(loop);
+        }
+        EXPECT_EQ(loop.paused, c.paused);
+        EXPECT_EQ(loop.pauseMenu.asksToEnd(), c.asking);
+        EXPECT_EQ(loop.pauseMenu.showsKeys(), c.keyCards);
+        EXPECT_EQ(loop.running(), c.running);
+        platform::clearKeys();
+    }
+}
+
+// The menu's box darkens the view under the entries; the question replaces the entries.
+TEST_F(Pause, TheMenuAndTheQuestionAreDrawnOverTheHeldFrame) {
+    FrameLoop& loop = start(1);
+    standAt(player1(), leftFloorX, floorRow);
+    liveFrame(loop);
+    const Rgb ground = viewPixel(*game.screen, 0, 0, 45, 80);
+    tap(SDL_SCANCODE_P);
+    liveFrame(loop);
+    const Rgb darkened = {static_cast<std::uint8_t>(ground.red >> 2), static_cast<std::uint8_t>(ground.green >> 2),
+                          static_cast<std::uint8_t>(ground.blue >> 2)};
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 45, 80), darkened);
+    // "> resume" starts at 100; "end the match?" at 50.
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 105, 95), fontInk);
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 55, 95) == fontInk, false);
+    tap(SDL_SCANCODE_UP);
+    tap(SDL_SCANCODE_SPACE);
+    liveFrame(loop);
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 55, 95), fontInk);
+    EXPECT_EQ(viewPixel(*game.screen, 0, 0, 45, 80), darkened) << "darkened once, not once a frame";
+    // Resumed, the match goes on from the frame as it was paused.
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_P);
+    liveFrame(loop);
+    liveFrame(loop);
+    EXPECT_FALSE(loop.paused);
+}
+
+TEST_F(Pause, F1ShowsTheKeyCardsWhilePaused) {
+    FrameLoop& loop = start(2);
+    liveFrame(loop);
+    tap(SDL_SCANCODE_P);
+    liveFrame(loop);
+    const std::vector<std::uint8_t> menu = bytesOf(loop.presentedFrame());
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_F1);
+    liveFrame(loop);
+    // The card's title in each view: player one's bottom right, player two's top left.
+    EXPECT_EQ(viewPixel(loop.splitFrame, 320, 200, 25, 33), fontInk);
+    EXPECT_EQ(viewPixel(loop.splitFrame, 0, 0, 25, 33), fontInk);
+    EXPECT_FALSE(bytesOf(loop.presentedFrame()) == menu);
+    pushKey(SDL_KEYUP, SDL_SCANCODE_F1);
+    liveFrame(loop);
+    EXPECT_TRUE(bytesOf(loop.presentedFrame()) == menu);
+    EXPECT_TRUE(loop.paused);
 }
 
 TEST_F(Pause, ShowsPausedInBothViewsOfATwoPlayerMatch) {
@@ -450,6 +551,47 @@ TEST_F(KeyCard, EscapeAndF1ReachTheFrameThroughItsInputOnly) {
     }
 }
 
+using WeaponHint = MatchTest;
+
+// Whether the view at (left, top) shows the hint's text at its cell `cell` (10 pixels each from x 10).
+bool hintCell(const Image& frame, int left, int top, int cell) {
+    return viewPixel(frame, left, top, 15 + 10 * cell, 184) == fontInk;
+}
+
+TEST_F(WeaponHint, AnEmptyHandNamesTheNextWeaponKeyTheFirstThreeTimesOfARun) {
+    game.emptyHandsSeen = {};
+    FrameLoop& loop = start(1);
+    loop.hintsWeaponKey = true;
+    standAt(player1(), leftFloorX, floorRow);
+    // "home: draw a weapon": 19 cells.
+    for (int time = 1; time <= 4; ++time) {
+        SCOPED_TRACE(time);
+        player1().inventory.weapon = noWeapon;
+        loop.runFrame(liveFrameInput());
+        loop.runFrame(liveFrameInput());
+        EXPECT_EQ(hintCell(*game.screen, 0, 0, 0), time <= 3);
+        EXPECT_EQ(hintCell(*game.screen, 0, 0, 18), time <= 3);
+        EXPECT_FALSE(hintCell(*game.screen, 0, 0, 19));
+        player1().inventory.weapon = 0;
+        loop.runFrame(liveFrameInput());
+    }
+    EXPECT_EQ(game.emptyHandsSeen[0], 4);
+}
+
+TEST_F(WeaponHint, EachViewNamesItsOwnPlayersKeyAndOnlyForHumansAtThisKeyboard) {
+    for (const bool live : {true, false}) {
+        SCOPED_TRACE(live);
+        game.emptyHandsSeen = {};
+        FrameLoop& loop = start(2);
+        loop.hintsWeaponKey = live;
+        loop.runFrame(liveFrameInput());
+        // "home: draw a weapon" for player one, "e: draw a weapon" (16 cells) for player two.
+        EXPECT_EQ(hintCell(loop.splitFrame, 320, 200, 17), live);
+        EXPECT_EQ(hintCell(loop.splitFrame, 0, 0, 15), live);
+        EXPECT_FALSE(hintCell(loop.splitFrame, 0, 0, 17));
+    }
+}
+
 TEST_F(EndScreen, HasAHeadingTheWinnerPressSpaceAndEachHumanOutsideTheTopFive) {
     // Which 10-pixel cells of a line of text at the left edge hold a glyph ('#') in the solid test font.
     auto cellsAt = [](int bottom, int cells) {
@@ -468,7 +610,8 @@ TEST_F(EndScreen, HasAHeadingTheWinnerPressSpaceAndEachHumanOutsideTheTopFive) {
         int botsAhead;
         bool humanLine;
     };
-    for (const Case c : {Case{6, true}, Case{4, false}}) {
+    // Nobody above zero frags: nobody won.
+    for (const Case c : {Case{6, true}, Case{4, false}, Case{0, false}}) {
         SCOPED_TRACE(c.botsAhead);
         FrameLoop& loop = start(1, 7);
         // Each of these bots scores once and climbs above player one.
@@ -478,6 +621,10 @@ TEST_F(EndScreen, HasAHeadingTheWinnerPressSpaceAndEachHumanOutsideTheTopFive) {
         const std::string winner = game.scoreboard->entries[0].name;
         loop.showEndScreen();
         EXPECT_EQ(cellsAt(201, 12), shapeOf("press space "));
+        if (c.botsAhead == 0) {
+            EXPECT_EQ(cellsAt(183, 22), shapeOf("match over, no winner "));
+            continue;
+        }
         EXPECT_EQ(cellsAt(183, 22), shapeOf("match over, " + winner + " wins").substr(0, 22));
         const std::string human = std::to_string(c.botsAhead + 1) + "  " + player1().name.data();
         EXPECT_EQ(cellsAt(165, 8), c.humanLine ? shapeOf(human).substr(0, 8) : "        ");

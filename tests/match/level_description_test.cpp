@@ -7,6 +7,7 @@
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
+#include "support/hostile_files.h"
 #include "tiny_base.h"
 #include "world/item_set.h"
 #include "world/level_map.h"
@@ -63,10 +64,11 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
     const std::string longestWord(199, 'a');
     const std::string longPicture = longWord + " 1 spawn 0 1 1 0";
     const std::string longName = "p.bmp 1 " + longWord + " 0 1 1 0";
-    const std::string hugeCount = "p.bmp " + std::string(5000, 'x');
+    const std::string hugeCount = "p.bmp " + std::string(200, 'x');
+    const std::string hugeWord = "p.bmp " + std::string(5000, 'x');
     const std::string cutCount = "the item count \"" + std::string(60, 'x') + "…\" is not a number";
     const Case cases[] = {
-        {nullptr, "cannot be opened"},
+        {nullptr, "does not exist"},
         {"", "is empty"},
         {"p.bmp", "ends before the item count"},
         {"p.bmp many", "the item count \"many\" is not a number"},
@@ -85,6 +87,7 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
         {"p.bmp 0", "lists no spawn point"},
         {"p.bmp -2", "the item count (-2) is negative"},
         {hugeCount.c_str(), cutCount.c_str()},
+        {hugeWord.c_str(), "a word is longer than 255 characters"},
         {"p.bmp 2 gun 2 1 1 0 door 1 2 2 0", "lists no spawn point"},
         {"p.bmp 2 gun 2 1 1 0 spawn 0 2 2 0", "item record 2 is a spawn point listed after item record 1"},
         {"p.bmp 4 spawn 0 1 1 0 gun 2 1 1 0 door 3 2 2 0 spawn 0 2 2 0",
@@ -105,6 +108,34 @@ TEST(LevelDescription, RefusesAFileItCannotUseWithAMessageNamingFileAndFault) {
     ScratchDir dir;
     EXPECT_NO_THROW(LevelDescription(dir.write("level.txt", longestWord + " 1 " + longestWord + " 0 1 1 0")));
     EXPECT_NO_THROW(LevelDescription(dir.write("corner.txt", "p.bmp 2 spawn 0 0 0 0 spawn 0 511 383 0")));
+}
+
+TEST(LevelDescription, RefusesADescriptionThatIsNoSmallPlainFileAtOnce) {
+    ScratchDir dir;
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string path = dir.file("level-" + std::to_string(static_cast<int>(hostile.kind)) + ".txt");
+        makeHostileFile(path, hostile.kind);
+        try {
+            LevelDescription level(path);
+            ADD_FAILURE() << "accepted " << hostile.what;
+        } catch (const platform::DynamicError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("level description " + path + ": " + hostile.says, 0), 0u)
+                << hostile.what << ": " << error.what();
+        }
+    }
+}
+
+TEST(LevelDescription, AGoodDescriptionPaddedPast64KilobytesIsRefused) {
+    ScratchDir dir;
+    const std::string good = "p.bmp 1 spawn 0 1 1 0\n";
+    EXPECT_NO_THROW(LevelDescription(dir.write("fits.txt", good + std::string(64 * 1024 - good.size(), ' '))));
+    const std::string path = dir.write("padded.txt", good + std::string(64 * 1024, ' '));
+    try {
+        LevelDescription level(path);
+        ADD_FAILURE() << "accepted a description of more than 64 KB";
+    } catch (const platform::DynamicError& error) {
+        EXPECT_EQ(std::string(error.what()), "level description " + path + ": is larger than 64 KB");
+    }
 }
 
 class LoadLevelDescription : public ::testing::Test {

@@ -178,3 +178,32 @@ TEST_F(PadHold, APauseAndAMissingPadHoldTogetherUntilBothAreOver) {
     runFrames(loop, 3);
     EXPECT_EQ(loop.frameCount, frames + 3);
 }
+
+// A pad's Start pauses and resumes; in the menu the pad chooses as in every menu, its Back as Escape.
+TEST_F(PadHold, StartOpensThePauseMenuWhereBackActsAsEscape) {
+    VirtualPad pad;
+    FrameLoop& loop = start(1);
+    liveFrame(loop);
+    pad.tap(pad::start);
+    liveFrame(loop);
+    ASSERT_TRUE(loop.paused);
+    pad.tap(pad::back);
+    liveFrame(loop);
+    EXPECT_FALSE(loop.paused) << "Back leaves the menu as Escape does";
+    pad.tap(pad::start);
+    liveFrame(loop);
+    for (int control : {pad::dpadDown, pad::dpadDown, pad::a}) {
+        pad.tap(control);
+        liveFrame(loop);
+    }
+    EXPECT_TRUE(loop.pauseMenu.asksToEnd());
+    pad.tap(pad::back);
+    liveFrame(loop);
+    EXPECT_FALSE(loop.pauseMenu.asksToEnd()) << "Back answers no";
+    EXPECT_TRUE(loop.paused);
+    pad.tap(pad::a);
+    liveFrame(loop);
+    pad.tap(pad::a);
+    liveFrame(loop);
+    EXPECT_FALSE(loop.running());
+}

@@ -29,7 +29,10 @@ net::Start fullStart() {
     s.worms = true;
     s.frameLimit = 5000;
     s.humans = maxHumans;
-    for (int i = 0; i < maxHumans; ++i) s.humanSkins[i] = 9 - i;
+    for (int i = 0; i < maxHumans; ++i) {
+        s.humanSkins[i] = 9 - i;
+        s.humanNames[i] = i == 0 ? std::string(15, 'z') : "player " + std::to_string(i);
+    }
     s.bots = botSlotCount;
     for (int i = 0; i < botSlotCount; ++i) s.botSkins[i] = i % 10;
     return s;
@@ -66,7 +69,11 @@ std::vector<net::Message> everyKind() {
     lobby.count = 3;
     lobby.yourSlot = 2;
     lobby.skins = {0, 9, 4};
-    return {net::Hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9},
+    lobby.names = {"dora", "x", "the third 3"};
+    net::Hello hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9, "dora 2", 0xfedcba9876543210ull};
+    hello.ownCount = net::ownSummaryCapacity;
+    for (int i = 0; i < hello.ownCount; ++i) hello.own[i] = {i % 2 == 0, 0xffffffffu - i, 1000u + i};
+    return {hello,
             net::Refuse{"the host is full (8 humans)"},
             lobby,
             fullStart(),
@@ -103,6 +110,14 @@ TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
     EXPECT_FALSE(start.blood);
     EXPECT_EQ(start.humanSkins[7], 2);
     EXPECT_EQ(start.botSkins[19], 9);
+    EXPECT_EQ(start.humanNames[0], std::string(15, 'z'));
+    EXPECT_EQ(start.humanNames[7], "player 7");
+    const auto hello = std::get<net::Hello>(*read(bytesOf(everyKind()[0])));
+    EXPECT_EQ(hello.name, "dora 2");
+    EXPECT_EQ(hello.baseHash, 0xfedcba9876543210ull);
+    EXPECT_EQ(hello.ownCount, net::ownSummaryCapacity);
+    EXPECT_EQ(hello.own[19], (net::OwnSummary{false, 0xffffffffu - 19, 1019u}));
+    EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[2]))).names[2], "the third 3");
 }
 
 TEST(Protocol, EveryCutOrLengthenedPacketIsRefused) {
@@ -130,8 +145,13 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     net::Lobby lobby;
     lobby.count = 2;
     lobby.yourSlot = 1;
-    const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0};
-    const std::size_t helloSkin = bytesOf(hello).size() - 1;
+    lobby.names = {"a", "b"};
+    const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0, "ab"};
+    net::Hello withOwn = hello;
+    withOwn.ownCount = 1;
+    withOwn.own[0] = {true, 7, 9};
+    const std::size_t helloSkin = 3 + 1 + 5 + 8;  // kind, protocol, version "1.1.0", content hash
+    const std::size_t helloName = helloSkin + 1;  // its length, then the letters
     const std::size_t helloText = 3;  // kind, protocol (two bytes), then the text's length
     const std::size_t startHumans = 1 + 4 + 2 + 1 + 1 + 4;
     // kind, frame, ahead, humans, two known frames, then human 0's first frame and count, none.
@@ -143,6 +163,30 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
         {"no kind 0", {0}},
         {"no kind past the last", {13, 0, 0, 0, 0}},
         {"a skin past the list", withByte(hello, helloSkin, 10)},
+        {"a name with a capital", withByte(hello, helloName + 1, 'A')},
+        {"a name with a sign", withByte(hello, helloName + 2, '!')},
+        {"a name of spaces", [&] {
+             Bytes bytes = bytesOf(hello);
+             bytes.at(helloName + 1) = ' ';
+             bytes.at(helloName + 2) = ' ';
+             return bytes;
+         }()},
+        {"an empty name", [&] {
+             Bytes bytes = bytesOf(hello);
+             bytes.resize(helloName + 1);
+             bytes[helloName] = 0;
+             return bytes;
+         }()},
+        {"a name longer than 15", [&] {
+             Bytes bytes = bytesOf(hello);
+             bytes.resize(helloName);
+             bytes.push_back(16);
+             bytes.insert(bytes.end(), 16, 'a');
+             return bytes;
+         }()},
+        {"a lobby name not a player's", withByte(lobby, 6, '_')},
+        {"21 own entries", withByte(hello, helloName + 3 + 8, net::ownSummaryCapacity + 1)},
+        {"an own entry neither level nor skin", withByte(withOwn, helloName + 3 + 8 + 1, 2)},
         {"a version text with a control character", withByte(hello, helloText + 1, '\n')},
         {"a text longer than allowed", withByte(net::Refuse{"x"}, 1, 121)},
         {"a lobby of nobody", withByte(lobby, 1, 0)},

@@ -254,7 +254,7 @@ protected:
         config.bind = "127.0.0.1";
         config.port = 0;
         config.humansMax = 2;
-        config.contentHash = 0x5eed;
+        config.content.whole = 0x5eed;
         config.limits = {game.skinList->count, game.levelList->count};
         std::string error;
         ASSERT_TRUE(host->open(config, error)) << error;
@@ -356,7 +356,7 @@ TEST_F(HostedRollback, AMachineOutOfStepIsToldSoAndABotPlaysOnForIt) {
     other.stop();
     EXPECT_EQ(other.toldOutOfStepAt, 64);
     const std::string said = notices();
-    EXPECT_NE(said.find("human 2 went out of step at frame 64"), std::string::npos) << said;
+    EXPECT_NE(said.find("went out of step at frame 64"), std::string::npos) << said;
     EXPECT_NE(said.find("left, a bot plays on (human 2, went out of step)"), std::string::npos) << said;
     const InputHistory& inputs = linked.session()->inputs();
     EXPECT_LE(inputs.leftFrom(1), static_cast<std::uint32_t>(frames));

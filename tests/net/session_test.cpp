@@ -4,12 +4,16 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/command_line.h"
+#include "net/match_link.h"
 #include "net/net_host.h"
 #include "net/match_link.h"
 #include "net/net_join.h"
@@ -26,16 +30,17 @@ HostConfig hostConfig(int port, int humansMax = 4) {
     config.port = port;
     config.humansMax = humansMax;
     config.ownSkin = 3;
-    config.contentHash = content;
+    config.content.whole = content;
     config.limits = {skins, levels};
     return config;
 }
 
 JoinConfig joinConfig(int port, int skin = 5) {
     JoinConfig config;
+    config.name = "joiner";
     config.address = "127.0.0.1:" + std::to_string(port);
     config.skin = skin;
-    config.contentHash = content;
+    config.content.whole = content;
     config.limits = {skins, levels};
     return config;
 }
@@ -128,6 +133,8 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     EXPECT_EQ(joiner.lobby().yourSlot, 1);
     EXPECT_EQ(joiner.lobby().skins[0], 3);
     EXPECT_EQ(joiner.lobby().skins[1], 5);
+    EXPECT_EQ(joiner.lobby().names[0], "player");
+    EXPECT_EQ(joiner.lobby().names[1], "joiner");
 
     // The joiner's machine answers the pings on its own, as it would elsewhere.
     std::thread elsewhere([&] {
@@ -147,6 +154,64 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     EXPECT_EQ(joiner.settings().humans, 2);
     EXPECT_EQ(joiner.settings().humanSkins[1], 5);
     EXPECT_EQ(joiner.settings().botSkins[0], 4);
+    EXPECT_EQ(joiner.settings().humanNames[1], "joiner");
+}
+
+TEST(NetJoinWaiting, AJoinerStartedBeforeItsHostSaysSoAndJoinsOnceTheHostIsThere) {
+    // A port free a moment ago, for a host that comes later.
+    int port = 0;
+    {
+        NetHost probe;
+        std::string error;
+        ASSERT_TRUE(probe.open(hostConfig(0), error)) << error;
+        port = probe.port();
+        probe.close();
+    }
+    JoinConfig config = joinConfig(port);
+    config.waitSeconds = 30.0;
+    NetJoin joiner;
+    std::string error;
+    ASSERT_TRUE(joiner.connect(config, error)) << error;
+    // Past the first try's 5 seconds: it tries again instead of giving up.
+    for (int round = 0; round < 700 && !joiner.waitingForHost(); ++round) joiner.serviceLobby(10);
+    ASSERT_TRUE(joiner.waitingForHost()) << joiner.stopReason;
+    ASSERT_EQ(joiner.state(), NetJoin::State::connecting);
+
+    NetHost host;
+    ASSERT_TRUE(host.open(hostConfig(port), error)) << error;
+    for (int round = 0; round < 1000 && joiner.state() == NetJoin::State::connecting; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(4);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+    EXPECT_FALSE(joiner.waitingForHost());
+}
+
+TEST(NetJoinWaiting, AJoinerThatWaitsForNobodyEndsNamingTheAddress) {
+    NetHost probe;
+    std::string error;
+    ASSERT_TRUE(probe.open(hostConfig(0), error)) << error;
+    const int port = probe.port();
+    probe.close();
+    NetJoin joiner;
+    ASSERT_TRUE(joiner.connect(joinConfig(port), error)) << error;
+    for (int round = 0; round < 800 && joiner.state() == NetJoin::State::connecting; ++round) joiner.serviceLobby(10);
+    EXPECT_EQ(joiner.state(), NetJoin::State::ended);
+    EXPECT_EQ(joiner.stopReason, "no host answered at 127.0.0.1:" + std::to_string(port));
+}
+
+// The joiner started, ready for frames.
+void startMatch(NetHost& host, NetJoin& joiner, net::Start& start) {
+    host.start(start);
+    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::started; }));
+}
+
+// The joiner hears the host until the match ends for it; false when it still goes on after two seconds.
+bool untilEnded(NetJoin& joiner) {
+    for (int round = 0; round < 2000 && joiner.exchange() == NetJoin::State::started; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return joiner.state() == NetJoin::State::ended;
 }
 
 TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
@@ -169,10 +234,11 @@ TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
     otherVersion.protocol = net::protocolVersion + 1;
     const std::string otherProtocol = "(protocol " + std::to_string(otherVersion.protocol) + ")";
     JoinConfig otherContent = joinConfig(port);
-    otherContent.contentHash = content + 1;
+    otherContent.content.whole = content + 1;
+    otherContent.content.base = 1;
     const Case cases[] = {
         {"another protocol", otherVersion, "refused this machine: the host runs kelvo", otherProtocol.c_str()},
-        {"other content", otherContent, "game content (base/) differs", "its game content differs"},
+        {"another base/", otherContent, "the host's base/ differs from this machine's", "its base/ differs"},
     };
     for (const Case& c : cases) {
         NetJoin joiner;
@@ -251,4 +317,46 @@ TEST_F(NetSession, AConnectionThatNeverSaysHelloIsLetGo) {
     }
     EXPECT_NE(notices.find("it said no hello"), std::string::npos) << notices;
     EXPECT_EQ(host.humans(), 1);
+}
+
+TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
+    struct Case {
+        const char* what;
+        void (*hostDoes)(NetHost& host);
+        const char* joinerHears;
+    };
+    const Case cases[] = {
+        {"Escape on the host", [](NetHost& h) { MatchLink(h, 0.0).quit(); }, "the host ended the match"},
+        {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit"},
+    };
+    for (const Case& c : cases) {
+        NetHost host;
+        std::string error;
+        ASSERT_TRUE(host.open(hostConfig(0), error)) << error;
+        NetJoin joiner;
+        ASSERT_TRUE(joiner.connect(joinConfig(host.port()), error)) << error;
+        ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::lobby; })) << c.what;
+        net::Start start;
+        startMatch(host, joiner, start);
+        c.hostDoes(host);
+        EXPECT_TRUE(untilEnded(joiner)) << c.what;
+        EXPECT_EQ(joiner.stopReason, c.joinerHears) << c.what;
+    }
+}
+
+TEST_F(NetSession, AJoinerTheHostDropsIsToldSo) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    // A hash for a frame never checked: the host lets this machine go.
+    joiner.sendHash(5, 1);
+    std::atomic<bool> told = false;
+    std::thread hosting([&] {
+        for (int round = 0; round < 3000 && !told; ++round) host.serviceLobby(1);
+    });
+    EXPECT_TRUE(untilEnded(joiner));
+    told = true;
+    hosting.join();
+    EXPECT_EQ(joiner.stopReason, "this machine was dropped: it sent a hash for a frame that was not checked");
 }

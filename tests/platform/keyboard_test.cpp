@@ -160,3 +160,24 @@ TEST_F(KeyboardTest, ManyPressesDuringAMatchFillTheQueueWithoutLosingTheFirst) {
     }
     EXPECT_GT(read, 0);
 }
+
+TEST_F(KeyboardTest, TypedTextIsTakenOnlyWhileAFieldIsOpenAndOnlyPrintableAscii) {
+    auto type = [](const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+        SDL_PushEvent(&event);
+    };
+    char c = 0;
+    type("early");
+    EXPECT_FALSE(platform::nextTypedCharacter(c)) << "no field open";
+    platform::startTextInput();
+    type("A1 [:]");
+    type("caf\xc3\xa9\t~");
+    std::string typed;
+    while (platform::nextTypedCharacter(c)) typed += c;
+    EXPECT_EQ(typed, "A1 [:]caf~");
+    platform::stopTextInput();
+    type("late");
+    EXPECT_FALSE(platform::nextTypedCharacter(c)) << "the field closed";
+}

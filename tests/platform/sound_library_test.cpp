@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/sound_library.h"
 #include "platform/timer.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -109,7 +111,7 @@ TEST_F(SoundLibraryTest, FailedLoadsCloseTheirFiles) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
-TEST_F(SoundLibraryTest, MusicKeepsItsFileWhilePlayingAndClosesItWhenReplaced) {
+TEST_F(SoundLibraryTest, MusicKeepsItsBytesWhilePlayingAndHoldsNoFileOpen) {
     writeWav(dir.file("loop.wav"), 2);
     const long before = openDescriptors();
     platform::Stream stream = nullptr;
@@ -118,12 +120,102 @@ TEST_F(SoundLibraryTest, MusicKeepsItsFileWhilePlayingAndClosesItWhenReplaced) {
         ASSERT_NE(stream, nullptr);
         platform::playStream(platform::musicChannel, stream);
     }
-    EXPECT_EQ(openDescriptors(), before + 1) << "only the music playing holds its file";
+    EXPECT_EQ(openDescriptors(), before) << "the music plays from memory of its own";
     EXPECT_NEAR(platform::streamLengthSeconds(stream), 2.0, 0.01);
-    // The mixer goes on reading the file; a closed one would be read after it was freed.
+    // The mixer goes on reading the bytes; freed ones would be read after they were freed.
     platform::sleepSeconds(0.2);
     EXPECT_EQ(platform::openStream(dir.file("missing.mp3")), nullptr) << "and the last one is freed";
     EXPECT_EQ(openDescriptors(), before);
+}
+
+namespace {
+
+// A WAV of a tenth of a second with these fields, its chunks in this order.
+struct WavShape {
+    int format = 1;
+    int channels = 1;
+    int rate = 22050;
+    int bits = 8;
+    bool formatFirst = true;
+    int dataClaim = 0;  // added to the data chunk's size
+};
+
+std::vector<std::uint8_t> wavBytes(const WavShape& shape) {
+    const std::uint32_t frameBytes = static_cast<std::uint32_t>(shape.channels * shape.bits / 8);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(shape.rate / 10) * frameBytes;
+    std::vector<std::uint8_t> format(24), data(8 + dataBytes, 128);
+    auto put = [](std::vector<std::uint8_t>& to, std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) to[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    std::memcpy(format.data(), "fmt ", 4);
+    put(format, 4, 16, 4);
+    put(format, 8, static_cast<std::uint32_t>(shape.format), 2);
+    put(format, 10, static_cast<std::uint32_t>(shape.channels), 2);
+    put(format, 12, static_cast<std::uint32_t>(shape.rate), 4);
+    put(format, 16, static_cast<std::uint32_t>(shape.rate) * frameBytes, 4);
+    put(format, 20, frameBytes, 2);
+    put(format, 22, static_cast<std::uint32_t>(shape.bits), 2);
+    std::memcpy(data.data(), "data", 4);
+    put(data, 4, dataBytes + static_cast<std::uint32_t>(shape.dataClaim), 4);
+    std::vector<std::uint8_t> file(12);
+    std::memcpy(file.data(), "RIFF", 4);
+    std::memcpy(file.data() + 8, "WAVE", 4);
+    const auto& first = shape.formatFirst ? format : data;
+    const auto& second = shape.formatFirst ? data : format;
+    file.insert(file.end(), first.begin(), first.end());
+    file.insert(file.end(), second.begin(), second.end());
+    put(file, 4, static_cast<std::uint32_t>(file.size() - 8), 4);
+    return file;
+}
+
+}  // namespace
+
+TEST_F(SoundLibraryTest, OnlyASmallPcmWavReachesTheMixer) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* fault;
+    };
+    const char* pcm = "is not PCM of 8 or 16 bits, 1 or 2 channels, 8000 to 96000 Hz";
+    std::vector<std::uint8_t> noise(2000, 'n');
+    const std::vector<std::uint8_t> whole = wavBytes({});
+    const std::vector<std::uint8_t> noSound(whole.begin(), whole.begin() + 36);  // RIFF and format alone
+    const Case cases[] = {
+        {"8-bit mono", wavBytes({}), ""},
+        {"16-bit stereo at 48 kHz", wavBytes({1, 2, 48000, 16}), ""},
+        {"noise", noise, "is not a WAV sound"},
+        {"floating point", wavBytes({3, 1, 22050, 32}), pcm},
+        {"24-bit", wavBytes({1, 1, 22050, 24}), pcm},
+        {"three channels", wavBytes({1, 3}), pcm},
+        {"a rate no sound has", wavBytes({1, 1, 100}), pcm},
+        {"its sound before its format", wavBytes({1, 1, 22050, 8, false}), "has its sound before its format"},
+        {"a data chunk claiming more than the file", wavBytes({1, 1, 22050, 8, true, 1 << 30}),
+         "has a chunk that runs past its end"},
+        {"no sound", noSound, "holds no sound"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::sampleFault(c.bytes.data(), c.bytes.size()), c.fault) << c.what;
+        const std::string path = dir.file("case.wav");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), c.bytes.size());
+        const platform::Sample loaded = platform::loadSample(path);
+        EXPECT_EQ(loaded != nullptr, std::string(c.fault).empty()) << c.what;
+        platform::freeSample(loaded);
+    }
+}
+
+TEST_F(SoundLibraryTest, ASoundFileThatIsNoSmallPlainFileIsRefusedBeforeTheMixerSeesIt) {
+    // Over 2 MB a jump would be minutes long, and the mixer takes many times the file's size to load it.
+    writeWav(dir.file("long.wav"), 140);
+    EXPECT_EQ(platform::sampleFileFault(dir.file("long.wav")), "is larger than 2 MB");
+    EXPECT_EQ(platform::loadSample(dir.file("long.wav")), nullptr);
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string path = dir.file("hostile-" + std::to_string(static_cast<int>(hostile.kind)));
+        makeHostileFile(path, hostile.kind);
+        EXPECT_EQ(platform::sampleFileFault(path).rfind(hostile.says, 0), 0u)
+            << hostile.what << ": " << platform::sampleFileFault(path);
+        EXPECT_EQ(platform::loadSample(path), nullptr) << hostile.what;
+        EXPECT_EQ(platform::openStream(path), nullptr) << hostile.what;
+    }
 }
 
 TEST_F(SoundLibraryTest, SamplesPlayOnceWithoutLooping) {

@@ -22,6 +22,8 @@ protected:
         MatchStart start = headlessStart(settings);
         start.humanCount = 4;
         for (int h = 0; h < 4; ++h) start.humanSkins[h] = game.skinList->entries[h + 1].file.data();
+        // The players' names, one left to its skin's.
+        start.humanNames = {"dora", "", "the third", "x 4"};
         start.ownHuman = 2;
         HeadlessMatch match(start);
         ReplayRecorder recorder;
@@ -52,6 +54,7 @@ TEST_F(NetworkReplay, KeepsEveryHumanTheOwnOneAndTheBotsTurnAndPlaysBackAlike) {
     EXPECT_EQ(replay.start.humanCount, 4);
     EXPECT_EQ(replay.start.ownHuman, 2);
     EXPECT_EQ(replay.start.humanSkins[3], game.skinList->entries[4].file.data());
+    EXPECT_EQ(replay.start.humanNames, (std::array<std::string, maxHumans>{"dora", "", "the third", "x 4"}));
     ASSERT_EQ(replay.frames.size(), 200u);
     EXPECT_EQ(replay.frames[89].botSteered, 0);
     EXPECT_EQ(replay.frames[90].botSteered, 0b1000);

@@ -67,7 +67,7 @@ TEST_F(RecordedMatch, ASetUpThatFailsIsReportedOverTheMenusAndLeavesThemAsTheyWe
          [](TinyBase& b) { b.dir.write("base/maps/arena.txt", "base/maps/gone.bmp 1 west 0 20 190 0\n"); },
          "could not load image base/maps/gone.bmp"},
         {"a bot's missing skin file", [](TinyBase&) { fs::remove("base/skins/echo.txt"); },
-         "could not open skin file base/skins/echo.txt"},
+         "skin file base/skins/echo.txt does not exist"},
         {"a skin outside the list", [](TinyBase&) { game.skin1 = 8; }, "no entry 8 in the skin list"},
     };
     for (const Case& c : cases) {

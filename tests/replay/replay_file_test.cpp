@@ -9,6 +9,7 @@
 
 #include "replay/replay_format.h"
 #include "replay_fixture.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(ReplayFileTest, EachKindOfDamageGetsItsMessageAndKeepsTheFramesBeforeIt) 
         {"not a replay", [](Bytes& b) { b.resize(5); }, damaged + " is not a Kelvo replay", 0},
         {"wrong magic", [](Bytes& b) { b[0] = 'X'; }, damaged + " is not a Kelvo replay", 0},
         {"an older version", [](Bytes& b) { b[8] = 1; },
-         damaged + " is a replay of format version 1; this game reads version 2", 0},
+         damaged + " is a replay of format version 1; this game reads version " + std::to_string(replayFormat::version), 0},
         {"header cut short", [](Bytes& b) { b.resize(30); }, "the header of " + damaged + " is cut short", 0},
         {"header flipped", [&](Bytes& b) { b[header - 9] ^= 0x10; },
          "the header of " + damaged + " is damaged", 0},
@@ -107,6 +108,20 @@ TEST_F(ReplayFileTest, EachKindOfDamageGetsItsMessageAndKeepsTheFramesBeforeIt) 
         std::size_t framesLeft = 0;
         EXPECT_EQ(verdictOn(bytes, &framesLeft), c.message) << c.what;
         EXPECT_EQ(framesLeft, c.framesLeft) << c.what;
+    }
+}
+
+TEST_F(ReplayFileTest, AReplayThatIsNoPlainFileOrCannotBeReadIsRefusedWithAMessage) {
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string path = base.dir.file("hostile-" + std::to_string(static_cast<int>(hostile.kind)));
+        makeHostileFile(path, hostile.kind);
+        std::string error;
+        std::optional<ReplayFile> replay;
+        EXPECT_NO_THROW(replay = readReplay(path, error)) << hostile.what;
+        EXPECT_FALSE(replay) << hostile.what;
+        const std::string says = hostile.kind == HostileKind::sparse ? "is too large to be a replay" : hostile.says;
+        EXPECT_NE(error.find(path), std::string::npos) << hostile.what << ": " << error;
+        EXPECT_NE(error.find(says), std::string::npos) << hostile.what << ": " << error;
     }
 }
 

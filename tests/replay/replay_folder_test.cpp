@@ -88,4 +88,40 @@ TEST(ReplayFolder, KeepsTheNewestReplaysAndNothingElseIsTouched) {
     EXPECT_EQ(namesIn(folder), expected);
 }
 
+TEST(ReplayFolder, OnlyItsOwnDateStampedNamesAreCountedAndTheyGoOldestFirst) {
+    ScratchDir dir;
+    const fs::path folder = dir.file("");
+    std::vector<std::string> foreign;
+    for (int round = 0; round < 20; ++round) {
+        char name[64];
+        std::snprintf(name, sizeof name, "tournament-round-%02d.kelvo-replay", round);
+        foreign.push_back(name);
+    }
+    for (const std::string name : {"20261218-1900-arena.kelvo-replay", "x20261218-190000-arena.kelvo-replay",
+                                   "20261218-190000-.kelvo-replay", "20261218-190000-are na.kelvo-replay",
+                                   "20261218-190000-arena.kelvo-replay.old"}) {
+        foreign.push_back(name);
+    }
+    for (const std::string& name : foreign) std::ofstream((folder / name).string()) << "theirs";
+    // The same second twice: _2 and then _10 came later than the first; the order of names would put _10
+    // before _2.
+    const std::vector<std::string> own = {
+        "20261218-190000-arena.kelvo-replay",    "20261218-190000-arena_2.kelvo-replay",
+        "20261218-190000-arena_10.kelvo-replay", "20261219-080000-pit.kelvo-replay.part",
+        "20261219-080001-a_b-c.kelvo-replay",
+    };
+    for (const std::string& name : own) std::ofstream((folder / name).string()) << "ours";
+    replayFolder::keepNewest(folder, 3);
+    std::vector<std::string> expected = foreign;
+    expected.insert(expected.end(), own.end() - 3, own.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+    // The newest of a new match and a foreign name never leave together.
+    replayFolder::keepNewest(folder, 1);
+    expected = foreign;
+    expected.push_back(own.back());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+}
+
 }  // namespace

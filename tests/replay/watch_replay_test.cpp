@@ -23,8 +23,8 @@ TEST_F(WatchReplay, PlaysToTheFinalTableAndGivesThePlayerTheirOwnSettingsBack) {
     game.bloodAmount = 1;
     game.twoPlayers = 0;
     game.musicEnabled = 1;
-    pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);  // leaves the final table at once
-    watchReplay(path);
+    // Each press pauses or goes on while the frames run, and one held at the final table leaves it.
+    tapSpaceUntilReturned([&] { watchReplay(path); });
     EXPECT_EQ(game.scoreboard, nullptr);
     EXPECT_EQ(game.player1, nullptr);
     EXPECT_EQ(game.displayWidth, 640);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "shell/name_list.h"
 #include "shell/xdg_folders.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 #include "support/scoped_variable.h"
 
 namespace {
@@ -35,8 +39,11 @@ std::vector<int> keysOf(const Controls& c) { return {c.jump, c.left, c.right, c.
 // The settings of a run: every field of the options, players, roster and level, and both players' keys.
 struct Snapshot {
     std::vector<int> values;
+    std::vector<std::string> texts;
     bool operator==(const Snapshot&) const = default;
-    friend void PrintTo(const Snapshot& s, std::ostream* out) { *out << ::testing::PrintToString(s.values); }
+    friend void PrintTo(const Snapshot& s, std::ostream* out) {
+        *out << ::testing::PrintToString(s.values) << ::testing::PrintToString(s.texts);
+    }
 };
 
 Snapshot snapshot() {
@@ -44,6 +51,8 @@ Snapshot snapshot() {
     s.values = {game.skill, game.bloodAmount, game.wormsMode, game.windowed, game.musicEnabled,
                 game.twoPlayers, game.skin1, game.skin2, game.levelIndex};
     s.values.insert(s.values.end(), game.botSkins.begin(), game.botSkins.end());
+    s.texts = {game.playerName};
+    s.texts.insert(s.texts.end(), game.recentAddresses.begin(), game.recentAddresses.end());
     for (int key : keysOf(*game.controls1)) s.values.push_back(key);
     for (int key : keysOf(*game.controls2)) s.values.push_back(key);
     for (const HumanDevice& device : game.devices->humans) {
@@ -101,6 +110,8 @@ protected:
         game.botSkins[5] = 0;
         game.botSkins[17] = 7;
         game.levelIndex = 3;
+        game.playerName = "dora 2";
+        game.recentAddresses = {"192.168.1.20:4000", "[fe80::1]:27960", "gamebox", "10.0.0.7", "a-b.lan"};
         *game.controls1 = Controls{vk::letterA + 9, vk::letterA + 10, vk::letterA + 11, vk::pageUp, vk::pageDown,
                                    vk::f1 + 5};
         *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::leftShift, vk::tab, vk::leftControl};
@@ -150,12 +161,22 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     EXPECT_NE(text.find("player two next weapon = left shift\n"), std::string::npos) << text;
     EXPECT_NE(text.find("skill = bring it on\n"), std::string::npos) << text;
     EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("name = dora 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("recent address 2 = [fe80::1]:27960\n"), std::string::npos) << text;
     // Pads by GUID and SDL's names of their controls.
     EXPECT_NE(text.find("player two pad = 030000005e0400008e02000014010000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("player two pad left = -rightx\n"), std::string::npos) << text;
     EXPECT_NE(text.find("player two pad fire = lefttrigger b\n"), std::string::npos) << text;
     EXPECT_NE(text.find("player one pad jump = y\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("player one pad ="), std::string::npos) << "no pad held: no guid line";
+}
+
+TEST_F(SettingsTest, ANameIsKeptInLowerCaseAndAFirstRunWritesNoNameOrAddress) {
+    EXPECT_EQ(settingsText().find("\nname ="), std::string::npos) << settingsText();
+    EXPECT_EQ(settingsText().find("recent address"), std::string::npos) << settingsText();
+    std::string warnings;
+    EXPECT_EQ(applyQuietly("name = Dora 2\n", warnings), 0) << warnings;
+    EXPECT_EQ(game.playerName, "dora 2");
 }
 
 // A file from before the two sides were told apart binds "control": it keeps meaning either Ctrl.
@@ -190,6 +211,11 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         {"bot 3 skin = -1", "past the end"},
         {"level = 99999999999", "not a number"},
         {"blood = maybe", "not on or off"},
+        {"name = dora!", "not a name of 1 to 15"},
+        {"name = sixteen letters ab", "not a name of 1 to 15"},
+        {"name =    ", "not a name of 1 to 15"},
+        {"recent address 1 = game box", "not an address to join"},
+        {"recent address 5 = 10.0.0.1:99999", "not an address to join"},
         {"player two pad = 030000005e04", "not a pad's guid"},
         {"player two pad = 030000005e0400008e0200001401000g", "not a pad's guid"},
         {"player two pad fire = lefttrigger b x", "not one or two names of pad controls"},
@@ -330,6 +356,66 @@ TEST_F(SettingsFileTest, AFailedWriteIsReportedAndTheGameGoesOn) {
     EXPECT_NE(report.find("could not save the settings to " + settingsPath().string()), std::string::npos)
         << report;
     EXPECT_EQ(game.skill, 0);
+}
+
+TEST_F(SettingsFileTest, ASettingsFileThatIsNoSmallPlainFileGivesTheDefaultsAtOnce) {
+    for (const HostileFile& hostile : hostileFiles) {
+        std::filesystem::create_directories(settingsPath().parent_path());
+        makeHostileFile(settingsPath(), hostile.kind);
+        game.settingsFile = SettingsFile{};
+        ::testing::internal::CaptureStderr();
+        game.settingsFile.load();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        const char* says = hostile.kind == HostileKind::sparse ? "is too long to be a settings file" : hostile.says;
+        EXPECT_NE(said.find(settingsPath().string() + " " + says), std::string::npos) << hostile.what << ": " << said;
+        EXPECT_EQ(game.skill, 2) << hostile.what;
+        // What is not a file of ours is left as it is.
+        game.skill = 3;
+        game.settingsFile.saveIfChanged();
+        if (hostile.kind != HostileKind::sparse) {
+            EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settingsPath())))
+                << hostile.what;
+        }
+        setDefaults();
+        std::filesystem::remove_all(settingsPath().parent_path());
+    }
+}
+
+TEST_F(SettingsFileTest, SavesCutShortLeaveAtMostOneTemporaryFileWhichTheNextStartRemoves) {
+    game.settingsFile.load();
+    const std::filesystem::path folder = settingsPath().parent_path();
+    // Saves killed at random moments, as a desktop session ending or a crash would.
+    for (int kill = 0; kill < 40; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int save = 0;; ++save) {
+                game.skill = save % 4;
+                game.bloodAmount = save % 2;
+                game.settingsFile.saveIfChanged();
+            }
+        }
+        ::usleep(static_cast<useconds_t>(1000 + kill * 373 % 4000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    int temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        temporaries += entry.path().filename() != "settings.ini";
+    }
+    EXPECT_LE(temporaries, 1);
+    // A temporary file of an earlier version's form, a foreign file and the folder's own are told apart.
+    std::ofstream(folder / "settings.ini.tmp-a1B2c3") << "skill = nightmare\n";
+    std::ofstream(folder / "settings.ini.tmp-mine") << "a user's";
+    std::ofstream(folder / "other.ini.tmp-ABCDEF") << "another program's";
+    ::testing::internal::CaptureStderr();
+    game.settingsFile.load();
+    // Every save was whole: the file left reads without a fault.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"other.ini.tmp-ABCDEF", "settings.ini", "settings.ini.tmp-mine"}));
 }
 
 TEST_F(SettingsFileTest, DefaultsOnlyTouchesNoFile) {

@@ -157,7 +157,7 @@ TEST(PictureFault, SaysWhatKeepsAFileFromBeingThePictureMeant) {
         const char* fault;
     };
     for (const Case c :
-         {Case{"good.bmp", ""}, Case{"missing.bmp", "cannot be opened"}, Case{"text.bmp", "is not a BMP picture"},
+         {Case{"good.bmp", ""}, Case{"missing.bmp", "does not exist"}, Case{"text.bmp", "is not a BMP picture"},
           Case{"small.bmp", "is 100 x 50 pixels, not 320 x 200"}, Case{"short.bmp", "is shorter than its pixels"}}) {
         const std::string fault = pictureFault(dir.file(c.file), 320, 200);
         EXPECT_TRUE(*c.fault ? fault.starts_with(c.fault) : fault.empty()) << c.file << ": " << fault;

@@ -6,6 +6,7 @@
 #include "platform/dynamic_error.h"
 #include "shell/name_list.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -117,14 +118,27 @@ TEST_F(NameListFile, BadFilesStopWithAMessageNamingTheFileAndTheFault) {
     }
 }
 
-TEST_F(NameListFile, MissingFileIsNamed) {
+TEST_F(NameListFile, AListThatIsNoSmallPlainFileIsNamedWithWhatItIs) {
     const std::string path = dir.file("absent.txt");
     try {
         NameList list(path, 50, 80);
         FAIL() << "read a missing list";
     } catch (const platform::DynamicError& error) {
-        EXPECT_EQ(std::string(error.what()), path + ": is missing or cannot be read");
+        EXPECT_EQ(std::string(error.what()), path + ": does not exist");
     }
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string list = dir.file("hostile-" + std::to_string(static_cast<int>(hostile.kind)) + ".txt");
+        makeHostileFile(list, hostile.kind);
+        try {
+            NameList read(list, 50, 80);
+            ADD_FAILURE() << "read " << hostile.what;
+        } catch (const platform::DynamicError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(list + ": " + hostile.says, 0), 0u) << error.what();
+        }
+    }
+    // A real list padded past 64 KB is refused before anything of it is made.
+    EXPECT_EQ(errorOf("1 " + record("rook", "one.bmp", "rook.txt") + std::string(64 * 1024, ' ')),
+              dir.file("list.txt") + ": is larger than 64 KB");
 }
 
 TEST_F(NameListFile, MissingPreviewCannotBeLoaded) {

@@ -11,7 +11,9 @@
 #include "fighters/bot_squad.h"
 #include "fighters/player.h"
 #include "fixtures.h"
+#include "match/play_match.h"
 #include "shell/game_state.h"
+#include "shell/kept_fields.h"
 #include "shell/image.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
@@ -74,19 +76,8 @@ public:
     }
 
     ~CombatMatch() {
-        game.scoreboard.reset();
-        if (game.bots) game.bots->releaseBots();
-        game.bots.reset();
-        game.player2.reset();
-        game.player1.reset();
-        game.soundBank.reset();
-        game.particles.reset();
-        game.effects.reset();
-        game.arsenal.reset();
-        game.items.reset();
-        game.levelMap.reset();
+        releaseMatchObjects();
         game.screen.reset();
-        outer.putBack();
     }
 
     CombatMatch(const CombatMatch&) = delete;
@@ -97,70 +88,13 @@ public:
     ScratchDir dir;
 
 private:
-    // What the GameState held before: taken first, so that it outlives the match.
-    struct OuterState {
-        OuterState()
-            : screen(std::move(game.screen)),
-              levelMap(std::move(game.levelMap)),
-              items(std::move(game.items)),
-              arsenal(std::move(game.arsenal)),
-              effects(std::move(game.effects)),
-              particles(std::move(game.particles)),
-              soundBank(std::move(game.soundBank)),
-              player1(std::move(game.player1)),
-              player2(std::move(game.player2)),
-              bots(std::move(game.bots)),
-              scoreboard(std::move(game.scoreboard)),
-              skill(game.skill),
-              bloodAmount(game.bloodAmount),
-              wormsMode(game.wormsMode),
-              twoPlayers(game.twoPlayers),
-              speedFactor(game.speedFactor),
-              nextPlayerId(game.nextPlayerId),
-              matchOver(game.matchOver) {}
-
-        void putBack() {
-            game.screen = std::move(screen);
-            game.levelMap = std::move(levelMap);
-            game.items = std::move(items);
-            game.arsenal = std::move(arsenal);
-            game.effects = std::move(effects);
-            game.particles = std::move(particles);
-            game.soundBank = std::move(soundBank);
-            game.player1 = std::move(player1);
-            game.player2 = std::move(player2);
-            game.bots = std::move(bots);
-            game.scoreboard = std::move(scoreboard);
-            game.skill = skill;
-            game.bloodAmount = bloodAmount;
-            game.wormsMode = wormsMode;
-            game.twoPlayers = twoPlayers;
-            game.speedFactor = speedFactor;
-            game.nextPlayerId = nextPlayerId;
-            game.matchOver = matchOver;
-        }
-
-        std::unique_ptr<Image> screen;
-        std::unique_ptr<LevelMap> levelMap;
-        std::unique_ptr<ItemSet> items;
-        std::unique_ptr<Arsenal> arsenal;
-        std::unique_ptr<EffectList> effects;
-        std::unique_ptr<Particles> particles;
-        std::unique_ptr<SoundBank> soundBank;
-        std::unique_ptr<Player> player1;
-        std::unique_ptr<Player> player2;
-        std::unique_ptr<BotSquad> bots;
-        std::unique_ptr<Scoreboard> scoreboard;
-        int skill;
-        int bloodAmount;
-        int wormsMode;
-        int twoPlayers;
-        float speedFactor;
-        int nextPlayerId;
-        int matchOver;
-    };
-
-    OuterState outer;
+    // What the GameState held before: taken first, so that it outlives the match, and put back last.
+    KeptFields<&GameState::screen, &GameState::levelMap, &GameState::items, &GameState::arsenal,
+               &GameState::effects, &GameState::particles, &GameState::soundBank, &GameState::humans,
+               &GameState::bots, &GameState::scoreboard, &GameState::skill, &GameState::bloodAmount,
+               &GameState::wormsMode, &GameState::twoPlayers, &GameState::speedFactor, &GameState::nextPlayerId,
+               &GameState::matchOver>
+        outer;
 };
 
 // Puts a fighter at (x, y) with its sheet there too, as its update would leave it.

@@ -10,6 +10,7 @@
 #include "match/level_description.h"
 #include "match/play_match.h"
 #include "platform/dynamic_error.h"
+#include "platform/plain_file.h"
 #include "shell/content_folder.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -124,9 +125,8 @@ private:
     }
 
     std::unique_ptr<LevelDescription> readDescription() {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(description, error)) {
-            fault(description, "", "is missing or not a plain file");
+        if (const std::string kind = platform::plainFileFault(description); !kind.empty()) {
+            fault(description, "", kind);
             return nullptr;
         }
         try {

@@ -95,14 +95,12 @@ humans4 | humans8)
 killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
-    joiner 2
+    joiner 2 --name "second joiner"
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
     expect_status 0 join1
-    # Slots go by the order of joining: the killed one is the slot join1 does not have.
-    survivor=$(grep -o '"human": [0-9]' "$work/join1.out" | grep -o '[0-9]$')
-    expect_said host "left, a bot plays on (human $((survivor == 1 ? 3 : 2)), no input for 3 seconds)"
+    expect_said host "second joiner left, a bot plays on (human [23], no input for 3 seconds)"
     expect_same_match host join1
     # Each machine's recording, the bots' turn included, plays again into the same end.
     for name in host join1; do
@@ -116,6 +114,11 @@ killed_host)
     host --humans 3 --bots 4 --frames 30000
     joiner 1
     joiner 2
+    # Killed once both are in (a joiner still connecting would wait for a host to come).
+    for ((tenth = 0; tenth < 300; tenth++)); do
+        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
+        sleep 0.1
+    done
     sleep 1
     kill -9 "$pid_host"
     expect_status 1 join1
@@ -142,8 +145,8 @@ content)
     host --humans 2 --bots 2 --frames 300
     (cd "$work/other" && timeout -s KILL 60 "$sim" --join "127.0.0.1:$port" >"$work/join1.out" 2>"$work/join1.err")
     [ $? = 1 ] || fail "a joiner with other content was not refused"
-    expect_said join1 "content (base/) differs"
-    expect_said host "its game content differs"
+    expect_said join1 "refused this machine: the host.s base/ differs from this machine.s"
+    expect_said host "refused 127.0.0.1:[0-9]*: its base/ differs"
     kill -9 "$pid_host"
     ;;
 full)
@@ -166,7 +169,7 @@ desync)
     frame=$(grep -o 'this machine went out of step at frame [0-9]*' "$work/join1.err" | grep -o '[0-9]*$')
     [ -n "$frame" ] || fail "join1 was not told it went out of step"
     [ $((frame % 64)) = 0 ] && [ "$frame" -gt 100 ] || fail "out of step at frame $frame, not a checkpoint after 100"
-    expect_said host "human 2 went out of step at frame $frame"
+    expect_said host "went out of step at frame $frame"
     expect_said host "left, a bot plays on (human 2, went out of step)"
     ;;
 *)

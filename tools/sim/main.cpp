@@ -12,6 +12,7 @@
 #include "match/play_match.h"
 #include "match/state_hash.h"
 #include "platform/dynamic_error.h"
+#include "platform/process_end.h"
 #include "replay/replay_check.h"
 #include "replay/replay_file.h"
 #include "replay/replay_recorder.h"
@@ -153,6 +154,8 @@ public:
         return false;
     }
     bool nextInput(FrameInput& input) {
+        // A headless run reads no events, so it asks for the quit signals itself.
+        if (platform::takeQuitSignal()) throw platform::QuitRequested{};
         if (status != 0 || (frameLimit >= 0 && run.frames >= frameLimit)) return false;
         if (network) {
             if (network->stopped()) return false;
@@ -272,11 +275,22 @@ int main(int argc, char** argv) {
         std::cout << simUsage;
         return 0;
     }
+    if (options->find) {
+        if (printFoundGames(options->findPort, error)) return 0;
+        std::cerr << "kelvo-sim: " << error << "\n";
+        return 1;
+    }
     game.contentRoot = findContentRoot(executablePath());
+    // From the first moment, not only once SDL has started: a signal before that would end the run unsaid.
+    platform::watchQuitSignals();
     try {
         return runSimulation(*options);
     } catch (const platform::DynamicError& failure) {
         std::cerr << "kelvo-sim: " << failure.what() << "\n";
+        return 1;
+    } catch (const platform::QuitRequested&) {
+        // SIGINT or SIGTERM: the run ends unfinished, its files closed on the way out.
+        std::cerr << "kelvo-sim: stopped by a quit signal before the end\n";
         return 1;
     }
 }

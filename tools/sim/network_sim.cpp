@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "fighters/player.h"
 #include "match/frame_input.h"
 #include "match/frame_loop.h"
 #include "match/play_match.h"
 #include "net/content_hash.h"
+#include "net/game_finder.h"
 #include "net/network_match.h"
 #include "shell/name_list.h"
+#include "shell/player_name.h"
 
 namespace {
 
@@ -18,7 +21,49 @@ constexpr double lobbySeconds = 60.0;
 constexpr int lobbyPollMilliseconds = 10;
 
 
+std::string playerName(const SimOptions& options) {
+    if (!options.name.empty()) return options.name;
+    return playerNameFrom(game.skinList->entries[options.skin].name.data());
+}
+
+// Two queries a second apart, and time for the second one's answers.
+constexpr double findSeconds = 1.5;
+
+// Texts from the network are printable ASCII: only quotes and backslashes need escaping.
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
 }  // namespace
+
+bool printFoundGames(int port, std::string& error) {
+    GameFinder finder;
+    if (!finder.open(port, error)) return false;
+    const auto since = net::Clock::now();
+    while (net::secondsSince(since) < findSeconds) {
+        finder.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(lobbyPollMilliseconds));
+    }
+    std::cout << "[";
+    for (int i = 0; i < finder.count; ++i) {
+        const GameFinder::Found& found = finder.found[i];
+        std::string host;
+        int foundPort = 0;
+        splitHostPort(found.address, host, foundPort);
+        const net::GameAnswer& a = found.answer;
+        std::cout << (i ? ", " : "") << "{\"address\": " << jsonString(host) << ", \"port\": " << foundPort
+                  << ", \"name\": " << jsonString(a.name) << ", \"level\": " << jsonString(a.level)
+                  << ", \"players\": " << a.players << ", \"freePlaces\": " << a.freePlaces
+                  << ", \"version\": " << jsonString(a.gameVersion) << ", \"protocol\": " << a.protocol << "}";
+    }
+    std::cout << "]\n";
+    return true;
+}
 
 bool NetworkPlay::prepare(const SimOptions& options, std::string& error) {
     nudgeFrame = options.testNudgeFrame;
@@ -35,7 +80,11 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     config.port = options.hostPort;
     config.humansMax = options.match.humans;
     config.ownSkin = options.skin;
-    config.contentHash = gameContentHash();
+    config.name = playerName(options);
+    if (options.match.level < game.levelList->count) {
+        config.levelName = game.levelList->entries[options.match.level].name.data();
+    }
+    config.content = gameContent();
     config.limits = {game.skinList->count, game.levelList->count};
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetHost& h = hosting.emplace();
@@ -73,12 +122,14 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     JoinConfig config;
     config.address = options.joinAddress;
     config.skin = options.skin;
-    config.contentHash = gameContentHash();
+    config.content = gameContent();
     config.limits = {game.skinList->count, game.levelList->count};
     if (options.skin >= game.skinList->count) {
         error = "there is no skin " + std::to_string(options.skin);
         return false;
     }
+    config.name = playerName(options);
+    config.waitSeconds = lobbySeconds;
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetJoin& j = joining.emplace();
     if (!j.connect(config, error)) return false;

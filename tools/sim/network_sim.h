@@ -12,6 +12,10 @@
 #include "match/match_start.h"
 #include "tools/sim/sim_options.h"
 
+// Looks for games hosted on the local network at the port for a while and prints them as a JSON list.
+// False with the reason when it cannot look.
+bool printFoundGames(int port, std::string& error);
+
 // This process's side of a headless network match: the lobby until the host starts, then one frame at a
 // time from the network, this process's human steered by the bots' rules.
 class NetworkPlay {

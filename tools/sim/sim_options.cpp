@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/player_name.h"
 #include "shell/shown_word.h"
 
 const char* const simUsage =
@@ -34,7 +35,10 @@ const char* const simUsage =
     "                    once H - 1 have joined; the host's options choose the match\n"
     "  --bind ADDRESS    the address the host listens on (every address)\n"
     "  --join HOST:PORT  join the match hosted there\n"
-    "  --skin N          this process's human's skin (7)\n";
+    "  --skin N          this process's human's skin (7)\n"
+    "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
+    "       kelvo-sim --find [--port PORT]\n"
+    "Lists the games hosted on the local network at PORT (27960) as JSON, within 2 seconds.\n";
 
 namespace {
 
@@ -48,12 +52,12 @@ bool parseInt(const char* text, long low, long high, int& out) {
 }
 
 // Fighters move a pixel at a time, so a frame costs as much as its speed factor: a huge one never ends.
-constexpr float largestSpeedFactor = 10.0f;
+constexpr float largestChosenSpeedFactor = 10.0f;
 
 bool parseSpeedFactor(const char* text, float& out) {
     char* end = nullptr;
     const float value = std::strtof(text, &end);
-    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f || value > largestSpeedFactor)
+    if (end == text || *end != '\0' || !std::isfinite(value) || value <= 0.0f || value > largestChosenSpeedFactor)
         return false;
     out = value;
     return true;
@@ -62,7 +66,7 @@ bool parseSpeedFactor(const char* text, float& out) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--skin", "--test-protocol", "--test-nudge-at"}) {
+                              "--join", "--bind", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at"}) {
         if (name == known) return true;
     }
     return false;
@@ -74,6 +78,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     SimOptions options;
     bool framesGiven = false;
     bool shotEveryGiven = false;
+    bool portGiven = false;
     std::string matchOption;  // the last option that shapes the match, which a replay brings itself
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -92,6 +97,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         }
         if (name == "--no-blood") {
             options.match.blood = false;
+            continue;
+        }
+        if (name == "--find") {
+            options.find = true;
             continue;
         }
         if (name == "--no-worms") {
@@ -139,6 +148,12 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--bind") {
             options.bind = value;
             valid = !options.bind.empty();
+        } else if (name == "--port") {
+            valid = parseInt(value, 1, 65535, options.findPort);
+            portGiven = true;
+        } else if (name == "--name") {
+            options.name = lowerCase(value);
+            valid = isPlayerName(options.name);
         } else if (name == "--skin") {
             valid = parseInt(value, 0, 255, options.skin);
         } else if (name == "--test-protocol") {
@@ -156,6 +171,14 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             error = "bad value for " + name + ": " + shownWord(value);
             return std::nullopt;
         }
+    }
+    if (portGiven && !options.find) {
+        error = "--port needs --find";
+        return std::nullopt;
+    }
+    if (options.find && options.network()) {
+        error = "--find does not go with --host or --join";
+        return std::nullopt;
     }
     if (options.hostPort > 0 && !options.joinAddress.empty()) {
         error = "--host and --join exclude each other";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/game_identity.h"
 #include "tools/sim/headless_match.h"
 
 struct SimOptions {
@@ -18,6 +19,9 @@ struct SimOptions {
     std::string joinAddress;  // empty: not joining
     std::string bind;         // the host's address to listen on; empty: every address
     int skin = 7;             // this process's human
+    std::string name;         // its player's name; empty: the skin's
+    bool find = false;        // list the games hosted on the local network instead of playing
+    int findPort = defaultNetworkPort;
     // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
     int testProtocol = -1;
     int testNudgeFrame = -1;
