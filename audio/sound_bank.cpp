@@ -17,7 +17,11 @@ Placement placeSound(int x, int y, int listenerX, int listenerY) {
 }
 
 SoundBank::SoundBank() {
-    for (const char* file : sound::files) samples[sampleCount++] = platform::loadSample(contentPath(file));
+    for (const char* file : sound::files) {
+        samplePaths[sampleCount] = contentPath(file);
+        samples[sampleCount] = platform::loadSample(samplePaths[sampleCount]);
+        ++sampleCount;
+    }
 }
 
 SoundBank::~SoundBank() {
@@ -26,7 +30,8 @@ SoundBank::~SoundBank() {
 
 int SoundBank::addSample(const std::string& path) {
     if (sampleCount == sampleCapacity) return noSound;
-    samples[sampleCount] = platform::loadSample(contentPath(path));
+    samplePaths[sampleCount] = contentPath(path);
+    samples[sampleCount] = platform::loadSample(samplePaths[sampleCount]);
     return sampleCount++;
 }
 
@@ -36,20 +41,36 @@ void SoundBank::enqueue(int x, int y, int sound) {
 }
 
 void SoundBank::playQueued(int listenerX, int listenerY) {
-    for (int i = 0; i < requestCount; ++i) {
+    playCount = 0;
+    placeQueued(listenerX, listenerY);
+    playPlaced();
+}
+
+void SoundBank::placeQueued(int listenerX, int listenerY) {
+    for (int i = 0; i < requestCount && playCount < playCapacity; ++i) {
         const SoundRequest& request = requests[i];
         if (request.sound < 0 || request.sound >= sampleCount) continue;
-        const platform::Sample sample = samples[request.sound];
         if (request.x < 0 || request.y < 0) {
-            platform::playSound(platform::unplacedChannel, sample);
+            plays[playCount++] = {request.sound, false, {}};
             continue;
         }
         const Placement placement = placeSound(request.x, request.y, listenerX, listenerY);
-        if (placement.volume == 0) continue;
+        if (placement.volume > 0) plays[playCount++] = {request.sound, true, placement};
+    }
+}
+
+void SoundBank::playPlaced() const {
+    for (int i = 0; i < playCount; ++i) {
+        const SoundPlay& play = plays[i];
+        const platform::Sample sample = samples[play.sound];
+        if (!play.placed) {
+            platform::playSound(platform::unplacedChannel, sample);
+            continue;
+        }
         const int channel = platform::playSound(platform::anyFreeChannel, sample);
         // No free channel: leave the others' volume alone.
         if (channel < 0) continue;
-        platform::setVolume(channel, placement.volume);
-        platform::setPan(channel, placement.pan);
+        platform::setVolume(channel, play.placement.volume);
+        platform::setPan(channel, play.placement.pan);
     }
 }

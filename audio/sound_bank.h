@@ -15,6 +15,13 @@ struct Placement {
 // Loudness falls off linearly with distance; the pan leaves the centre as the sound gets fainter.
 Placement placeSound(int x, int y, int listenerX, int listenerY);
 
+// One sound as a listener hears it: unplaced (on its own channel, full and centred) or placed.
+struct SoundPlay {
+    int sound = 0;
+    bool placed = false;
+    Placement placement;
+};
+
 struct SoundRequest {
     int sound = 0;
     int x = 0;  // level pixels; below 0 means no position
@@ -28,6 +35,7 @@ public:
     static constexpr int sampleCapacity = sound::fixedCount + 22;
     static constexpr int requestTableSize = 50;
     static constexpr int noSound = -1;
+    static constexpr int playCapacity = requestTableSize * 8;  // every request, for each of 8 listeners
 
     // Loads the fixed sounds.
     SoundBank();
@@ -40,6 +48,14 @@ public:
     void enqueue(int x, int y, int sound);
     // Plays the queue for one listener, by distance and side; does not empty it.
     void playQueued(int listenerX, int listenerY);
+    // The same in two steps: the queue as one more listener hears it, added to this frame's plays (which
+    // a video's mixer reads), and then those plays on the sound device.
+    void placeQueued(int listenerX, int listenerY);
+    void playPlaced() const;
+
+    std::array<std::string, sampleCapacity> samplePaths{};  // each sound's file in the content
+    std::array<SoundPlay, playCapacity> plays{};
+    int playCount = 0;
 
     std::array<platform::Sample, sampleCapacity> samples{};
     std::array<SoundRequest, requestTableSize> requests{};

@@ -6,7 +6,7 @@
 #include "replay/replay_list.h"
 
 // The replays in the folder, newest first: Space watches the chosen one, Delete asks and deletes it, K keeps
-// it, Escape goes back.
+// it, V saves it as a video into the data folder's videos/, Escape goes back.
 class ReplayListMenu {
 public:
     static constexpr int shownRows = 7;
@@ -27,6 +27,11 @@ private:
     void watchChosen();
     void deleteChosen();
     void keepChosen();
+    void saveChosenAsVideo();
+    // The export's progress over the list; false when Escape stops it.
+    bool showProgress(double done);
+
+    double lastProgressShown = 0.0;
 };
 
 void runReplayListMenu();

@@ -19,6 +19,7 @@
 #include "platform/gamepads.h"
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
+#include "platform/timer.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "world/effect_list.h"
@@ -189,6 +190,16 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
     }
+    // Drawn only: the note never touches the match.
+    if (ownView && !note.empty() && platform::nowSeconds() < noteUntil) {
+        const int width = GameFont::letterWidth * static_cast<int>(note.size());
+        game.gameFont->drawTextOn(*game.screen, note.c_str(), std::max(0, (320 - width) / 2), 60);
+    }
+}
+
+void FrameLoop::showNote(const std::string& text, double seconds) {
+    note = text;
+    noteUntil = platform::nowSeconds() + seconds;
 }
 
 bool FrameLoop::holdIfPaused() {
@@ -382,12 +393,14 @@ void FrameLoop::playSounds() {
     SoundBank& bank = *game.soundBank;
     soundRequestsPlayed = bank.requestCount;
     // Each machine of a network match hears its own human only.
-    for (int i = 0; audible && i < game.humanCount(); ++i) {
+    bank.playCount = 0;
+    for (int i = 0; i < game.humanCount(); ++i) {
         const Player* listener = game.humans[i].get();
         if (listener && (shownHuman < 0 || i == shownHuman)) {
-            bank.playQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
+            bank.placeQueued(static_cast<int>(listener->x), static_cast<int>(listener->y));
         }
     }
+    if (audible) bank.playPlaced();
     bank.requestCount = 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "input/controls.h"
 #include "match/autopilot.h"
@@ -47,6 +48,9 @@ public:
 
     // The next frame waits this much longer for its slot.
     void holdBack(double seconds) { pacer.lengthenNextSlot(seconds); }
+    // A line over this machine's view for a while (a network match: who left, why there is no pause).
+    void showNote(const std::string& text, double seconds);
+
     // Turns the frames counted in the current measuring window into speedFactor, at most 3.
     void normaliseSpeed();
     const Image& presentedFrame() const;
@@ -108,6 +112,8 @@ private:
 
     FramePacer pacer;
     bool held = false;
+    std::string note;
+    double noteUntil = 0.0;
     int padNoteShown = -1;  // the human whose pad the note on the held frame asks for, or -1
     Image heldSplit;         // the frame as it was paused, which the menu is drawn over afresh
     Image heldView;

@@ -7,6 +7,9 @@
 #include "match/play_match.h"
 #include "net/match_link.h"
 #include "platform/dynamic_error.h"
+#include "platform/gamepads.h"
+#include "platform/key_codes.h"
+#include "platform/pixel_console.h"
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
 #include "replay/watch_replay.h"
@@ -71,7 +74,17 @@ public:
         link.recorder = &recorder;
         loop.measureSpeed = false;
     }
+    // Nothing holds a network match: the others play on. P (or a pad's Start) says so. Before each frame
+    // the link hears the network, rolls back a wrong prediction and waits while the window is full.
     bool holds(FrameLoop& loop) {
+        bool pauseAsked = false;
+        while (platform::console().keyWaiting()) {
+            const int key = platform::console().readKey();
+            pauseAsked = pauseAsked || key == vk::letterP || key == vk::pause;
+        }
+        platform::PadPress press;
+        while (platform::nextPadPress(press)) pauseAsked = pauseAsked || press.control == pad::start;
+        if (pauseAsked) loop.showNote("no pause in a network game", noteSeconds);
         if (!begun) {
             link.begin(loop);
             begun = true;
@@ -91,18 +104,21 @@ public:
         readMatchKeys(input);
         return true;
     }
-    void ran(FrameLoop& played, const FrameInput&) { link.afterFrame(played); }
-    void end(FrameLoop& loop) {
-        if (loop.quitRequested || halted) {
+    void ran(FrameLoop& played, const FrameInput& input) {
+        link.afterFrame(played);
+        noteLeavers(played, input.botSteered);
+    }
+    void end(FrameLoop& played) {
+        if (played.quitRequested || halted) {
             link.quit();
         } else {
-            link.settle(loop);
+            link.settle(played);
             link.close();
         }
         link.recorder = nullptr;
         recorder.finish();
-        loop.showEndScreen(recordedWhole(recorder));
-        watchAgain = loop.finish();
+        played.showEndScreen(recordedWhole(recorder));
+        watchAgain = played.finish();
     }
 
     std::string stopped;
@@ -110,6 +126,18 @@ public:
     std::string replayPath() const { return recorder.path(); }
 
 private:
+    static constexpr double noteSeconds = 4.0;
+
+    // A human the bots' rules now steer has left (or was dropped): every machine says so a while.
+    void noteLeavers(FrameLoop& played, std::uint8_t botSteered) {
+        const std::uint8_t newly = botSteered & ~steered;
+        steered = botSteered;
+        for (int human = 0; human < start.humanCount; ++human) {
+            if ((newly >> human & 1u) == 0) continue;
+            played.showNote(start.humanNames[human] + " left, a bot plays on", noteSeconds);
+        }
+    }
+
     const MatchStart& start;
     const std::uint32_t frameLimit;
     MatchLink& link;
@@ -117,6 +145,7 @@ private:
     FrameLoop* loop = nullptr;
     bool begun = false;
     bool halted = false;
+    std::uint8_t steered = 0;
 };
 
 }  // namespace

@@ -51,6 +51,13 @@ void ReplaySeeker::seekTo(int frame) {
     loop->audible = audible;
 }
 
+void ReplaySeeker::keepSnapshotsAhead() {
+    if (next != 0 || frameCount() == 0) return;
+    seekTo(frameCount());
+    snapshots.front()->restore(*loop);
+    next = 0;
+}
+
 int ReplaySeeker::frameAt(double seconds) const {
     const auto at = std::lower_bound(startTimes.begin(), startTimes.end() - 1, seconds);
     return static_cast<int>(at - startTimes.begin());

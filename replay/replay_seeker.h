@@ -13,7 +13,9 @@
 // the frame asked for and runs the frames between without drawing.
 class ReplaySeeker {
 public:
-    static constexpr double snapshotSeconds = 10.0;
+    // A seek runs at most this much play without drawing: a few hundredths of a second in the heaviest
+    // matches, while the snapshots of a five-minute match take about 80 MB.
+    static constexpr double snapshotSeconds = 20.0;
 
     explicit ReplaySeeker(const ReplayFile& replay);
 
@@ -28,6 +30,9 @@ public:
     // Puts the match just after frame `frame - 1` (`frame` 0 to the frame count), unseen and unheard; the
     // views hold that last frame.
     void seekTo(int frame);
+    // Runs the whole replay once unseen and unheard, keeping every snapshot, and comes back to the start:
+    // then a seek anywhere costs at most the frames between two snapshots.
+    void keepSnapshotsAhead();
 
     int frame() const { return next; }
     int frameCount() const { return static_cast<int>(replay.frames.size()); }

@@ -141,6 +141,11 @@ public:
     }
     bool nextInput(FrameInput& input) {
         if (leaving || seeker.atEnd()) return false;
+        if (!seekable) {
+            // Before the first frame: a heavy five-minute match takes about half a second.
+            seeker.keepSnapshotsAhead();
+            seekable = true;
+        }
         input = seeker.advance();
         input.quit = platform::keyDown(vk::escape);
         return true;
@@ -224,6 +229,7 @@ private:
     double lastKey = 0.0;
     bool paused = false;
     bool leaving = false;
+    bool seekable = false;
 };
 
 }  // namespace

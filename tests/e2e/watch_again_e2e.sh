@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A match is watched again from its final table: the bar shows while paused, 0 to 9 and Home seek, the bar
-# hides after a few seconds without a key, Escape leaves to the menus; the main menu's "r" opens the list.
+# hides after a few seconds without a key, Escape leaves to the menus; the main menu's "r" opens the list,
+# where "v" saves the replay as a video.
 # Usage: watch_again_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 e2e_name=watch_again
 source "$(dirname "$0")/e2e_lib.sh"
@@ -73,6 +74,18 @@ tap r
 sleep 0.5
 shot replay_list
 (( $(pixels_differ replay_list main_menu) > 3000 )) || fail "r did not open the replay list"
+step "v saves the replay as a video"
+tap v
+for _ in $(seq 40); do
+    videos=("$XDG_DATA_HOME"/kelvo/videos/*.webm)
+    [[ -s ${videos[0]} ]] && break
+    sleep 0.5
+done
+[[ -s ${videos[0]} ]] || fail "no video in $XDG_DATA_HOME/kelvo/videos"
+! ls "$XDG_DATA_HOME"/kelvo/videos/*.part 2>/dev/null || fail "a part of the video was left"
+step "saved $(basename "${videos[0]}") ($(stat -c %s "${videos[0]}") bytes)"
+# The first key puts the message away, the next leaves the list.
+tap Escape
 tap Escape
 tap Up space
 sleep 0.5

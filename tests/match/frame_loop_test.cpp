@@ -10,6 +10,7 @@
 #include "audio/sound_bank.h"
 #include "fighters/bot_squad.h"
 #include "match/frame_loop.h"
+#include "match/state_hash.h"
 #include "match_fixture.h"
 #include "world/effect_list.h"
 #include "world/item_set.h"
@@ -651,4 +652,28 @@ TEST_F(EndScreen, ASpaceHeldWhenTheTableAppearsMustBeLetGoFirst) {
     player.join();
     EXPECT_TRUE(letGo);
     EXPECT_EQ(game.scoreboard, nullptr);
+}
+
+// A note (who left a network match, why it does not pause) lies over the view until its time is up, and
+// leaves the match as it would be without it.
+TEST_F(OnePlayerFrame, ANoteShowsOverTheViewForItsTimeAndTouchesNothingOfTheMatch) {
+    StandInClock clock;
+    // "ab" centred: its first cell at x 150, on the line ending at row 60.
+    const int noteX = 152;
+    const int noteY = 55;
+    std::uint64_t withNote = 0;
+    std::uint64_t without = 0;
+    for (const bool noted : {true, false}) {
+        FrameLoop& loop = start(1);
+        standAt(player1(), leftFloorX, floorRow);
+        if (noted) loop.showNote("ab", 2.0);
+        loop.runFrame(liveFrameInput());
+        const Rgb under = levelPixel(cameraXFor(leftFloorX) + noteX, floorCameraY + noteY);
+        EXPECT_EQ(viewPixel(*game.screen, 0, 0, noteX, noteY), noted ? fontInk : under) << noted;
+        platform::sleepSeconds(2.5);
+        loop.runFrame(liveFrameInput());
+        EXPECT_NE(viewPixel(*game.screen, 0, 0, noteX, noteY), fontInk) << "the note's time is up";
+        (noted ? withNote : without) = matchStateHash();
+    }
+    EXPECT_EQ(withNote, without);
 }

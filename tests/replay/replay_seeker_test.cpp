@@ -43,14 +43,17 @@ TEST_F(ReplaySeekerTest, ASeekBackAndForthLandsOnTheFrameAStraightRunReaches) {
         int skill;
         bool blood;
         bool worms;
+        bool snapshotsAhead;  // kept first by a run through the whole replay
         std::vector<int> seeks;  // the last is where it lands
     };
-    // Snapshots come every 10 s of play: 900, 1000 and 800 frames at these skills. The seeks go back past
+    // Snapshots come every 20 s of play: 1800, 2000 and 1600 frames at skills 2, 3 and 1 (1400 at 0). The seeks go back past
     // them, forward past ones already kept and ones not yet reached, and to the frames right by them.
     const Case cases[] = {
-        {1, 2, true, true, {2400, 1500, 2200, 901, 40, 1799}},
-        {2, 3, true, true, {2450, 1001, 999, 2001, 2000}},
-        {2, 1, false, false, {10, 1700, 801, 2300, 1600}},
+        {1, 2, true, true, false, {2400, 1500, 2200, 1801, 40, 1799}},
+        {2, 3, true, true, false, {2450, 2001, 1999, 2001, 2000}},
+        {2, 1, false, false, false, {10, 1700, 1601, 2300, 1600}},
+        {2, 3, true, true, true, {0, 2201, 1999, 2000}},
+        {1, 0, true, false, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.humans << " humans, skill " << c.skill);
@@ -64,17 +67,22 @@ TEST_F(ReplaySeekerTest, ASeekBackAndForthLandsOnTheFrameAStraightRunReaches) {
         recordMatch(settings, 2500, path);
         const ReplayFile replay = readOrFail(path);
         ASSERT_EQ(replay.frames.size(), 2500u);
-        const Landing straight = straightRun(replay, c.seeks.back());
-        const std::uint64_t straightOn = straightRun(replay, c.seeks.back() + 100).hash;
+        const int landing = c.seeks.empty() ? 0 : c.seeks.back();
+        const Landing straight = straightRun(replay, landing);
+        const std::uint64_t straightOn = straightRun(replay, landing + 100).hash;
         HeadlessMatch match(replay.start);
         ReplaySeeker seeker(replay);
         seeker.attach(*match.loop);
+        if (c.snapshotsAhead) {
+            seeker.keepSnapshotsAhead();
+            EXPECT_EQ(seeker.frame(), 0);
+        }
         for (const int frame : c.seeks) seeker.seekTo(frame);
         const Landing sought = landingOf(seeker);
         EXPECT_EQ(sought.frame, straight.frame);
         EXPECT_EQ(sought.hash, straight.hash);
-        EXPECT_TRUE(sought.view == straight.view) << "the view differs after the seeks";
-        EXPECT_GE(seeker.snapshotsKept(), 3);
+        if (landing > 0) EXPECT_TRUE(sought.view == straight.view) << "the view differs after the seeks";
+        EXPECT_GE(seeker.snapshotsKept(), 2);
         // And it plays on from there as the straight run does.
         for (int frame = 0; frame < 100; ++frame) seeker.runFrame();
         EXPECT_EQ(matchStateHash(), straightOn);

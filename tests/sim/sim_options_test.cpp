@@ -75,6 +75,13 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithTheReason) {
         {{"--replay", "r", "--bots", "3"}, "--replay brings its own match: --bots does not go with it"},
         {{"--no-worms", "--replay", "r"}, "--replay brings its own match: --no-worms does not go with it"},
         {{"--replay", "r", "--record", "s"}, "--replay brings its own match: --record does not go with it"},
+        {{"--video", "v.webm"}, "--video needs --replay"},
+        {{"--replay", "r", "--scale", "2"}, "--scale needs --video"},
+        {{"--replay", "r", "--video", "v.webm", "--scale", "5"}, "bad value for --scale: 5"},
+        {{"--replay", "r", "--video", "v.webm", "--from", "-1"}, "bad value for --from: -1"},
+        {{"--replay", "r", "--video", "v.webm", "--to", "inf"}, "bad value for --to: inf"},
+        {{"--replay", "r", "--video", "v.webm", "--view", "0"}, "bad value for --view: 0"},
+        {{"--replay", "r", "--video", "v.webm", "--shots", "s"}, "--video and --shots exclude each other"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -93,4 +100,13 @@ TEST(SimOptions, RecordsAMatchOrReplaysOneWithItsPictures) {
     ASSERT_TRUE(replaying) << error;
     EXPECT_EQ(replaying->replayFile, "in.kelvo-replay");
     EXPECT_EQ(replaying->shotEvery, 9);
+    const auto video = parse({"--replay", "in.kelvo-replay", "--video", "out.webm", "--scale", "2", "--from", "1.5",
+                              "--to", "20", "--view", "2"},
+                             error);
+    ASSERT_TRUE(video) << error;
+    EXPECT_EQ(video->video.path, "out.webm");
+    EXPECT_EQ(video->video.scale, 2);
+    EXPECT_DOUBLE_EQ(video->video.from, 1.5);
+    EXPECT_DOUBLE_EQ(video->video.to, 20.0);
+    EXPECT_EQ(video->video.view, 1);  // human 2, counted from 0
 }

@@ -225,12 +225,30 @@ private:
     RunResult run;
 };
 
+// The replay rendered to a video, with what it made and how long it took as JSON.
+int renderVideo(const ReplayFile& replay, const VideoRequest& request) {
+    VideoResult result;
+    std::string error;
+    const auto begin = std::chrono::steady_clock::now();
+    if (!exportVideo(replay, request, result, error)) {
+        std::cerr << "kelvo-sim: " << error << "\n";
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::cout << "{\"video\": " << jsonText(request.path.c_str()) << ", \"frames\": " << result.frames
+              << ", \"width\": " << result.width << ", \"height\": " << result.height
+              << ", \"playSeconds\": " << result.seconds << ", \"renderSeconds\": " << seconds
+              << ", \"timesRealTime\": " << (seconds > 0.0 ? result.seconds / seconds : 0.0) << "}\n";
+    return 0;
+}
+
 int runSimulation(const SimOptions& options) {
     HeadlessGame headless;
     std::optional<ReplayFile> replay;
     if (!options.replayFile.empty()) {
         replay = playableReplay(options.replayFile);
         if (!replay) return 1;
+        if (!options.video.path.empty()) return renderVideo(*replay, options.video);
     } else if (options.match.level >= game.levelList->count) {
         std::cerr << "kelvo-sim: there is no level " << options.match.level << " (the list has "
                   << game.levelList->count << ")\n"

@@ -12,6 +12,7 @@ const char* const simUsage =
     "                 [--until-over] [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--paced]\n"
     "                 [--shots DIR --shot-every N] [--record FILE]\n"
     "       kelvo-sim --replay FILE [--shots DIR --shot-every N]\n"
+    "       kelvo-sim --replay FILE --video OUT.webm [--scale N] [--from S] [--to S] [--view K]\n"
     "Runs one match of the game's content (see kelvo --version), without a window or sound, and prints it as\n"
     "JSON.\n"
     "  --help            this text\n"
@@ -30,6 +31,10 @@ const char* const simUsage =
     "  --shot-every N    (100)\n"
     "  --record FILE     record the match as a replay\n"
     "  --replay FILE     play a replay as fast as it goes and say whether it comes out as recorded\n"
+    "  --video OUT.webm  render the replay to a WebM video (VP9 and Opus) instead\n"
+    "  --scale N         each view pixel N x N pixels, 1 to 4 (1)\n"
+    "  --from S, --to S  the seconds of play to render (from the start, to the end)\n"
+    "  --view K          human K's view alone (the view the match showed)\n"
     "A network match, one human per process on this machine or others:\n"
     "  --host PORT       host it on PORT; --humans H (1 to 8) counts the host's human, and the match starts\n"
     "                    once H - 1 have joined; the host's options choose the match\n"
@@ -63,10 +68,24 @@ bool parseSpeedFactor(const char* text, float& out) {
     return true;
 }
 
+// Seconds of play: 0 up to a day.
+bool parseSeconds(const char* text, double& out) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || value < 0.0 || value > 86400.0) return false;
+    out = value;
+    return true;
+}
+
+bool isVideoOption(const std::string& name) {
+    return name == "--video" || name == "--scale" || name == "--from" || name == "--to" || name == "--view";
+}
+
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at"}) {
+                              "--join", "--bind", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at",
+                              "--video", "--scale", "--from", "--to", "--view"}) {
         if (name == known) return true;
     }
     return false;
@@ -80,6 +99,7 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     bool shotEveryGiven = false;
     bool portGiven = false;
     std::string matchOption;  // the last option that shapes the match, which a replay brings itself
+    std::string videoOption;  // the last option that shapes a video
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name == "--help") {
@@ -90,7 +110,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             options.paced = true;
             continue;
         }
-        if (name != "--shots" && name != "--shot-every" && name != "--replay") matchOption = name;
+        if (name != "--shots" && name != "--shot-every" && name != "--replay" && !isVideoOption(name)) {
+            matchOption = name;
+        }
+        if (isVideoOption(name) && name != "--video") videoOption = name;
         if (name == "--until-over") {
             options.untilOver = true;
             continue;
@@ -166,6 +189,19 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--replay") {
             options.replayFile = value;
             valid = !options.replayFile.empty();
+        } else if (name == "--video") {
+            options.video.path = value;
+            valid = !options.video.path.empty();
+        } else if (name == "--scale") {
+            valid = parseInt(value, 1, 4, options.video.scale);
+        } else if (name == "--from") {
+            valid = parseSeconds(value, options.video.from);
+        } else if (name == "--to") {
+            valid = parseSeconds(value, options.video.to);
+        } else if (name == "--view") {
+            int view = 0;
+            valid = parseInt(value, 1, maxHumans, view);
+            options.video.view = view - 1;
         }
         if (!valid) {
             error = "bad value for " + name + ": " + shownWord(value);
@@ -200,6 +236,18 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     }
     if (!options.replayFile.empty() && !matchOption.empty()) {
         error = "--replay brings its own match: " + matchOption + " does not go with it";
+        return std::nullopt;
+    }
+    if (!options.video.path.empty() && options.replayFile.empty()) {
+        error = "--video needs --replay";
+        return std::nullopt;
+    }
+    if (!videoOption.empty() && options.video.path.empty()) {
+        error = videoOption + " needs --video";
+        return std::nullopt;
+    }
+    if (!options.video.path.empty() && !options.shotsFolder.empty()) {
+        error = "--video and --shots exclude each other";
         return std::nullopt;
     }
     if (shotEveryGiven && options.shotsFolder.empty()) {

@@ -5,6 +5,7 @@
 
 #include "shell/game_identity.h"
 #include "tools/sim/headless_match.h"
+#include "video/video_export.h"
 
 struct SimOptions {
     HeadlessSettings match;
@@ -30,6 +31,7 @@ struct SimOptions {
     bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there
     std::string replayFile;  // set: the match is this replay's, checked against it
+    VideoRequest video;      // a path set: the replay is rendered to that WebM file instead
 };
 
 // The options of a command line, or nothing when it is not a valid one (the reason goes into error).

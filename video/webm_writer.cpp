@@ -1,0 +1,213 @@
+#include "video/webm_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <thread>
+
+#include "shell/image.h"
+#include "video/decoded_sound.h"
+
+namespace {
+
+std::string ffmpegText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+struct WebmWriter::Encoding {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* sound = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* soundStream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* picture = nullptr;
+    AVFrame* soundFrame = nullptr;
+    AVPacket* packet = av_packet_alloc();
+    std::vector<std::int16_t> pending;  // samples waiting for a whole Opus frame
+    std::int64_t soundPts = 0;
+    int width = 0;
+    int height = 0;
+    bool headerWritten = false;
+
+    ~Encoding() {
+        av_packet_free(&packet);
+        av_frame_free(&soundFrame);
+        av_frame_free(&picture);
+        sws_freeContext(scaler);
+        avcodec_free_context(&sound);
+        avcodec_free_context(&video);
+        if (format) {
+            if (format->pb) avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    // Every packet the encoder has ready, into the file.
+    int drain(AVCodecContext* codec, AVStream* stream) {
+        int result = 0;
+        while ((result = avcodec_receive_packet(codec, packet)) >= 0) {
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            result = av_interleaved_write_frame(format, packet);
+            if (result < 0) return result;
+        }
+        return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : result;
+    }
+
+    int encodeSoundFrame(const std::int16_t* samples) {
+        int result = av_frame_make_writable(soundFrame);
+        if (result < 0) return result;
+        std::copy_n(samples, static_cast<std::size_t>(sound->frame_size) * 2,
+                    reinterpret_cast<std::int16_t*>(soundFrame->data[0]));
+        soundFrame->pts = soundPts;
+        soundPts += sound->frame_size;
+        result = avcodec_send_frame(sound, soundFrame);
+        return result < 0 ? result : drain(sound, soundStream);
+    }
+};
+
+WebmWriter::WebmWriter() = default;
+WebmWriter::~WebmWriter() = default;
+
+bool WebmWriter::open(const std::string& path, int width, int height, int scale, double frameRate,
+                      std::string& error) {
+    encoding = std::make_unique<Encoding>();
+    Encoding& e = *encoding;
+    e.width = width;
+    e.height = height;
+    int result = avformat_alloc_output_context2(&e.format, nullptr, "webm", nullptr);
+    const AVCodec* vp9 = avcodec_find_encoder_by_name("libvpx-vp9");
+    const AVCodec* opus = avcodec_find_encoder_by_name("libopus");
+    if (result < 0 || !vp9 || !opus || !e.packet) {
+        error = "this FFmpeg cannot write WebM with VP9 and Opus";
+        return false;
+    }
+    e.video = avcodec_alloc_context3(vp9);
+    e.video->width = width * scale;
+    e.video->height = height * scale;
+    e.video->pix_fmt = AV_PIX_FMT_YUV420P;
+    e.video->time_base = AVRational{1, static_cast<int>(frameRate + 0.5)};
+    e.video->framerate = AVRational{static_cast<int>(frameRate + 0.5), 1};
+    e.video->gop_size = static_cast<int>(frameRate) * 4;
+    // A twentieth of a bit per pixel: the flat colours of the game stay sharp, about 1 Mbit/s at 640 x 400.
+    e.video->bit_rate = static_cast<std::int64_t>(e.video->width * e.video->height * frameRate / 20);
+    e.video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    // Faster than real time on an ordinary machine.
+    av_opt_set(e.video->priv_data, "deadline", "realtime", 0);
+    av_opt_set_int(e.video->priv_data, "cpu-used", 8, 0);
+    av_opt_set_int(e.video->priv_data, "row-mt", 1, 0);
+    av_opt_set_int(e.video->priv_data, "lag-in-frames", 0, 0);
+    result = avcodec_open2(e.video, vp9, nullptr);
+
+    if (result >= 0) {
+        e.sound = avcodec_alloc_context3(opus);
+        e.sound->sample_rate = DecodedSound::rate;
+        e.sound->sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&e.sound->ch_layout, 2);
+        e.sound->bit_rate = 128000;
+        e.sound->time_base = AVRational{1, DecodedSound::rate};
+        if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        result = avcodec_open2(e.sound, opus, nullptr);
+    }
+    if (result >= 0) {
+        e.videoStream = avformat_new_stream(e.format, nullptr);
+        e.soundStream = avformat_new_stream(e.format, nullptr);
+        result = e.videoStream && e.soundStream ? 0 : AVERROR(ENOMEM);
+    }
+    if (result >= 0) result = avcodec_parameters_from_context(e.videoStream->codecpar, e.video);
+    if (result >= 0) result = avcodec_parameters_from_context(e.soundStream->codecpar, e.sound);
+    if (result >= 0) {
+        e.videoStream->time_base = e.video->time_base;
+        e.soundStream->time_base = e.sound->time_base;
+        // "file:" keeps a name from being read as another of the library's protocols.
+        result = avio_open(&e.format->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE);
+    }
+    if (result >= 0) result = avformat_write_header(e.format, nullptr);
+    if (result >= 0) {
+        e.headerWritten = true;
+        e.scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, e.video->width, e.video->height,
+                                  AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        e.picture = av_frame_alloc();
+        e.soundFrame = av_frame_alloc();
+        result = e.scaler && e.picture && e.soundFrame ? 0 : AVERROR(ENOMEM);
+    }
+    if (result >= 0) {
+        e.picture->format = e.video->pix_fmt;
+        e.picture->width = e.video->width;
+        e.picture->height = e.video->height;
+        result = av_frame_get_buffer(e.picture, 0);
+    }
+    if (result >= 0) {
+        e.soundFrame->format = e.sound->sample_fmt;
+        e.soundFrame->nb_samples = e.sound->frame_size;
+        e.soundFrame->sample_rate = e.sound->sample_rate;
+        result = av_channel_layout_copy(&e.soundFrame->ch_layout, &e.sound->ch_layout);
+        if (result >= 0) result = av_frame_get_buffer(e.soundFrame, 0);
+    }
+    if (result < 0) {
+        error = "cannot write " + path + ": " + ffmpegText(result);
+        return false;
+    }
+    return true;
+}
+
+bool WebmWriter::addPicture(const Image& frame, std::int64_t frameIndex, std::string& error) {
+    Encoding& e = *encoding;
+    int result = av_frame_make_writable(e.picture);
+    if (result >= 0) {
+        const std::uint8_t* source[1] = {frame.bytes.get()};
+        const int stride[1] = {frame.width * 3};
+        sws_scale(e.scaler, source, stride, 0, frame.height, e.picture->data, e.picture->linesize);
+        e.picture->pts = frameIndex;
+        result = avcodec_send_frame(e.video, e.picture);
+    }
+    if (result >= 0) result = e.drain(e.video, e.videoStream);
+    if (result < 0) error = "cannot encode a picture: " + ffmpegText(result);
+    return result >= 0;
+}
+
+bool WebmWriter::addSound(const std::int16_t* samples, std::size_t frames, std::string& error) {
+    Encoding& e = *encoding;
+    e.pending.insert(e.pending.end(), samples, samples + frames * 2);
+    const std::size_t whole = static_cast<std::size_t>(e.sound->frame_size) * 2;
+    std::size_t used = 0;
+    int result = 0;
+    while (result >= 0 && e.pending.size() - used >= whole) {
+        result = e.encodeSoundFrame(e.pending.data() + used);
+        used += whole;
+    }
+    e.pending.erase(e.pending.begin(), e.pending.begin() + static_cast<long>(used));
+    if (result < 0) error = "cannot encode the sound: " + ffmpegText(result);
+    return result >= 0;
+}
+
+bool WebmWriter::finish(std::string& error) {
+    Encoding& e = *encoding;
+    int result = 0;
+    if (!e.pending.empty()) {
+        // The last part, filled out with silence to a whole frame.
+        e.pending.resize(static_cast<std::size_t>(e.sound->frame_size) * 2, 0);
+        result = e.encodeSoundFrame(e.pending.data());
+        e.pending.clear();
+    }
+    if (result >= 0) result = avcodec_send_frame(e.video, nullptr);
+    if (result >= 0) result = e.drain(e.video, e.videoStream);
+    if (result >= 0) result = avcodec_send_frame(e.sound, nullptr);
+    if (result >= 0) result = e.drain(e.sound, e.soundStream);
+    if (result >= 0) result = av_write_trailer(e.format);
+    if (result >= 0) result = avio_closep(&e.format->pb);
+    if (result < 0) error = "cannot finish the video: " + ffmpegText(result);
+    return result >= 0;
+}
