@@ -31,7 +31,7 @@ std::uint32_t InputHistory::confirmedBelow() const {
 }
 
 bool InputHistory::isKnown(int human, std::uint32_t frame) const {
-    return frame < known[human] || frame >= leaving[human] && known[human] >= leaving[human];
+    return frame < known[human] || (frame >= leaving[human] && known[human] >= leaving[human]);
 }
 
 Actions InputHistory::actionsFor(int human, std::uint32_t frame) const {

@@ -183,10 +183,8 @@ void NetJoin::play(RollbackSession& match) {
     lastInput = net::Clock::now();
 }
 
-// Actions from the host count as life when they bring its own human's on.
 void NetJoin::takeInputs(const net::Inputs& inputs) {
     const int own = lobbyList.yourSlot;
-    const std::uint32_t before = session->inputs().knownBelow(0);
     for (int h = 0; h < inputs.humans; ++h) {
         if (h == own) continue;
         const net::HumanInputs& human = inputs.of[h];
@@ -197,7 +195,7 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
             }
         }
     }
-    if (session->inputs().knownBelow(0) > before) lastInput = net::Clock::now();
+    lastInput = net::Clock::now();
     hostHoldsOwn = inputs.known[own];
     hostFrame = inputs.frame;
     hostAhead = inputs.ahead;
@@ -206,12 +204,8 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
 NetJoin::State NetJoin::exchange() {
     service(0);
     if (current != State::started || !session) return current;
-    // The host owes input while its own human's actions for the next frame have not come; waiting for
-    // another machine's, it is waiting like this one.
-    const bool owed = session->inputs().knownBelow(0) <= session->nextFrame();
-    if (!owed) {
-        lastInput = net::Clock::now();
-    } else if (net::secondsSince(lastInput) > net::dropSeconds) {
+    // The host's actions, repeated while it waits for another machine's like this one, are its life.
+    if (net::secondsSince(lastInput) > net::dropSeconds) {
         end("the host sent no input for 3 seconds");
         return current;
     }

@@ -95,7 +95,9 @@ TEST_F(RollbackMatch, ALateInputRollsBackAndTheMatchEndsAsIfAllCameOnTime) {
     arrivals[60] = 60 + 11;
     for (std::uint32_t now = 0; now < frames; ++now) {
         for (std::uint32_t f = 0; f < frames; ++f) {
-            if (arrivals[f] == now) ASSERT_TRUE(session.learn(1, f, theirs(f)));
+            if (arrivals[f] == now) {
+                ASSERT_TRUE(session.learn(1, f, theirs(f)));
+            }
         }
         session.catchUp(loop);
         ASSERT_TRUE(session.mayRun()) << "frame " << now;
