@@ -89,8 +89,6 @@ private:
 
 net::ReadLimits readLimits() { return {game.skinList->count, game.levelList->count}; }
 
-double targetRateOf(int skill) { return 70.0 + 10.0 * std::clamp(skill, 0, 3); }
-
 class HostLobby {
 public:
     static constexpr int startEntry = 0;

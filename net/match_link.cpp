@@ -16,8 +16,10 @@ namespace {
 constexpr double settleSeconds = 3.0;
 constexpr double waitSeconds = 0.001;
 // A machine ahead lengthens each frame by this share of a frame per frame it is ahead, up to the most.
+// Within a frame either way the estimate is only noise.
 constexpr double slowdownPerFrameAhead = 0.05;
 constexpr double largestSlowdown = 0.25;
+constexpr double framesAheadIgnored = 1.0;
 
 }  // namespace
 
@@ -74,7 +76,7 @@ void MatchLink::afterFrame(FrameLoop& loop) {
     exchange();
     if (game.matchOver) settle(loop);
     const double ahead = host ? host->framesAhead() : join->framesAhead();
-    const double slowdown = std::min(ahead * slowdownPerFrameAhead, largestSlowdown);
+    const double slowdown = std::min((ahead - framesAheadIgnored) * slowdownPerFrameAhead, largestSlowdown);
     if (slowdown > 0.0) loop.holdBack(slowdown / game.targetRate);
 }
 
@@ -88,8 +90,8 @@ void MatchLink::settle(FrameLoop& loop) {
     const bool over = game.matchOver != 0;
     // At the end of the frames, a joiner that goes first has not left the match.
     if (host && !over) host->matchEnding();
+    if (join) join->matchEnding();
     while (platform::nowSeconds() - since < settleSeconds) {
-        if (join && match->confirmedRun() >= match->nextFrame()) join->matchEnding();
         if (!exchange()) break;
         match->catchUp(loop);
         takeConfirmed();

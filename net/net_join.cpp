@@ -102,7 +102,8 @@ void NetJoin::handle(ENetEvent& event) {
             }
             hostGone = true;
             server = nullptr;
-            if (ending) {
+            // Settling at the end with every action here, the host's goodbye ends nothing early.
+            if (ending && session && session->inputs().confirmedBelow() >= session->nextFrame()) {
                 current = State::ended;
             } else {
                 end(current == State::started ? "the host quit" : "the host closed the connection");

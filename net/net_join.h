@@ -51,7 +51,7 @@ public:
     void sendHash(std::uint32_t frame, std::uint64_t hash);
     // The host holds all this machine's actions below the frame.
     bool hostHolds(std::uint32_t frame) const { return hostHoldsOwn >= frame; }
-    // Every frame of the match is confirmed here: the host may go now without ending it early.
+    // The match has run its frames: once every action is here the host may go without ending it early.
     void matchEnding() { ending = true; }
     // What happened that people should hear about: who left. Taken one at a time.
     bool takeNotice(std::string& text);
