@@ -346,7 +346,7 @@ void NetHost::exchange() {
     if (!session) return;
     for (int j = 0; j < joinerCount; ++j) {
         Joiner& joiner = joiners[j];
-        const bool owing = session->inputs().knownBelow(joiner.slot) <= session->nextFrame();
+        const bool owing = owesInput(joiner);
         if (joiner.playing && owing && net::secondsSince(joiner.lastInput) > net::dropSeconds) {
             net::send(joiner.peer, net::Dropped{"no input for 3 seconds"});
             drop(j, "no input for 3 seconds");
@@ -362,6 +362,18 @@ void NetHost::exchange() {
         if (joiners[j].playing) sendInputs(j);
     }
     enet_host_flush(host.get());
+}
+
+// The match waits for this joiner's actions, and not because it waits itself: a joiner whose actions reach
+// further than another's may be held up by that one, as this machine is.
+bool NetHost::owesInput(const Joiner& joiner) const {
+    const InputHistory& history = session->inputs();
+    const std::uint32_t known = history.knownBelow(joiner.slot);
+    if (known > session->nextFrame()) return false;
+    for (int k = 0; k < joinerCount; ++k) {
+        if (joiners[k].playing && history.knownBelow(joiners[k].slot) < known) return false;
+    }
+    return true;
 }
 
 int NetHost::aheadOf(const Joiner& joiner) const {

@@ -110,6 +110,7 @@ private:
     void takeInputs(int joiner, const net::Inputs& inputs);
     void sendInputs(int joiner);
     int aheadOf(const Joiner& joiner) const;
+    bool owesInput(const Joiner& joiner) const;
     void checkHash(int joiner, const net::Hash& hash);
     void outOfStep(int joiner, std::uint32_t frame);
 

@@ -96,6 +96,11 @@ killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
     joiner 2 --name "second joiner"
+    # Killed once it is in the match (one killed before it joined would leave the host waiting for it).
+    for ((tenth = 0; tenth < 300; tenth++)); do
+        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
+        sleep 0.1
+    done
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
