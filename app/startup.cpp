@@ -28,11 +28,12 @@ constexpr int mixingRate = 44100;
 constexpr int mixingChannels = 32;
 
 // Over the defaults, once the lists are there to check the indices. A window asked for on the command line
-// stays; a saved mode other than the one opened reopens the display.
+// stays; a saved mode other than the one opened reopens the display, and a saved scaling is in force at once.
 void readSavedSettings() {
     const int opened = game.windowed;
     game.settingsFile.load();
     if (opened == 1) game.windowed = 1;
+    if (game.scaling) chooseScaling(*game.scaling);
     if (game.windowed != opened) {
         closeDisplay();
         openDisplay();
@@ -42,18 +43,19 @@ void readSavedSettings() {
 }  // namespace
 
 void setDefaultSettings() {
-    game.twoPlayers = 0;
-    game.wormsMode = 1;
+    game.twoPlayers = SettingDefaults::twoPlayers;
+    game.wormsMode = SettingDefaults::wormsMode;
     game.nightmare = 0;
-    game.bloodAmount = 1;
-    game.skill = 2;
-    game.musicEnabled = 1;
+    game.bloodAmount = SettingDefaults::bloodAmount;
+    game.skill = SettingDefaults::skill;
+    game.musicEnabled = SettingDefaults::musicEnabled;
     game.controls1 = std::make_unique<Controls>();
     game.controls2 = std::make_unique<Controls>(playerTwoControls());
-    game.skin1 = 7;
-    game.skin2 = 2;
-    game.levelIndex = 0;
+    game.skin1 = SettingDefaults::skin1;
+    game.skin2 = SettingDefaults::skin2;
+    game.levelIndex = SettingDefaults::levelIndex;
     game.botSkins.fill(-1);
+    game.scaling.reset();
     game.playerName.clear();
     game.recentAddresses.fill("");
 }
@@ -77,8 +79,8 @@ void startUp() {
     setDefaultSettings();
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
-    addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
-    addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
+    game.leftOutSkins = addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
+    game.leftOutLevels = addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
     fitSkinChoicesToList();
     readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "frontend/menu_screen.h"
+#include "match/play_match.h"
 #include "net/content_hash.h"
 #include "net/match_link.h"
 #include "net/net_host.h"

@@ -16,6 +16,9 @@ namespace net {
 constexpr double dropSeconds = 3.0;  // a machine whose actions are owed this long has left
 constexpr double resendSeconds = 0.004;  // while the match waits, actions go again this often
 constexpr int channelCount = 2;
+// The goodbye's data when the host turns a connection away before its hello because its address has
+// connections enough waiting: machines behind one address that connect at once try again shortly.
+constexpr enet_uint32 busyGoodbye = 1;
 
 // ENet started once for the process; false when it cannot start.
 bool startEnet();

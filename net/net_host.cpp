@@ -11,7 +11,12 @@ namespace {
 
 // Room beyond the lobby, so that a machine over the limit still hears why it is refused.
 constexpr int refusalRoom = 4;
-constexpr double helloSeconds = 5.0;
+// A silent connection holds a slot this long at most, and one address holds at most so many at once, so
+// that a machine opening connection after connection cannot keep others out of the lobby.
+constexpr double helloSeconds = 1.0;
+constexpr int waitingPerAddress = 2;
+// Hashes that stop for this many checkpoints: the joiner is no longer checked, so it is dropped.
+constexpr std::uint32_t hashlessCheckpoints = 2;
 constexpr double closeSeconds = 2.0;
 constexpr double pingRoundSeconds = 1.0;
 constexpr int pingRounds = 3;
@@ -120,6 +125,12 @@ void NetHost::handle(ENetEvent& event) {
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             net::setDropTimeout(event.peer);
+            if (!roomForNewcomer(event.peer)) {
+                notice("turned away " + net::addressText(event.peer->address) +
+                       ": its address has connections enough waiting to say hello");
+                enet_peer_disconnect_now(event.peer, net::busyGoodbye);
+                break;
+            }
             const auto slot = static_cast<std::size_t>(event.peer - host->peers);
             if (slot < connectedAt.size()) connectedAt[slot] = net::Clock::now();
             break;
@@ -132,7 +143,6 @@ void NetHost::handle(ENetEvent& event) {
                 net::readMessage(event.packet->data, event.packet->dataLength, config.limits);
             enet_packet_destroy(event.packet);
             if (joiner >= 0 && message) {
-                joiners[joiner].lastHeard = net::Clock::now();
                 handleMessage(joiner, *message);
             } else if (joiner >= 0) {
                 drop(joiner, "sent a malformed packet");
@@ -146,6 +156,32 @@ void NetHost::handle(ENetEvent& event) {
         }
         case ENET_EVENT_TYPE_NONE: break;
     }
+}
+
+namespace {
+
+// Connecting or connected: a slot that is on its way out (refused, dropped) waits for no hello.
+bool mayYetSayHello(const ENetPeer& peer) {
+    return peer.state >= ENET_PEER_STATE_CONNECTING && peer.state <= ENET_PEER_STATE_CONNECTED;
+}
+
+}  // namespace
+
+// At most waitingPerAddress connections of one address wait for their hello, and a second one of an
+// address never takes the last free slot, which stays for a machine of another.
+bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
+    int sameAddress = 0;
+    int free = 0;
+    for (std::size_t p = 0; p < host->peerCount; ++p) {
+        const ENetPeer* other = &host->peers[p];
+        if (other->state == ENET_PEER_STATE_DISCONNECTED) {
+            ++free;
+        } else if (other != peer && mayYetSayHello(*other) && joinerOf(other) < 0 &&
+                   other->address.host == peer->address.host) {
+            ++sameAddress;
+        }
+    }
+    return sameAddress < waitingPerAddress && (sameAddress == 0 || free > 0);
 }
 
 void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
@@ -164,7 +200,7 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
         refuse(peer, full, full);
     } else {
         Joiner& j = joiners[joinerCount++];
-        j = Joiner{peer, hello.skin, hello.name, 0, true, net::Clock::now()};
+        j = Joiner{peer, hello.skin, hello.name, 0, true};
         notice(hello.name + " joined from " + net::addressText(peer->address));
         sendLobby();
     }
@@ -212,18 +248,20 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
     j.ahead = inputs.ahead;
 }
 
+// A joiner's hash is for a checkpoint after its last one, on frames it has confirmed: compared at once when
+// this machine has confirmed that checkpoint too, else when it does.
 void NetHost::checkHash(int joiner, const net::Hash& theirs) {
-    if (!started || theirs.frame == 0 || theirs.frame % net::hashInterval != 0) {
+    Joiner& j = joiners[joiner];
+    if (!started || theirs.frame % net::hashInterval != 0 || theirs.frame <= j.lastHashed) {
         drop(joiner, "sent a hash for a frame that was not checked");
         return;
     }
+    j.lastHashed = theirs.frame;
     std::uint64_t ours = 0;
     if (hashes.find(theirs.frame, ours)) {
-        if (ours != theirs.hash) outOfStep(joiner, theirs.frame);
+        compareHash(joiner, theirs.frame, ours, theirs.hash);
         return;
     }
-    // This machine has not confirmed that frame yet: compared when it does.
-    Joiner& j = joiners[joiner];
     j.early[theirs.frame / net::hashInterval % j.early.size()] = theirs;
 }
 
@@ -231,19 +269,21 @@ void NetHost::confirmHash(std::uint32_t frame, std::uint64_t hash) {
     hashes.put(frame, hash);
     for (int k = 0; k < joinerCount; ++k) {
         Joiner& j = joiners[k];
+        if (!j.playing) continue;
         const net::Hash& early = j.early[frame / net::hashInterval % j.early.size()];
-        if (j.playing && early.frame == frame && early.hash != hash) outOfStep(k, frame);
+        if (early.frame == frame) {
+            compareHash(k, frame, hash, early.hash);
+        } else if (j.lastHashed + hashlessCheckpoints * net::hashInterval < frame) {
+            drop(k, "sent no hash for " + std::to_string(hashlessCheckpoints) + " checkpoints");
+        }
     }
 }
 
-// The host's match is the reference: the machine that disagrees leaves, and a bot plays on for it.
-void NetHost::outOfStep(int joiner, std::uint32_t frame) {
-    Joiner& j = joiners[joiner];
-    if (!j.playing) return;
-    net::send(j.peer, net::Desync{frame});
-    enet_host_flush(host.get());
-    notice(j.name + " went out of step at frame " + std::to_string(frame));
-    drop(joiner, "went out of step");
+// The host's match is the reference: the machine that disagrees is told so and leaves, and a bot plays on.
+void NetHost::compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs) {
+    if (ours == theirs || !joiners[joiner].playing) return;
+    net::send(joiners[joiner].peer, net::Desync{frame});
+    drop(joiner, "went out of step at frame " + std::to_string(frame));
 }
 
 void NetHost::drop(int joiner, const std::string& why) {
@@ -271,7 +311,7 @@ void NetHost::drop(int joiner, const std::string& why) {
     for (int k = 0; k < joinerCount; ++k) {
         if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
     }
-    notice(j.name + " left, a bot plays on (human " + std::to_string(j.slot + 1) + ", " + why + ")");
+    notice(j.name + " " + why + ", a bot plays on");
 }
 
 void NetHost::removeJoiner(int joiner) {
@@ -325,7 +365,6 @@ void NetHost::start(net::Start& settings) {
     settings.humanNames = list.names;
     for (int j = 0; j < joinerCount; ++j) {
         joiners[j].slot = j + 1;
-        joiners[j].lastHeard = net::Clock::now();
         net::send(joiners[j].peer, settings);
     }
     enet_host_flush(host.get());
@@ -349,7 +388,7 @@ void NetHost::exchange() {
         const bool owing = owesInput(joiner);
         if (joiner.playing && owing && net::secondsSince(joiner.lastInput) > net::dropSeconds) {
             net::send(joiner.peer, net::Dropped{"no input for 3 seconds"});
-            drop(j, "no input for 3 seconds");
+            drop(j, "sent no input for 3 seconds");
         } else if (!owing) {
             joiner.lastInput = net::Clock::now();
         }

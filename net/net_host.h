@@ -91,6 +91,7 @@ private:
         std::array<std::uint32_t, maxHumans> holds{};
         std::uint32_t frame = 0;
         int ahead = 0;
+        std::uint32_t lastHashed = 0;  // the last checkpoint it sent a hash for
         // Its hashes at checkpoints this machine had not confirmed yet.
         std::array<net::Hash, 4> early{};
     };
@@ -103,6 +104,7 @@ private:
     void admit(ENetPeer* peer, const net::Hello& hello);
     void refuse(ENetPeer* peer, const std::string& reason, const std::string& notice);
     void drop(int joiner, const std::string& why);
+    bool roomForNewcomer(const ENetPeer* peer) const;
     void removeJoiner(int joiner);
     void sendLobby();
     void notice(const std::string& text);
@@ -112,7 +114,7 @@ private:
     int aheadOf(const Joiner& joiner) const;
     bool owesInput(const Joiner& joiner) const;
     void checkHash(int joiner, const net::Hash& hash);
-    void outOfStep(int joiner, std::uint32_t frame);
+    void compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs);
 
     HostConfig config;
     net::EnetHost host;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr double connectSeconds = 5.0;
 constexpr double leaveSeconds = 1.0;
+// A host busy with connections of this machine's address is asked again after this long, within the
+// connect time.
+constexpr double busyRetrySeconds = 0.2;
 
 }  // namespace
 
@@ -94,6 +97,14 @@ void NetJoin::handle(ENetEvent& event) {
             enet_host_flush(host.get());
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
+            if (current == State::connecting && event.data == net::busyGoodbye) {
+                // Machines of this address were connecting at the same moment: asked again shortly.
+                server = nullptr;
+                turnedAway = true;
+                tryAgainAt = net::Clock::now() + std::chrono::duration_cast<net::Clock::duration>(
+                                                      std::chrono::duration<double>(busyRetrySeconds));
+                break;
+            }
             if (current == State::connecting) {
                 // The attempt gave up; the peer is free again.
                 server = nullptr;
@@ -173,6 +184,12 @@ void NetJoin::handleMessage(const net::Message& message) {
 
 NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     service(waitMilliseconds);
+    if (current == State::connecting && turnedAway && net::Clock::now() >= tryAgainAt) {
+        turnedAway = false;
+        if (net::secondsSince(firstTry) > std::max(connectSeconds, config.waitSeconds) || !tryConnecting()) {
+            end("the host stayed busy with other connections from this machine's address");
+        }
+    }
     if (current == State::connecting && net::secondsSince(lastHeard) > connectSeconds) tryAgainOrEnd();
     return current;
 }

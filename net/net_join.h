@@ -83,6 +83,8 @@ private:
     ENetAddress hostAddress{};
     int tries = 0;
     net::Clock::time_point firstTry{};
+    net::Clock::time_point tryAgainAt{};
+    bool turnedAway = false;  // the host was busy with this address: it is asked again at tryAgainAt
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;

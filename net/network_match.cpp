@@ -73,6 +73,7 @@ public:
         startRecording(recorder, start);
         link.recorder = &recorder;
         loop.measureSpeed = false;
+        loop.hintsWeaponKey = true;
     }
     // Nothing holds a network match: the others play on. P (or a pad's Start) says so. Before each frame
     // the link hears the network, rolls back a wrong prediction and waits while the window is full.

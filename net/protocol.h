@@ -15,8 +15,9 @@ namespace net {
 
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
-// 4: the hello says which own levels and skins it has; 5: rollback, actions unreliable with redundancy
-constexpr std::uint32_t protocolVersion = 5;
+// 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
+// and the match goes on without it; 6: rollback, actions unreliable with redundancy
+constexpr std::uint32_t protocolVersion = 6;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A machine's own actions act this many frames after they are read, chosen by each machine for itself.

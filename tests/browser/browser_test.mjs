@@ -164,7 +164,7 @@ async function settingsFile(page) {
   });
 }
 
-// Reloads the page; the options it then shows must be the desktop's with blood disabled.
+// Reloads the page; the options it then shows must be the desktop's with blood disabled and whole scaling.
 async function reloadFindingBloodOff(page, name) {
   step('reload: the changed setting is kept');
   await sleep(1000);
@@ -207,20 +207,25 @@ try {
   shot(menu, 'main_menu');
   matchDesktop('main', menu, 'main_menu');
 
-  step('options: blood disabled, ok');
-  await tap(page, 'ArrowDown', 'Space', 'ArrowDown', 'ArrowLeft', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+  step('options: blood disabled, whole scaling, ok');
+  await tap(page, 'ArrowDown', 'Space', 'ArrowDown', 'ArrowLeft', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowLeft',
+            'ArrowDown', 'ArrowDown', 'Space');
   await tap(page, 'ArrowUp');
   await sleep(1000);
   if (!/^blood = off$/m.test(await settingsFile(page))) fail('leaving the options wrote no blood setting');
+  if (!/^scaling = whole$/m.test(await settingsFile(page))) fail('leaving the options wrote no scaling');
   await reloadFindingBloodOff(page, 'options_after_first_reload');
-  await tap(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+  await tap(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
   await tap(page, 'ArrowUp');
 
   step('measuring Chromium in the main menu');
   figures.menuCpuPercent = await chromiumCpu(browserSession, 5).catch((error) => `not measured (${error.message})`);
 
-  step('new game, accept, bots in the first three slots, accept, the first level');
-  await tap(page, 'Space', 'ArrowUp', 'Space');
+  // Right three times and Left once would choose hosting a network game on the desktop; the page offers only
+  // the modes at this keyboard, so this is one player again, and the network screens (left out of the page's
+  // build) are never reached.
+  step('new game: no network modes, one player, accept, bots in the first three slots, accept, the first level');
+  await tap(page, 'Space', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft', 'ArrowUp', 'Space');
   await tap(page, 'Space', 'Space');
   await tap(page, 'ArrowDown', 'Space', 'ArrowLeft', 'Space');
   await tap(page, 'ArrowDown', 'Space', 'ArrowLeft', 'ArrowLeft', 'Space');

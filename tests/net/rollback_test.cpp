@@ -358,8 +358,7 @@ TEST_F(HostedRollback, AMachineOutOfStepIsToldSoAndABotPlaysOnForIt) {
     other.stop();
     EXPECT_EQ(other.toldOutOfStepAt, 64);
     const std::string said = notices();
-    EXPECT_NE(said.find("went out of step at frame 64"), std::string::npos) << said;
-    EXPECT_NE(said.find("left, a bot plays on (human 2, went out of step)"), std::string::npos) << said;
+    EXPECT_NE(said.find("went out of step at frame 64, a bot plays on"), std::string::npos) << said;
     const InputHistory& inputs = linked.session()->inputs();
     EXPECT_LE(inputs.leftFrom(1), static_cast<std::uint32_t>(frames));
     EXPECT_TRUE(inputs.inputFor(frames - 1).steeredByBot(1));
@@ -377,7 +376,7 @@ TEST_F(HostedRollback, AMachineThatSendsNoActionsIsDroppedAfterThreeSeconds) {
     other.stop();
     EXPECT_TRUE(other.dropped);
     const std::string said = notices();
-    EXPECT_NE(said.find("left, a bot plays on (human 2, no input for 3 seconds)"), std::string::npos) << said;
+    EXPECT_NE(said.find("sent no input for 3 seconds, a bot plays on"), std::string::npos) << said;
     EXPECT_EQ(linked.session()->inputs().leftFrom(1), 0u);
     EXPECT_GT(linked.stallSeconds, 2.5) << "the match waited for its actions until it was dropped";
 }

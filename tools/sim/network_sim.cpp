@@ -1,6 +1,5 @@
 #include "tools/sim/network_sim.h"
 
-#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -19,7 +18,6 @@ namespace {
 
 constexpr double lobbySeconds = 60.0;
 constexpr int lobbyPollMilliseconds = 10;
-
 
 std::string playerName(const SimOptions& options) {
     if (!options.name.empty()) return options.name;
@@ -224,6 +222,8 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
         << ", \"stallShare\": " << (seconds > 0.0 ? link->stallSeconds / seconds : 0.0)
         << ", \"bytesSent\": " << sent << ", \"bytesReceived\": " << received
         << ", \"bytesPerFrame\": " << (frames > 0 ? static_cast<double>(sent + received) / frames : 0.0)
+        << ", \"bytesPerSecondAtTargetRate\": "
+        << (frames > 0 ? static_cast<double>(sent + received) / frames * targetRateOfSkill(start.skill) : 0.0)
         << ", \"bytesPerSecond\": " << (seconds > 0.0 ? static_cast<double>(sent + received) / seconds : 0.0)
         << "}";
     return out.str();

@@ -1,7 +1,7 @@
 // A menu screen as the desktop game draws it at scale 1, against a frame read out of the browser's canvas:
 // the backdrop scrolls, so every position it takes is drawn and the canvas must equal one of them exactly.
 //   kelvo-menu-match main CAPTURE      the main menu of a first run
-//   kelvo-menu-match options CAPTURE   the options of a first run with blood disabled, in a window
+//   kelvo-menu-match options CAPTURE   the options of a first run with blood disabled and whole scaling, in a window
 // (run from the folder that holds base/).
 // CAPTURE holds 640 x 400 pixels, red, green and blue, top row first. Exit status 0 when one position
 // matches to the pixel, 1 otherwise (with the closest position and how many pixels differ), 2 on bad input.
@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/options_menu.h"
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
-#include "app/startup.h"
+#include "world/game_font.h"
 
 namespace {
 
@@ -69,12 +70,14 @@ int main(int argc, char** argv) {
     try {
         game.headless = true;
         game.menuFont = std::make_unique<MenuFont>("base/gfx/menu/police.bmp");
+        game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
         if (screen == "main") {
             MainMenu menu;
             return closestPosition(menu, capture) == 0 ? 0 : 1;
         }
         setDefaultSettings();
         game.bloodAmount = 0;
+        game.scaling = platform::Scaling::whole;
         game.windowed = 1;
         OptionsMenu options;
         return closestPosition(options, capture) == 0 ? 0 : 1;

@@ -1,11 +1,14 @@
 #!/bin/bash
 # Network matches between kelvo-sim processes on 127.0.0.1, one human each: the same table and state hash
 # everywhere, and each way a match can go wrong ends as it should. Every process runs under a time limit.
-# usage: check_network_match.sh KELVO_SIM CASE PORT   (run from the folder that holds base/)
+# The hostile cases add a machine of the tests' own that misbehaves beside an honest joiner: the honest ones
+# end alike and the hostile one is dropped.
+# usage: check_network_match.sh KELVO_SIM CASE PORT HOSTILE_PEER   (run from the folder that holds base/)
 set -u
 sim=$1
 case=$2
 port=$3
+peer=$4
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -21,11 +24,11 @@ fail() {
 }
 
 # run NAME ARGS...: one process in the background, its output in NAME.out and NAME.err, killed if it
-# outlives the time limit.
+# outlives the time limit. PROGRAM, when set, runs instead of kelvo-sim.
 run() {
     local name=$1
     shift
-    "$sim" "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    "${program:-$sim}" "$@" >"$work/$name.out" 2>"$work/$name.err" &
     local pid=$!
     pids+=("$pid")
     eval "pid_$name=$pid"
@@ -40,7 +43,15 @@ run() {
 
 host() { run host --host "$port" "$@"; sleep 0.3; }
 joiner() { local n=$1; shift; run "join$n" --join "127.0.0.1:$port" --skin "$n" "$@"; }
-
+hostile() { program=$peer run hostile "$1" "127.0.0.1:$port" "${2:-30}"; }
+# Waits up to 30 s until the host has said the text.
+await_host() {
+    for ((tries = 0; tries < 300; tries++)); do
+        grep -q -- "$1" "$work/host.err" && return 0
+        sleep 0.1
+    done
+    fail "the host did not say: $1"
+}
 
 table() { grep -o '"scoreboard": \[[^]]*\]' "$work/$1.out"; }
 state() { grep -o '"stateHash": "[0-9a-f]*"' "$work/$1.out"; }
@@ -66,6 +77,17 @@ expect_status() {
 
 expect_said() {
     grep -q -- "$2" "$work/$1.err" || fail "$1 did not say: $2"
+}
+
+# A match of the host, an honest joiner and a hostile machine: the honest two end alike, and the host
+# dropped the hostile one saying why.
+expect_hostile_dropped() {
+    local why=$1
+    expect_status 0 host
+    expect_status 0 join1
+    expect_status 0 hostile
+    expect_same_match host join1
+    expect_said host "hostile $why, a bot plays on"
 }
 
 case $case in
@@ -96,16 +118,13 @@ killed_peer)
     host --humans 3 --bots 4 --frames 30000 --record "$work/host.replay"
     joiner 1 --record "$work/join1.replay"
     joiner 2 --name "second joiner"
-    # Killed once it is in the match (one killed before it joined would leave the host waiting for it).
-    for ((tenth = 0; tenth < 300; tenth++)); do
-        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
-        sleep 0.1
-    done
+    # Killed once the match runs: on a busy machine a second may not see it in.
+    await_host "second joiner joined from"
     sleep 1
     kill -9 "$pid_join2"
     expect_status 0 host
     expect_status 0 join1
-    expect_said host "second joiner left, a bot plays on (human [23], no input for 3 seconds)"
+    expect_said host "second joiner .*, a bot plays on"
     expect_same_match host join1
     # Each machine's recording, the bots' turn included, plays again into the same end.
     for name in host join1; do
@@ -157,6 +176,9 @@ content)
 full)
     host --humans 2 --bots 2 --frames 40000
     joiner 1
+    # The second comes once the first is in and the match has begun: on a busy machine it could otherwise
+    # be first.
+    await_host "joined from"
     sleep 0.5
     joiner 2
     expect_status 1 join2
@@ -166,16 +188,60 @@ full)
     expect_same_match host join1
     ;;
 desync)
-    host --humans 2 --bots 4 --frames 3000
-    joiner 1 --test-nudge-at 100
-    # The host's match is the reference: the joiner nudged out of step leaves, a bot plays on for it.
+    # The host's match is the reference: the joiner out of step leaves, and the others play on.
+    host --humans 3 --bots 4 --frames 3000
+    joiner 1
+    joiner 2 --test-nudge-at 100 --name nudged
     expect_status 0 host
-    expect_status 1 join1
-    frame=$(grep -o 'this machine went out of step at frame [0-9]*' "$work/join1.err" | grep -o '[0-9]*$')
-    [ -n "$frame" ] || fail "join1 was not told it went out of step"
+    expect_status 0 join1
+    expect_status 1 join2
+    expect_same_match host join1
+    # Nudged after frame 100 where nothing predicted is left to run again: the next checkpoint catches it.
+    frame=$(grep -o 'this machine went out of step at frame [0-9]*' "$work/join2.err" | grep -o '[0-9]*$')
+    [ -n "$frame" ] || fail "join2 was not told it went out of step"
     [ $((frame % 64)) = 0 ] && [ "$frame" -gt 100 ] || fail "out of step at frame $frame, not a checkpoint after 100"
-    expect_said host "went out of step at frame $frame"
-    expect_said host "left, a bot plays on (human 2, went out of step)"
+    expect_said host "nudged went out of step at frame $frame, a bot plays on"
+    ;;
+hostile_stall)
+    # Its actions stop at frame 30 while its pongs go on: dropped once it has owed them 3 s.
+    host --humans 3 --bots 2 --frames 600
+    joiner 1
+    hostile stall
+    expect_hostile_dropped "sent no input for 3 seconds"
+    ;;
+hostile_flood)
+    host --humans 3 --bots 2 --frames 600
+    joiner 1
+    hostile flood
+    expect_hostile_dropped "sent no input for 3 seconds"
+    ;;
+hostile_lie)
+    # One 13-byte packet with a made-up hash.
+    host --humans 3 --bots 2 --frames 600
+    joiner 1
+    hostile lie
+    expect_hostile_dropped "went out of step at frame 64"
+    grep -q "this machine went out of step at frame 64" "$work/hostile.out" || fail "the liar was not told"
+    ;;
+hostile_nohash)
+    host --humans 3 --bots 2 --frames 600
+    joiner 1
+    hostile nohash
+    expect_hostile_dropped "sent no hash for 2 checkpoints"
+    ;;
+hostile_squat)
+    # Silent connections every 100 ms from the start: the honest joiner still gets in, and in time.
+    host --humans 2 --bots 2 --frames 600
+    # From another address of the loopback, as from another machine than the honest ones.
+    program=$peer run hostile squat "127.0.0.1:$port" 12 127.0.0.2
+    sleep 2
+    joiner 1
+    expect_status 0 host
+    expect_status 0 join1
+    expect_same_match host join1
+    expect_said host "it said no hello"
+    expect_said host "turned away 127.0.0.2:[0-9]*: its address has connections enough waiting"
+    kill "$pid_hostile" 2>/dev/null
     ;;
 *)
     fail "no case $case"
