@@ -255,7 +255,7 @@ protected:
         HostConfig config;
         config.bind = "127.0.0.1";
         config.port = 0;
-        config.humansMax = 2;
+        config.humanLimit = 2;
         config.content.whole = 0x5eed;
         config.limits = {game.skinList->count, game.levelList->count};
         std::string error;
