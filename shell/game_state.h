@@ -152,7 +152,7 @@ struct GameState {
         bool host = false;
         bool joining = false;  // the new game screen leads to the games to join
         int port = defaultNetworkPort;
-        int humansMax = maxHumans;
+        int humanLimit = maxHumans;
         std::string bind;  // empty: every address
         std::string join;  // empty: not joining
     } network;
