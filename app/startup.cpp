@@ -42,17 +42,17 @@ void readSavedSettings() {
 }  // namespace
 
 void setDefaultSettings() {
-    game.twoPlayers = 0;
-    game.wormsMode = 1;
+    game.twoPlayers = SettingDefaults::twoPlayers;
+    game.wormsMode = SettingDefaults::wormsMode;
     game.nightmare = 0;
-    game.bloodAmount = 1;
-    game.skill = 2;
-    game.musicEnabled = 1;
+    game.bloodAmount = SettingDefaults::bloodAmount;
+    game.skill = SettingDefaults::skill;
+    game.musicEnabled = SettingDefaults::musicEnabled;
     game.controls1 = std::make_unique<Controls>();
     game.controls2 = std::make_unique<Controls>(playerTwoControls());
-    game.skin1 = 7;
-    game.skin2 = 2;
-    game.levelIndex = 0;
+    game.skin1 = SettingDefaults::skin1;
+    game.skin2 = SettingDefaults::skin2;
+    game.levelIndex = SettingDefaults::levelIndex;
     game.botSkins.fill(-1);
     game.playerName.clear();
     game.recentAddresses.fill("");
@@ -77,8 +77,8 @@ void startUp() {
     setDefaultSettings();
     game.skinList = std::make_unique<NameList>("base/skins/skins.txt", 50, 80);
     game.levelList = std::make_unique<NameList>("base/maps/maps.txt", 100, 100);
-    addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
-    addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
+    game.leftOutSkins = addOwnEntries(*game.skinList, ownSkinsFolder(), OwnEntryKind::skin, std::cerr);
+    game.leftOutLevels = addOwnEntries(*game.levelList, ownLevelsFolder(), OwnEntryKind::level, std::cerr);
     fitSkinChoicesToList();
     readSavedSettings();
     game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);

@@ -58,7 +58,7 @@ void BotRoster::handleKey(int code) {
     } else if (frame.selection == backEntry) {
         frame.done = true;
     } else {
-        const std::optional<int> level = chooseFromList(*game.levelList, game.levelIndex, "level");
+        const std::optional<int> level = chooseLevel(game.levelIndex);
         if (!level) return;
         game.levelIndex = *level;
         if (game.network.host) {

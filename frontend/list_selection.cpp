@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "frontend/own_entries.h"
 #include "platform/key_codes.h"
+#include "shell/game_state.h"
 #include "shell/name_list.h"
+#include "world/game_font.h"
 
 namespace {
 
@@ -17,12 +21,22 @@ constexpr int arrowY = 225;
 constexpr int arrowGap = 20;
 constexpr int glyphWidth = 20;
 constexpr int stepWordY = 255;
+constexpr int noteX = 20;
+constexpr int firstNoteY = 292;
+constexpr int noteGap = 21;
+constexpr int noteLines = 6;
+constexpr int noteLength = (MenuScreen::width - 2 * noteX) / GameFont::letterWidth;
 constexpr int nextWordWidth = 4 * glyphWidth;  // "next" ends under "<"
 
 }  // namespace
 
-ListSelection::ListSelection(const NameList& list, int start, const char* title, const char* lastEntry)
-    : index(std::clamp(start, 0, std::max(list.count - 1, 0))), list(list), title(title), lastEntry(lastEntry) {}
+ListSelection::ListSelection(const NameList& list, int start, const char* title, const char* lastEntry,
+                             std::vector<std::string> notes)
+    : index(std::clamp(start, 0, std::max(list.count - 1, 0))),
+      list(list),
+      title(title),
+      lastEntry(lastEntry),
+      notes(std::move(notes)) {}
 
 int ListSelection::entryCount() const { return list.count + (lastEntry ? 1 : 0); }
 
@@ -48,6 +62,10 @@ void ListSelection::drawEntries() {
     frame.drawText("next", leftArrowX + glyphWidth - nextWordWidth, stepWordY, 0);
     frame.drawText(">", rightArrowX, arrowY, 1);
     frame.drawText("previous", rightArrowX, stepWordY, 0);
+    if (!game.gameFont) return;
+    for (std::size_t line = 0; line < notes.size(); ++line) {
+        game.gameFont->drawTextOn(frame.canvas, notes[line].c_str(), noteX, firstNoteY + noteGap * static_cast<int>(line));
+    }
 }
 
 // Left steps on to the next entry and Right back, both wrapping round.
@@ -67,12 +85,18 @@ void ListSelection::handleKey(int code) {
     }
 }
 
-std::optional<int> chooseFromList(const NameList& list, int start, const char* title, const char* lastEntry) {
+std::optional<int> chooseFromList(const NameList& list, int start, const char* title, const char* lastEntry,
+                                  std::vector<std::string> notes) {
     if (list.count <= 0) return 0;
-    ListSelection screen(list, start, title, lastEntry);
+    ListSelection screen(list, start, title, lastEntry, std::move(notes));
     runScreen(screen);
     if (screen.leftWithEscape) return std::nullopt;
     return screen.index;
+}
+
+std::optional<int> chooseLevel(int start) {
+    return chooseFromList(*game.levelList, start, "level", nullptr,
+                          leftOutLines(game.leftOutLevels, game.leftOutSkins, noteLength, noteLines));
 }
 
 int runListSelection(const NameList& list, int start, const char* title) {

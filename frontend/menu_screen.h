@@ -63,17 +63,19 @@ void blendBackdrop(const Image& background, int scroll, Image& canvas);
 // Pads plugged in or pulled out since the last frame go to their humans.
 void followPads();
 
-// Every waiting key in order. A screen that takes pad presses as they are (handlePadPress) gets them so;
-// the others get the keys they stand for.
+// Every waiting key in order, until the screen is left: the keys after that are the next screen's, as a
+// quick player means them. A screen that takes pad presses as they are (handlePadPress) gets them so; the
+// others get the keys they stand for.
 template <class Screen>
 void handleWaitingKeys(Screen& screen) {
     int code = 0;
+    const bool& left = screen.frame.done;
     if constexpr (requires(platform::PadPress press) { screen.handlePadPress(press); }) {
-        while (screen.frame.nextKeyboardKey(code)) screen.handleKey(code);
+        while (!left && screen.frame.nextKeyboardKey(code)) screen.handleKey(code);
         platform::PadPress press;
-        while (platform::nextPadPress(press)) screen.handlePadPress(press);
+        while (!left && platform::nextPadPress(press)) screen.handlePadPress(press);
     } else {
-        while (screen.frame.nextKey(code)) screen.handleKey(code);
+        while (!left && screen.frame.nextKey(code)) screen.handleKey(code);
     }
 }
 

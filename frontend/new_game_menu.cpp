@@ -55,6 +55,13 @@ void chooseMode(Mode mode) {
     if (mode == onePlayer || mode == twoPlayers) game.twoPlayers = mode == twoPlayers ? 1 : 0;
 }
 
+// A build without network play (the browser's) offers only the modes at this keyboard.
+#ifdef KELVO_WITHOUT_NETWORK
+constexpr Mode lastMode = twoPlayers;
+#else
+constexpr Mode lastMode = joinGame;
+#endif
+
 bool networkMode() { return currentMode() == hostGame || currentMode() == joinGame; }
 
 std::string entryText(int entry) {
@@ -84,7 +91,7 @@ void NewGameMenu::handleKey(int code) {
     if (code == vk::escape) frame.done = true;
     if (frame.selection == playersEntry && (code == vk::left || code == vk::right)) {
         const int step = code == vk::left ? -1 : 1;
-        chooseMode(static_cast<Mode>(std::clamp(currentMode() + step, 0, modeCount - 1)));
+        chooseMode(static_cast<Mode>(std::clamp(currentMode() + step, 0, static_cast<int>(lastMode))));
     }
     if (code != vk::space) return;
     switch (frame.selection) {

@@ -1,6 +1,7 @@
 #include "frontend/own_entries.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "fighters/player.h"
@@ -79,6 +80,17 @@ std::string skinFault(const std::filesystem::path& folder) {
     }
 }
 
+// A fault that names a file by its whole path (a reader's message) names it from the folder instead, which
+// the line names already.
+std::string namedFromFolder(const std::string& fault, const std::filesystem::path& folder) {
+    const std::string prefix = folder.string() + "/";
+    std::string named = fault;
+    for (std::size_t at = named.find(prefix); at != std::string::npos; at = named.find(prefix, at)) {
+        named.erase(at, prefix.size());
+    }
+    return named;
+}
+
 std::string descriptionFile(const std::filesystem::path& folder, OwnEntryKind kind) {
     return (folder / (kind == OwnEntryKind::level ? "level.txt" : "skin.txt")).string();
 }
@@ -100,8 +112,10 @@ std::string ownEntryFault(const std::filesystem::path& folder, OwnEntryKind kind
     return fault;
 }
 
-void addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntryKind kind, std::ostream& faults) {
-    if (folder.empty()) return;
+std::vector<std::string> addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntryKind kind,
+                                       std::ostream& faults) {
+    std::vector<std::string> leftOut;
+    if (folder.empty()) return leftOut;
     std::error_code error;
     std::vector<std::filesystem::path> folders;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -122,8 +136,71 @@ void addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntry
                 fault = failure.what();
             }
         }
-        if (!fault.empty()) faults << "kelvo: left out " << own.string() << ": " << fault << "\n";
+        if (fault.empty()) continue;
+        fault = namedFromFolder(fault, own);
+        faults << "kelvo: left out " << own.string() << ": " << fault << "\n";
+        leftOut.push_back(own.filename().string() + ": " + fault);
     }
+    return leftOut;
+}
+
+namespace {
+
+std::string counted(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+std::string heading(std::size_t levels, std::size_t skins) {
+    std::string text;
+    if (levels > 0) text = counted(levels, "level");
+    if (levels > 0 && skins > 0) text += " and ";
+    if (skins > 0) text += counted(skins, "skin");
+    return text + " of your own left out:";
+}
+
+// Lines of at most lineLength characters, broken at spaces where it can.
+void wrapInto(std::vector<std::string>& lines, const std::string& text, std::size_t lineLength) {
+    std::string rest = text;
+    while (!rest.empty()) {
+        std::size_t cut = rest.size() <= lineLength ? rest.size() : rest.rfind(' ', lineLength);
+        if (cut == std::string::npos || cut == 0) cut = std::min(lineLength, rest.size());
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    }
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> leftOutLines(const std::vector<std::string>& levels, const std::vector<std::string>& skins,
+                                      int lineLength, int maxLines) {
+    std::vector<std::string> lines;
+    if (levels.empty() && skins.empty()) return lines;
+    const std::size_t length = static_cast<std::size_t>(std::max(lineLength, 1));
+    const std::size_t most = static_cast<std::size_t>(std::max(maxLines, 2));
+    wrapInto(lines, heading(levels.size(), skins.size()), length);
+    std::vector<std::string> notes;
+    for (const std::string& level : levels) notes.push_back("level " + level);
+    for (const std::string& skin : skins) notes.push_back("skin " + skin);
+    for (std::size_t shown = 0; shown < notes.size(); ++shown) {
+        std::vector<std::string> wrapped;
+        wrapInto(wrapped, lowerCase(notes[shown]), length);
+        const std::size_t after = notes.size() - shown - 1;
+        // The last line left says how many more there are, unless this note is the last and fits.
+        const bool fits = lines.size() + wrapped.size() + (after > 0 ? 1 : 0) <= most;
+        if (!fits) {
+            lines.resize(std::min(lines.size(), most - 1));
+            lines.push_back("and " + std::to_string(notes.size() - shown) + " more, each on standard error");
+            break;
+        }
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
+    return lines;
 }
 
 namespace {

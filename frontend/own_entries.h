@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class NameList;
 
@@ -17,8 +18,16 @@ bool showableEntryName(const std::string& name);
 std::string ownEntryFault(const std::filesystem::path& folder, OwnEntryKind kind);
 
 // Adds every usable subfolder of folder (hidden ones aside) after the list's entries, sorted by name, until the list holds
-// NameList::capacity entries. Each one left out gets a line on faults naming its folder and why.
-void addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntryKind kind, std::ostream& faults);
+// NameList::capacity entries. Each one left out gets a line on faults naming its folder and why, with the
+// files in it named from the folder; the same notes, "name: why", are returned for the screens.
+std::vector<std::string> addOwnEntries(NameList& list, const std::filesystem::path& folder, OwnEntryKind kind,
+                                       std::ostream& faults);
+
+// What the level list says about the levels and skins left out: a line with how many, then each one's
+// note after its kind ("level mine: level.txt ..."), wrapped at lineLength characters and lower case as
+// the small font draws it, at most maxLines lines; the notes that do not fit are counted on the last line.
+std::vector<std::string> leftOutLines(const std::vector<std::string>& levels, const std::vector<std::string>& skins,
+                                      int lineLength, int maxLines);
 
 // Where a player keeps their own levels and skins.
 std::filesystem::path ownLevelsFolder();

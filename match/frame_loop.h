@@ -64,7 +64,7 @@ public:
     bool paused = false;
     PauseMenu pauseMenu;
     bool leaveKeyHeldAtTable = false;
-    // The humans play from this keyboard: an empty hand's view names the key that draws a weapon.
+    // The humans play from this machine: an empty hand's view names the key that draws a weapon.
     bool hintsWeaponKey = false;
     // A replay being watched presents its frames itself (with its bar over them), and a seek runs frames
     // that nobody sees or hears.

@@ -10,10 +10,10 @@
 struct MatchStart {
     int levelIndex = 0;     // the level list entry it was chosen by
     std::string levelFile;  // that entry's level description file
-    int skill = 2;
-    int bloodAmount = 1;
-    int wormsMode = 1;
-    int musicEnabled = 1;
+    int skill = SettingDefaults::skill;
+    int bloodAmount = SettingDefaults::bloodAmount;
+    int wormsMode = SettingDefaults::wormsMode;
+    int musicEnabled = SettingDefaults::musicEnabled;
     int humanCount = 1;  // 1 or 2 at one keyboard; 0 in headless runs (bots only); up to 8 networked
     std::array<std::string, maxHumans> humanSkins;   // skin files of the humans in slot order
     std::array<std::string, maxHumans> humanNames;   // a network match: the players' names; empty: the skin's

@@ -73,6 +73,7 @@ public:
         startRecording(recorder, start);
         link.recorder = &recorder;
         loop.measureSpeed = link.hosting();
+        loop.hintsWeaponKey = true;
     }
     // Nothing holds a network match: the others play on. P (or a pad's Start) says so.
     bool holds(FrameLoop& loop) {

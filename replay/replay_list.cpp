@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 #include "match/play_match.h"
 #include "replay/replay_file.h"
 #include "replay/replay_folder.h"
@@ -59,11 +61,11 @@ bool timeFromName(const std::string& name, std::time_t& when) {
     return when != static_cast<std::time_t>(-1);
 }
 
+// Through stat: the browser build's C++ library has no file_clock::to_sys.
 std::time_t fileTime(const fs::path& path) {
-    std::error_code error;
-    const fs::file_time_type written = fs::last_write_time(path, error);
-    if (error) return 0;
-    return std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return 0;
+    return status.st_mtime;
 }
 
 bool hasReplayExtension(const fs::path& path) { return path.extension() == replayFolder::extension; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend/menu_message.h"
 #include "platform/sound_library.h"
@@ -44,6 +45,18 @@ struct PixelTables {
     std::array<std::uint8_t, 32> inexactLightRows{};
 };
 
+// The menus' settings as a first run has them, and as the defaults put them back.
+struct SettingDefaults {
+    static constexpr int skill = 2;
+    static constexpr int bloodAmount = 1;
+    static constexpr int wormsMode = 1;
+    static constexpr int musicEnabled = 1;
+    static constexpr int twoPlayers = 0;
+    static constexpr int skin1 = 7;
+    static constexpr int skin2 = 2;
+    static constexpr int levelIndex = 0;
+};
+
 // The one process-wide record: settings, run-long objects, the match in progress and its tuning.
 struct GameState {
     // Defined in app/, which sees every type the fields hold.
@@ -51,16 +64,16 @@ struct GameState {
     ~GameState();
 
     // Settings, chosen in the menus.
-    int skill = 2;
-    int bloodAmount = 1;
-    int wormsMode = 1;
+    int skill = SettingDefaults::skill;
+    int bloodAmount = SettingDefaults::bloodAmount;
+    int wormsMode = SettingDefaults::wormsMode;
     int windowed = 0;
-    int musicEnabled = 1;
-    int twoPlayers = 0;
-    int skin1 = 7;
-    int skin2 = 2;
+    int musicEnabled = SettingDefaults::musicEnabled;
+    int twoPlayers = SettingDefaults::twoPlayers;
+    int skin1 = SettingDefaults::skin1;
+    int skin2 = SettingDefaults::skin2;
     std::array<int, botSlotCount> botSkins{};
-    int levelIndex = 0;
+    int levelIndex = SettingDefaults::levelIndex;
     std::string playerName;  // for network play; empty: player one's skin's name
     // The addresses joined last, the latest first.
     static constexpr int recentAddressCount = 5;
@@ -79,6 +92,10 @@ struct GameState {
     std::unique_ptr<GameFont> gameFont;
     // Why the last match could not start, shown over the menus a while.
     MenuMessage menuMessage;
+    // The player's own levels and skins left out of the lists at start-up, each "name: why", which the
+    // level list shows.
+    std::vector<std::string> leftOutLevels;
+    std::vector<std::string> leftOutSkins;
     // Each human's device (keyboard or pad), made with the state so that it follows pads from the start.
     std::unique_ptr<InputDevices> devices;
     // How often each local player's hand has been empty in this run (at a spawn): the first few times the

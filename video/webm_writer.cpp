@@ -4,15 +4,15 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
-#include <thread>
 
 #include "shell/image.h"
 #include "video/decoded_sound.h"
+#include "video/vp9_segments.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ struct WebmWriter::Encoding {
     AVCodecContext* sound = nullptr;
     AVStream* videoStream = nullptr;
     AVStream* soundStream = nullptr;
-    SwsContext* scaler = nullptr;
-    AVFrame* picture = nullptr;
+    Vp9Segments segments;
     AVFrame* soundFrame = nullptr;
     AVPacket* packet = av_packet_alloc();
     std::vector<std::int16_t> pending;  // samples waiting for a whole Opus frame
@@ -43,8 +42,6 @@ struct WebmWriter::Encoding {
     ~Encoding() {
         av_packet_free(&packet);
         av_frame_free(&soundFrame);
-        av_frame_free(&picture);
-        sws_freeContext(scaler);
         avcodec_free_context(&sound);
         avcodec_free_context(&video);
         if (format) {
@@ -65,6 +62,25 @@ struct WebmWriter::Encoding {
         return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : result;
     }
 
+    // The pictures' packets encoded so far (or all of them), into the file in order.
+    bool writeVideo(bool all, std::string& error) {
+        std::vector<AVPacket*> packets;
+        bool written = segments.takeFinished(all, packets, error);
+        for (AVPacket*& ready : packets) {
+            if (written) {
+                av_packet_rescale_ts(ready, video->time_base, videoStream->time_base);
+                ready->stream_index = videoStream->index;
+                const int result = av_interleaved_write_frame(format, ready);
+                if (result < 0) {
+                    error = "cannot write a picture: " + ffmpegText(result);
+                    written = false;
+                }
+            }
+            av_packet_free(&ready);
+        }
+        return written;
+    }
+
     int encodeSoundFrame(const std::int16_t* samples) {
         int result = av_frame_make_writable(soundFrame);
         if (result < 0) return result;
@@ -82,35 +98,20 @@ WebmWriter::~WebmWriter() = default;
 
 bool WebmWriter::open(const std::string& path, int width, int height, int scale, double frameRate,
                       std::string& error) {
+    // Each encoder of each second would otherwise name its library version.
+    av_log_set_level(AV_LOG_ERROR);
     encoding = std::make_unique<Encoding>();
     Encoding& e = *encoding;
     e.width = width;
     e.height = height;
     int result = avformat_alloc_output_context2(&e.format, nullptr, "webm", nullptr);
-    const AVCodec* vp9 = avcodec_find_encoder_by_name("libvpx-vp9");
     const AVCodec* opus = avcodec_find_encoder_by_name("libopus");
-    if (result < 0 || !vp9 || !opus || !e.packet) {
+    if (result < 0 || !opus || !e.packet) {
         error = "this FFmpeg cannot write WebM with VP9 and Opus";
         return false;
     }
-    e.video = avcodec_alloc_context3(vp9);
-    e.video->width = width * scale;
-    e.video->height = height * scale;
-    e.video->pix_fmt = AV_PIX_FMT_YUV420P;
-    e.video->time_base = AVRational{1, static_cast<int>(frameRate + 0.5)};
-    e.video->framerate = AVRational{static_cast<int>(frameRate + 0.5), 1};
-    e.video->gop_size = static_cast<int>(frameRate) * 4;
-    // A twentieth of a bit per pixel: the flat colours of the game stay sharp, about 1 Mbit/s at 640 x 400.
-    e.video->bit_rate = static_cast<std::int64_t>(e.video->width * e.video->height * frameRate / 20);
-    e.video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    if (e.format->oformat->flags & AVFMT_GLOBALHEADER) e.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    // Faster than real time on an ordinary machine.
-    av_opt_set(e.video->priv_data, "deadline", "realtime", 0);
-    av_opt_set_int(e.video->priv_data, "cpu-used", 8, 0);
-    av_opt_set_int(e.video->priv_data, "row-mt", 1, 0);
-    av_opt_set_int(e.video->priv_data, "lag-in-frames", 0, 0);
-    result = avcodec_open2(e.video, vp9, nullptr);
-
+    e.video = e.segments.start({width, height, scale, frameRate}, error);
+    if (!e.video) return false;
     if (result >= 0) {
         e.sound = avcodec_alloc_context3(opus);
         e.sound->sample_rate = DecodedSound::rate;
@@ -136,18 +137,8 @@ bool WebmWriter::open(const std::string& path, int width, int height, int scale,
     }
     if (result >= 0) result = avformat_write_header(e.format, nullptr);
     if (result >= 0) {
-        e.headerWritten = true;
-        e.scaler = sws_getContext(width, height, AV_PIX_FMT_BGR24, e.video->width, e.video->height,
-                                  AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-        e.picture = av_frame_alloc();
         e.soundFrame = av_frame_alloc();
-        result = e.scaler && e.picture && e.soundFrame ? 0 : AVERROR(ENOMEM);
-    }
-    if (result >= 0) {
-        e.picture->format = e.video->pix_fmt;
-        e.picture->width = e.video->width;
-        e.picture->height = e.video->height;
-        result = av_frame_get_buffer(e.picture, 0);
+        result = e.soundFrame ? 0 : AVERROR(ENOMEM);
     }
     if (result >= 0) {
         e.soundFrame->format = e.sound->sample_fmt;
@@ -165,17 +156,8 @@ bool WebmWriter::open(const std::string& path, int width, int height, int scale,
 
 bool WebmWriter::addPicture(const Image& frame, std::int64_t frameIndex, std::string& error) {
     Encoding& e = *encoding;
-    int result = av_frame_make_writable(e.picture);
-    if (result >= 0) {
-        const std::uint8_t* source[1] = {frame.bytes.get()};
-        const int stride[1] = {frame.width * 3};
-        sws_scale(e.scaler, source, stride, 0, frame.height, e.picture->data, e.picture->linesize);
-        e.picture->pts = frameIndex;
-        result = avcodec_send_frame(e.video, e.picture);
-    }
-    if (result >= 0) result = e.drain(e.video, e.videoStream);
-    if (result < 0) error = "cannot encode a picture: " + ffmpegText(result);
-    return result >= 0;
+    e.segments.add(frame, frameIndex);
+    return e.writeVideo(false, error);
 }
 
 bool WebmWriter::addSound(const std::int16_t* samples, std::size_t frames, std::string& error) {
@@ -202,8 +184,7 @@ bool WebmWriter::finish(std::string& error) {
         result = e.encodeSoundFrame(e.pending.data());
         e.pending.clear();
     }
-    if (result >= 0) result = avcodec_send_frame(e.video, nullptr);
-    if (result >= 0) result = e.drain(e.video, e.videoStream);
+    if (result >= 0 && !e.writeVideo(true, error)) return false;
     if (result >= 0) result = avcodec_send_frame(e.sound, nullptr);
     if (result >= 0) result = e.drain(e.sound, e.soundStream);
     if (result >= 0) result = av_write_trailer(e.format);

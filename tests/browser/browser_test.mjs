@@ -219,8 +219,11 @@ try {
   step('measuring Chromium in the main menu');
   figures.menuCpuPercent = await chromiumCpu(browserSession, 5).catch((error) => `not measured (${error.message})`);
 
-  step('new game, accept, bots in the first three slots, accept, the first level');
-  await tap(page, 'Space', 'ArrowUp', 'Space');
+  // Right three times and Left once would choose hosting a network game on the desktop; the page offers only
+  // the modes at this keyboard, so this is one player again, and the network screens (left out of the page's
+  // build) are never reached.
+  step('new game: no network modes, one player, accept, bots in the first three slots, accept, the first level');
+  await tap(page, 'Space', 'ArrowRight', 'ArrowRight', 'ArrowRight', 'ArrowLeft', 'ArrowUp', 'Space');
   await tap(page, 'Space', 'Space');
   await tap(page, 'ArrowDown', 'Space', 'ArrowLeft', 'Space');
   await tap(page, 'ArrowDown', 'Space', 'ArrowLeft', 'ArrowLeft', 'Space');

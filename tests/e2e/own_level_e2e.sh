@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A player's own level, kept in the data folder, shows in the level selection after the built-in ones
-# and is played: the built-in quarry copied into a folder of its own with a green preview, chosen with
+# (and a folder that cannot be one is named under it) and is played: the built-in quarry copied into a folder of its own with a green preview, chosen with
 # Right from the first level (which wraps to the last), a short match on it, and out through the menus.
 # Usage: own_level_e2e.sh KELVO   (run from the folder that holds base/)
 e2e_name=own_level
@@ -24,6 +24,9 @@ tap Right
 shot own_level
 preview=$(convert "$shots/own_level.png" -format '%[pixel:p{300,200}]' info:)
 [[ $preview == "srgb(60,200,90)" ]] || fail "the level selection shows $preview where the own level's preview lies"
+# Under the preview, how many of the player's levels were left out and why: "Broken" is not lower case.
+notes=$(convert "$shots/first_level.png" -crop 600x42+20+272 +repage -colorspace gray -threshold 60% -format '%[fx:mean]' info:)
+awk -v s="$notes" 'BEGIN { exit !(s > 0.03) }' || fail "no note on the left-out level under the list ($notes)"
 difference=$(pixels_differ first_level own_level)
 (( difference > 5000 )) || fail "Right did not move to another level ($difference pixels differ)"
 

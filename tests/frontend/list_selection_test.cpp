@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "menu_fixture.h"
+#include "world/game_font.h"
 
 using namespace menu_test;
 
@@ -109,4 +110,16 @@ TEST_F(ListSelectionScreen, SaysWhatIsChosenAndShowsTheArrowsBesideThePreview) {
         EXPECT_EQ(textAt(canvas, 250 + c.cellWidth + 20, 255, 8), "previous");
         EXPECT_EQ(textAt(canvas, 250, 100), "rook");
     }
+}
+
+TEST_F(ListSelectionScreen, NotesStandInSmallTextUnderThePreview) {
+    writeBmp("small.bmp", 320, 200, codedSmallGlyph);
+    game.gameFont = std::make_unique<GameFont>("small.bmp", 21);
+    const auto list = makeList("list", {"dust", "pit"}, 100, 100);
+    ListSelection screen(*list, 0, "level", nullptr, {"1 level of your own left out:", "level mine: a fault"});
+    runScreenFrame(screen);
+    EXPECT_EQ(smallTextAt(screen.frame.canvas, 20, 292, 40), "1 level of your own left out:");
+    EXPECT_EQ(smallTextAt(screen.frame.canvas, 20, 313, 40), "level mine: a fault");
+    EXPECT_EQ(smallTextAt(screen.frame.canvas, 20, 334, 40), "");
+    game.gameFont.reset();
 }

@@ -149,3 +149,14 @@ TEST_F(MenuKeys, LeftAndRightCrossBetweenBackAndAccept) {
         EXPECT_EQ(playingSounds(), c.sounds);
     }
 }
+
+// A quick player's keys after the one that leaves a screen are meant for the screen below, however they
+// fall into frames.
+TEST_F(MenuKeys, KeysAfterTheOneThatLeavesAScreenGoToTheScreenBelow) {
+    BotRoster roster;
+    // Space opens slot 0's skin list, Space there accepts the first skin, Down is the roster's.
+    press({vk::space, vk::space, vk::down});
+    runScreenFrame(roster);
+    EXPECT_EQ(game.botSkins[0], 0);
+    EXPECT_EQ(roster.frame.selection, 1);
+}

@@ -100,6 +100,54 @@ TEST_F(OwnFolders, UsableLevelsJoinAfterTheBuiltInOnesByNameAndBrokenOnesAreName
     EXPECT_EQ(faults.str().find(".git"), std::string::npos);
 }
 
+// A reader's message names its file by the whole path; the line names the folder once and the file in it.
+TEST_F(OwnFolders, ALeftOutFolderIsNamedOnceAndItsNoteComesBackForTheScreens) {
+    level("short", "level.bmp 1 spawn 0 10\n");
+    level("fine");
+    NameList list = builtInList(1);
+    std::ostringstream faults;
+    const std::vector<std::string> notes = addOwnEntries(list, dir.file("levels"), OwnEntryKind::level, faults);
+    const std::string text = faults.str();
+    const std::string folder = dir.file("levels/short");
+    EXPECT_EQ(text.find(folder), text.rfind(folder)) << text;
+    EXPECT_NE(text.find(folder + ": level description level.txt: "), std::string::npos) << text;
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("short: level description level.txt: ", 0), 0u) << notes[0];
+    EXPECT_EQ(notes[0].find(dir.file("")), std::string::npos) << notes[0];
+    EXPECT_EQ(list.count, 2);
+}
+
+TEST(LeftOutLines, SayHowManyThenEachOneWrappedAndCountTheOnesThatDoNotFit) {
+    const std::vector<std::string> levels = {"mine: level.txt ends in item record 1 of 1", "Caps: its name is not"};
+    const std::vector<std::string> skins = {"mira: skin.txt names its jump sound jump.wav, which does not exist"};
+    const struct {
+        std::vector<std::string> levels, skins;
+        int lineLength, maxLines;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{}, {}, 60, 6, {}},
+        {{levels[0]}, {}, 60, 6, {"1 level of your own left out:", "level mine: level.txt ends in item record 1 of 1"}},
+        {levels, skins, 60, 6,
+         {"2 levels and 1 skin of your own left out:", "level mine: level.txt ends in item record 1 of 1",
+          "level caps: its name is not", "skin mira: skin.txt names its jump sound jump.wav, which",
+          "does not exist"}},
+        {{}, skins, 30, 6,
+         {"1 skin of your own left out:", "skin mira: skin.txt names its", "jump sound jump.wav, which",
+          "does not exist"}},
+        // Too many for the lines: the last says how many more.
+        {levels, skins, 60, 4,
+         {"2 levels and 1 skin of your own left out:", "level mine: level.txt ends in item record 1 of 1",
+          "level caps: its name is not", "and 1 more, each on standard error"}},
+        {levels, skins, 60, 3,
+         {"2 levels and 1 skin of your own left out:", "level mine: level.txt ends in item record 1 of 1",
+          "and 2 more, each on standard error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxLines);
+        EXPECT_EQ(leftOutLines(c.levels, c.skins, c.lineLength, c.maxLines), c.lines);
+    }
+}
+
 TEST_F(OwnFolders, SkinsNeedTheirSheetAndSoundAndJoinTheSameWay) {
     skin("mira");
     // Run from the build folder, base/ holds the game's own skins, which a player's skin may borrow.

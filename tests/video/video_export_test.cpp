@@ -28,6 +28,7 @@ struct ReadBack {
     int width = 0;
     int height = 0;
     int pictures = 0;
+    int decodedPictures = 0;  // every picture decodes, the first of each second a key frame
     double seconds = 0.0;
     int soundRate = 0;
     std::vector<float> left;  // the decoded sound's left channel
@@ -41,12 +42,17 @@ ReadBack readBack(const std::string& path) {
     back.seconds = format->duration / static_cast<double>(AV_TIME_BASE);
     int soundStream = -1;
     AVCodecContext* decoder = nullptr;
+    AVCodecContext* pictureDecoder = nullptr;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVCodecParameters* p = format->streams[i]->codecpar;
         if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
             back.videoCodec = avcodec_get_name(p->codec_id);
             back.width = p->width;
             back.height = p->height;
+            const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+            pictureDecoder = avcodec_alloc_context3(codec);
+            avcodec_parameters_to_context(pictureDecoder, p);
+            avcodec_open2(pictureDecoder, codec, nullptr);
         } else if (p->codec_type == AVMEDIA_TYPE_AUDIO) {
             back.soundCodec = avcodec_get_name(p->codec_id);
             back.soundRate = p->sample_rate;
@@ -61,7 +67,12 @@ ReadBack readBack(const std::string& path) {
     AVFrame* frame = av_frame_alloc();
     while (av_read_frame(format, packet) >= 0) {
         const AVCodecParameters* p = format->streams[packet->stream_index]->codecpar;
-        if (p->codec_type == AVMEDIA_TYPE_VIDEO) ++back.pictures;
+        if (p->codec_type == AVMEDIA_TYPE_VIDEO) {
+            ++back.pictures;
+            if (avcodec_send_packet(pictureDecoder, packet) >= 0) {
+                while (avcodec_receive_frame(pictureDecoder, frame) >= 0) ++back.decodedPictures;
+            }
+        }
         if (packet->stream_index == soundStream && avcodec_send_packet(decoder, packet) >= 0) {
             while (avcodec_receive_frame(decoder, frame) >= 0) {
                 // Opus decodes to floats, planar or interleaved.
@@ -72,8 +83,11 @@ ReadBack readBack(const std::string& path) {
         }
         av_packet_unref(packet);
     }
+    avcodec_send_packet(pictureDecoder, nullptr);
+    while (avcodec_receive_frame(pictureDecoder, frame) >= 0) ++back.decodedPictures;
     av_frame_free(&frame);
     av_packet_free(&packet);
+    avcodec_free_context(&pictureDecoder);
     avcodec_free_context(&decoder);
     avformat_close_input(&format);
     return back;
@@ -147,6 +161,7 @@ TEST_F(VideoExport, WritesVp9PicturesAtTheMatchRateAndOpusSoundThatIsHeardWhereS
     EXPECT_EQ(back.width, 640);
     EXPECT_EQ(back.height, 400);
     EXPECT_EQ(back.pictures, 450);
+    EXPECT_EQ(back.decodedPictures, 450);
     EXPECT_EQ(result.frames, 450);
     EXPECT_NEAR(back.seconds, 5.0, 0.05);  // 450 frames at 90 a second
     EXPECT_EQ(back.soundRate, 48000);

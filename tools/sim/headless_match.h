@@ -27,7 +27,7 @@ struct HeadlessSettings {
     int level = 0;
     int bots = 8;
     int humans = 1;  // 0, 1 or 2
-    int skill = 2;
+    int skill = SettingDefaults::skill;
     bool blood = true;
     bool worms = true;
     float speedFactor = 1.0f;

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "app/startup.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_font.h"
 #include "frontend/options_menu.h"
 #include "platform/dynamic_error.h"
 #include "shell/game_state.h"
-#include "app/startup.h"
+#include "world/game_font.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     try {
         game.headless = true;
         game.menuFont = std::make_unique<MenuFont>("base/gfx/menu/police.bmp");
+        game.gameFont = std::make_unique<GameFont>("base/gfx/police.bmp", 21);
         if (screen == "main") {
             MainMenu menu;
             return closestPosition(menu, capture) == 0 ? 0 : 1;
