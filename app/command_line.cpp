@@ -69,7 +69,7 @@ std::optional<GameOptions> parseGameOptions(int argc, char** argv, std::string& 
             }
         } else if (argument == "--humans-max") {
             humansGiven = true;
-            if (!parseNumber(argv[++i], 2, 8, options.humansMax)) {
+            if (!parseNumber(argv[++i], 2, maxHumans, options.humanLimit)) {
                 error = "--humans-max needs a number from 2 to 8, not " + std::string(argv[i]);
                 return std::nullopt;
             }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/game_identity.h"
+#include "shell/match_limits.h"
 
 // What the game's command line asks for. No arguments: the game as it always starts.
 struct GameOptions {
@@ -17,7 +18,7 @@ struct GameOptions {
     // A network match: host one (the menus choose it, a lobby gathers the humans) or join one.
     bool host = false;
     int port = defaultNetworkPort;
-    int humansMax = 8;
+    int humanLimit = maxHumans;
     std::string bind;         // the address the host listens on; empty: every address
     std::string joinAddress;  // HOST or HOST:PORT; empty: not joining
 };

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     if (!options->replayFile.empty()) return runReplay(options->replayFile);
     game.network.host = options->host;
     game.network.port = options->port;
-    game.network.humansMax = options->humansMax;
+    game.network.humanLimit = options->humanLimit;
     game.network.bind = options->bind;
     game.network.join = options->joinAddress;
     return runGame();

@@ -28,11 +28,12 @@ constexpr int mixingRate = 44100;
 constexpr int mixingChannels = 32;
 
 // Over the defaults, once the lists are there to check the indices. A window asked for on the command line
-// stays; a saved mode other than the one opened reopens the display.
+// stays; a saved mode other than the one opened reopens the display, and a saved scaling is in force at once.
 void readSavedSettings() {
     const int opened = game.windowed;
     game.settingsFile.load();
     if (opened == 1) game.windowed = 1;
+    if (game.scaling) chooseScaling(*game.scaling);
     if (game.windowed != opened) {
         closeDisplay();
         openDisplay();
@@ -54,6 +55,7 @@ void setDefaultSettings() {
     game.skin2 = SettingDefaults::skin2;
     game.levelIndex = SettingDefaults::levelIndex;
     game.botSkins.fill(-1);
+    game.scaling.reset();
     game.playerName.clear();
     game.recentAddresses.fill("");
 }

@@ -99,7 +99,7 @@ public:
         HostConfig config;
         config.bind = game.network.bind;
         config.port = game.network.port;
-        config.humansMax = game.network.humansMax;
+        config.humanLimit = game.network.humanLimit;
         config.ownSkin = game.skin1;
         config.name = ownPlayerName();
         config.levelName = game.levelList->entries[game.levelIndex].name.data();

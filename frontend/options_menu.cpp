@@ -8,7 +8,7 @@ namespace {
 
 constexpr int entryX = 200;
 constexpr int firstEntryY = 60;
-constexpr int entryGap = 60;
+constexpr int entryGap = 50;
 constexpr int highestSkill = 3;
 
 constexpr const char* skillTexts[] = {"skill  bring it on", "skill  hurt me plenty", "skill  hardcore",
@@ -26,6 +26,8 @@ const char* entryText(int entry) {
             return onOff(game.wormsMode, "worms mode enabled", "worms mode disabled");
         case OptionsMenu::displayEntry:
             return onOff(game.windowed, "windowed mode", "fullscreen mode");
+        case OptionsMenu::scalingEntry:
+            return shownScaling() == platform::Scaling::fill ? "scaling  fill" : "scaling  whole";
         case OptionsMenu::musicEntry:
             return onOff(game.musicEnabled, "music enabled", "music disabled");
         default:
@@ -68,6 +70,9 @@ void OptionsMenu::change(int on) {
             break;
         case displayEntry:
             reopenDisplay(on);
+            break;
+        case scalingEntry:
+            chooseScaling(on == 1 ? platform::Scaling::fill : platform::Scaling::whole);
             break;
         case musicEntry:
             game.musicEnabled = on;

@@ -2,10 +2,11 @@
 
 #include "frontend/menu_screen.h"
 
-// Skill, blood, worms mode, display mode and match music; Left turns a setting off, Right on.
+// Skill, blood, worms mode, display mode, scaling and match music; Left turns a setting off (whole scaling),
+// Right on (fill).
 class OptionsMenu {
 public:
-    enum Entry { skillEntry, bloodEntry, wormsEntry, displayEntry, musicEntry, okEntry, entryCount };
+    enum Entry { skillEntry, bloodEntry, wormsEntry, displayEntry, scalingEntry, musicEntry, okEntry, entryCount };
 
     void drawEntries();
     void handleKey(int code);

@@ -34,9 +34,6 @@ char addressCharacter(char c) {
     return letter || digit || sign ? c : '\0';
 }
 
-// The menu font has lower-case letters only.
-std::string lowered(std::string text) { return lowerCase(text); }
-
 }  // namespace
 
 const TextField::Kind nameField{"your name", playerNameCapacity, nameCharacter, acceptedName,
@@ -60,18 +57,19 @@ void TextField::type(char c) {
 void TextField::drawEntries() {
     frame.drawText(kind.title, left, titleY, 0);
     const std::string line = text.size() > shownLength ? text.substr(text.size() - shownLength) : text;
-    frame.drawText(lowered(line + "_").c_str(), left, textY, 1);
+    // The fonts have lower-case letters only.
+    frame.drawText(lowerCase(line + "_").c_str(), left, textY, 1);
     const GameFont& font = *game.gameFont;
     int y = offersTop;
     if (!complaint.empty()) {
-        font.drawTextOn(frame.canvas, lowered(complaint).c_str(), left, y);
+        font.drawTextOn(frame.canvas, lowerCase(complaint).c_str(), left, y);
         y += 2 * offerLine;
     }
     if (offerCount > 0) {
         font.drawTextOn(frame.canvas, "up and down: the addresses joined last", left, y);
         for (int i = 0; i < offerCount; ++i) {
             y += offerLine;
-            const std::string shown = (i == offerShown ? "> " : "  ") + lowered(offers[i]);
+            const std::string shown = (i == offerShown ? "> " : "  ") + lowerCase(offers[i]);
             font.drawTextOn(frame.canvas, shown.c_str(), left, y);
         }
     }

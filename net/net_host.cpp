@@ -48,7 +48,7 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
         error = "not an address to listen on: " + config.bind;
         return false;
     }
-    const int peers = std::clamp(config.humansMax, 1, maxHumans) - 1 + refusalRoom;
+    const int peers = std::clamp(config.humanLimit, 1, maxHumans) - 1 + refusalRoom;
     host = net::makeHost(&address, static_cast<std::size_t>(peers));
     if (!host) {
         error = "could not listen on port " + std::to_string(config.port) + " (in use, or not allowed)";
@@ -82,7 +82,7 @@ net::GameAnswer NetHost::answer(std::uint32_t nonce) const {
     out.name = config.name;
     out.level = config.levelName;
     out.players = humans();
-    out.freePlaces = started ? 0 : std::max(0, std::min(config.humansMax, maxHumans) - humans());
+    out.freePlaces = started ? 0 : std::max(0, std::min(config.humanLimit, maxHumans) - humans());
     out.gameVersion = gameVersion;
     out.protocol = config.protocol;
     return out;
@@ -194,8 +194,8 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
         refuse(peer, difference.reason, difference.notice);
     } else if (started) {
         refuse(peer, "the match has already started", "the match has already started");
-    } else if (humans() >= config.humansMax) {
-        const std::string full = "the host is full (" + std::to_string(config.humansMax) + " humans)";
+    } else if (humans() >= config.humanLimit) {
+        const std::string full = "the host is full (" + std::to_string(config.humanLimit) + " humans)";
         refuse(peer, full, full);
     } else {
         Joiner& j = joiners[joinerCount++];

@@ -16,7 +16,7 @@
 struct HostConfig {
     std::string bind;  // empty: every address
     int port = defaultNetworkPort;  // 0: any free port
-    int humansMax = maxHumans;
+    int humanLimit = maxHumans;
     int ownSkin = 0;
     std::string name = "player";  // the hosting player's, in the lobby and told to those looking for games
     std::string levelName;  // the level chosen, likewise

@@ -5,31 +5,55 @@
 
 namespace platform {
 
-Area fitWindow(int frameWidth, int frameHeight, int usableWidth, int usableHeight, int decorationWidth,
-               int decorationHeight) {
-    const int largest =
-        std::max(1, std::min(preferredWindowWidth / frameWidth, preferredWindowHeight / frameHeight));
-    const int roomWidth = std::max(1, usableWidth - decorationWidth);
-    const int roomHeight = std::max(1, usableHeight - decorationHeight);
-    const int scale = std::min({largest, roomWidth / frameWidth, roomHeight / frameHeight});
-    if (scale < 1) return {0, 0, roomWidth, roomHeight};
+namespace {
+
+// The largest size of the frame's shape within the room, at least a pixel each way.
+Area shapeWithin(int roomWidth, int roomHeight, int frameWidth, int frameHeight) {
+    if (static_cast<long long>(roomWidth) * frameHeight <= static_cast<long long>(roomHeight) * frameWidth) {
+        return {0, 0, roomWidth, std::max(1, frameHeight * roomWidth / frameWidth)};
+    }
+    return {0, 0, std::max(1, frameWidth * roomHeight / frameHeight), roomHeight};
+}
+
+// The frame's size in the room, as the scaling allows; wholeLimit caps the whole scale.
+Area sizeWithin(int roomWidth, int roomHeight, int frameWidth, int frameHeight, Scaling scaling,
+                int wholeLimit = 1 << 16) {
+    const int scale = std::min({wholeLimit, roomWidth / frameWidth, roomHeight / frameHeight});
+    if (scaling == Scaling::fill || scale < 1) return shapeWithin(roomWidth, roomHeight, frameWidth, frameHeight);
     return {0, 0, frameWidth * scale, frameHeight * scale};
 }
 
-Area placeFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight) {
-    const int scale = std::min(outputWidth / frameWidth, outputHeight / frameHeight);
-    int width = frameWidth * scale;
-    int height = frameHeight * scale;
-    if (scale < 1) {
-        if (outputWidth * frameHeight <= outputHeight * frameWidth) {
-            width = outputWidth;
-            height = std::max(1, frameHeight * outputWidth / frameWidth);
-        } else {
-            height = outputHeight;
-            width = std::max(1, frameWidth * outputHeight / frameHeight);
-        }
+}  // namespace
+
+Area fitWindow(int frameWidth, int frameHeight, Area usable, Borders borders, Scaling scaling) {
+    const int largest =
+        std::max(1, std::min(preferredWindowWidth / frameWidth, preferredWindowHeight / frameHeight));
+    int roomWidth = std::max(1, usable.width - borders.left - borders.right);
+    int roomHeight = std::max(1, usable.height - borders.top - borders.bottom);
+    if (scaling == Scaling::fill) {
+        roomWidth = std::min(roomWidth, frameWidth * largest);
+        roomHeight = std::min(roomHeight, frameHeight * largest);
     }
-    return {(outputWidth - width) / 2, (outputHeight - height) / 2, width, height};
+    Area window = sizeWithin(roomWidth, roomHeight, frameWidth, frameHeight, scaling, largest);
+    const int outerWidth = window.width + borders.left + borders.right;
+    const int outerHeight = window.height + borders.top + borders.bottom;
+    window.x = usable.x + std::max(0, (usable.width - outerWidth) / 2) + borders.left;
+    window.y = usable.y + std::max(0, (usable.height - outerHeight) / 2) + borders.top;
+    return window;
+}
+
+Area placeFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight, Scaling scaling) {
+    Area area = sizeWithin(outputWidth, outputHeight, frameWidth, frameHeight, scaling);
+    area.x = (outputWidth - area.width) / 2;
+    area.y = (outputHeight - area.height) / 2;
+    return area;
+}
+
+Scaling screenScaling(int screenWidth, int screenHeight, int frameWidth, int frameHeight) {
+    const Area whole = sizeWithin(screenWidth, screenHeight, frameWidth, frameHeight, Scaling::whole);
+    const long long screen = static_cast<long long>(screenWidth) * screenHeight;
+    const long long unused = screen - static_cast<long long>(whole.width) * whole.height;
+    return unused * 3 > screen ? Scaling::fill : Scaling::whole;
 }
 
 void FrameEnlarger::setLayout(int width, int height, Area area, int red, int green, int blue) {
@@ -68,12 +92,13 @@ void FrameEnlarger::draw(const std::uint8_t* frame, std::uint8_t* pixels, int pi
 }
 
 void FrameEnlarger::readBack(const std::uint8_t* pixels, int pitchBytes, std::uint8_t* frame) const {
+    // The first output row and column that show each frame row and column: the first at or after y * scale.
     for (int y = 0; y < frameHeight; ++y) {
-        const int outputY = target.y + y * target.height / frameHeight;
+        const int outputY = target.y + (y * target.height + frameHeight - 1) / frameHeight;
         const std::uint8_t* rowStart = pixels + static_cast<std::ptrdiff_t>(outputY) * pitchBytes;
         const auto* row = reinterpret_cast<const std::uint32_t*>(rowStart);
         for (int x = 0; x < frameWidth; ++x) {
-            const std::uint32_t value = row[target.x + x * target.width / frameWidth];
+            const std::uint32_t value = row[target.x + (x * target.width + frameWidth - 1) / frameWidth];
             std::uint8_t* pixel = frame + (static_cast<std::size_t>(y) * frameWidth + x) * 3;
             pixel[0] = static_cast<std::uint8_t>(value >> blueShift);
             pixel[1] = static_cast<std::uint8_t>(value >> greenShift);

@@ -17,14 +17,32 @@ struct Area {
     bool operator==(const Area&) const = default;
 };
 
-// The client size of a window for a frame: the largest whole scale up to the preferred size whose window,
-// with its decorations, fits the usable area; when not even scale 1 fits, the largest window that does.
-Area fitWindow(int frameWidth, int frameHeight, int usableWidth, int usableHeight, int decorationWidth,
-               int decorationHeight);
+// How a frame grows to fill a window or a screen: by a whole number only (sharp, the same block for every
+// pixel), or to the largest size that keeps its shape, pixels of the frame a block one wider or taller here
+// and there, spread evenly (nearest-neighbour). Below scale 1 both take the largest size of the shape.
+enum class Scaling { whole, fill };
 
-// Where the frame lands in an output: the largest whole scale that fits, centred; in an output smaller than
-// the frame, the largest size of the frame's shape, centred (letterboxed).
-Area placeFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight);
+// What a window manager adds round a window's client area.
+struct Borders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    bool operator==(const Borders&) const = default;
+};
+
+// The client area of a window for a frame, up to the preferred size: with whole scaling the largest whole
+// scale, with fill the largest size of the frame's shape, whose window with its decorations fits the usable
+// area; when not even scale 1 fits, the largest size of the shape that does. The window and its decorations
+// are centred in the usable area.
+Area fitWindow(int frameWidth, int frameHeight, Area usable, Borders borders, Scaling scaling);
+
+// Where the frame lands in an output: the largest size the scaling allows, centred (letterboxed).
+Area placeFrame(int outputWidth, int outputHeight, int frameWidth, int frameHeight, Scaling scaling);
+
+// The scaling a screen of this size gets when the player has chosen none: fill where the frame at the largest
+// whole scale would leave more than a third of the screen unused, else whole.
+Scaling screenScaling(int screenWidth, int screenHeight, int frameWidth, int frameHeight);
 
 // Draws blue-green-red frames into 32-bit pixels with nearest-neighbour enlargement: one pixel of the frame
 // becomes a block of the output, never blended. The layout is kept between frames, so a frame allocates

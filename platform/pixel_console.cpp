@@ -144,14 +144,40 @@ void PixelConsole::open(const std::string& title, int width, int height) {
     applyMode();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
-    // A window manager tells the size of its decorations only once the window is shown.
-    if (!fullscreenMode) fitWindowToDisplay();
+    // A window manager tells the size of its decorations once it has framed the window, if by then.
+    SDL_PumpEvents();
+    keepWindowFitted();
 }
 
+// Back from full screen the window is as it was before, whatever the window manager (or none) restores; a
+// window never fitted yet is fitted now.
 void PixelConsole::applyMode() {
+    const bool wasFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (fullscreenMode && !wasFullscreen && fitted) {
+        SDL_GetWindowPosition(window, &windowedArea.x, &windowedArea.y);
+        SDL_GetWindowSize(window, &windowedArea.width, &windowedArea.height);
+    }
     SDL_SetWindowFullscreen(window, fullscreenMode ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!fullscreenMode) fitWindowToDisplay();
+    if (fullscreenMode) return;
+    if (!fitted) {
+        fitWindowToDisplay();
+    } else if (wasFullscreen) {
+        SDL_SetWindowSize(window, windowedArea.width, windowedArea.height);
+        SDL_SetWindowPosition(window, windowedArea.x, windowedArea.y);
+    }
 }
+
+namespace {
+
+Borders bordersOf(SDL_Window* window) {
+    Borders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0) {
+        return {};
+    }
+    return borders;
+}
+
+}  // namespace
 
 // In the browser the page sizes the canvas to its window, and the frame is placed in it as in any window.
 void PixelConsole::fitWindowToDisplay() {
@@ -159,15 +185,48 @@ void PixelConsole::fitWindowToDisplay() {
     SDL_Rect usable{0, 0, preferredWindowWidth, preferredWindowHeight};
     const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = {0, 0, 1 << 16, 1 << 16};
-    int top = 0;
-    int left = 0;
-    int bottom = 0;
-    int right = 0;
-    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
-    const Area size = fitWindow(frameWidth, frameHeight, usable.w, usable.h, left + right, top + bottom);
-    SDL_SetWindowSize(window, size.width, size.height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    fittedBorders = bordersOf(window);
+    const Area area = fitWindow(frameWidth, frameHeight, {usable.x, usable.y, usable.w, usable.h}, fittedBorders,
+                                scaling);
+    SDL_SetWindowSize(window, area.width, area.height);
+    SDL_SetWindowPosition(window, area.x, area.y);
+    windowedArea = area;
+    fitted = true;
 #endif
+}
+
+// The window keeps the size it was fitted to through later opens, so that the menus come back from a match as
+// they were and a size the player gave it stays. Only decorations that changed, as when the window manager
+// has just framed the window, fit it again.
+void PixelConsole::keepWindowFitted() {
+    if (!window || frameWidth == 0 || fullscreenMode || !fitted) return;
+    if (bordersOf(window) != fittedBorders) fitWindowToDisplay();
+}
+
+void PixelConsole::setScaling(Scaling chosen) {
+    if (chosen == scaling) return;
+    scaling = chosen;
+    surface = nullptr;  // the enlarger's layout is made again
+    if (!window || fullscreenMode) return;
+    if (frameWidth == 0) {
+        fitted = false;  // fitted at the next open
+        return;
+    }
+    fitWindowToDisplay();
+}
+
+Scaling PixelConsole::defaultScaling(int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // A page is no screen: the player sizes it at will, and it has always drawn its frame whole.
+    (void)width;
+    (void)height;
+    return Scaling::whole;
+#endif
+    ensureVideo();
+    const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) return Scaling::whole;
+    return screenScaling(mode.w, mode.h, width, height);
 }
 
 void PixelConsole::toggleFullscreen() {
@@ -199,7 +258,7 @@ void PixelConsole::prepareSurface() {
     surfaceHeight = surface->h;
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const SDL_PixelFormat& format = *surface->format;
-    const Area area = placeFrame(surfaceWidth, surfaceHeight, frameWidth, frameHeight);
+    const Area area = placeFrame(surfaceWidth, surfaceHeight, frameWidth, frameHeight, scaling);
     enlarger.setLayout(frameWidth, frameHeight, area, format.Rshift, format.Gshift, format.Bshift);
 }
 
@@ -221,7 +280,7 @@ Area PixelConsole::drawTexture() {
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-    const Area area = placeFrame(outputWidth, outputHeight, frameWidth, frameHeight);
+    const Area area = placeFrame(outputWidth, outputHeight, frameWidth, frameHeight, scaling);
     const SDL_Rect target = {area.x, area.y, area.width, area.height};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -303,6 +362,7 @@ void pumpEvents() {
                 break;
         }
     }
+    console().keepWindowFitted();
 }
 
 bool keyDown(int virtualKey) {

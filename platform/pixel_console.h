@@ -15,10 +15,11 @@ struct SDL_Window;
 namespace platform {
 
 // The window (or full-screen mode) that shows 24-bit blue-green-red frames, and its key-press events.
-// Exactly one exists; it can be opened and closed any number of times. The window can be resized; the frame
-// keeps the largest whole scale that fits, centred on black. Frames reach the screen through an accelerated
-// renderer, or, when the only renderer is a software one, through the window surface with an enlargement of
-// our own, which costs far less (see Presentation).
+// Exactly one exists; it can be opened and closed any number of times. The window is fitted to the screen
+// once and keeps its size through later opens; it can be resized, and the frame keeps the largest size its
+// scaling allows, centred on black. Frames reach the screen through an accelerated renderer, or, when the
+// only renderer is a software one, through the window surface with an enlargement of our own, which costs
+// far less (see Presentation).
 class PixelConsole {
 public:
     PixelConsole() = default;
@@ -49,6 +50,14 @@ public:
     void toggleFullscreen();
     bool presentsThroughSurface() const { return window && !renderer; }
 
+    // How the frame grows to the window or the screen; a window already fitted is fitted again for it.
+    void setScaling(Scaling chosen);
+    // The scaling for the screen the window is on (the first screen before there is one) when the player has
+    // chosen none, judged by a frame of this size.
+    Scaling defaultScaling(int width, int height);
+    // Fits the window again once its decorations have changed (the event pump asks).
+    void keepWindowFitted();
+
 private:
     void createWindow(const std::string& title);
     void applyMode();
@@ -67,6 +76,10 @@ private:
     int frameHeight = 0;
     bool wantFullscreen = true;
     bool fullscreenMode = false;
+    Scaling scaling = Scaling::whole;
+    bool fitted = false;     // the window was fitted to the display once; later opens keep its size
+    Borders fittedBorders;  // the decorations it was fitted with
+    Area windowedArea;      // where the window was before full screen
 };
 
 PixelConsole& console();

@@ -30,7 +30,11 @@ std::string entryName(const NameList* list, const std::string& file) {
 // The fighters' names in id order, numbered where they share one as the match numbers them.
 std::vector<std::string> fighterNames(const MatchStart& start) {
     std::vector<std::string> names;
-    for (int h = 0; h < start.humanCount; ++h) names.push_back(entryName(game.skinList.get(), start.humanSkins[h]));
+    // A network match's players may have given names of their own.
+    for (int h = 0; h < start.humanCount; ++h) {
+        const std::string& own = start.humanNames[static_cast<std::size_t>(h)];
+        names.push_back(own.empty() ? entryName(game.skinList.get(), start.humanSkins[h]) : own);
+    }
     // A match without humans still gave player 1 the first id.
     if (start.humanCount == 0) names.push_back("");
     for (const std::string& skin : start.botSkins) {

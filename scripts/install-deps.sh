@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core libx11-dev
   libmp3lame-dev espeak-ng libpng-dev
   googletest libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick
+  xvfb xdotool imagemagick openbox x11-utils
   clang libclang-rt-14-dev
   libenet-dev desktop-file-utils
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev

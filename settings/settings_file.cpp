@@ -81,6 +81,18 @@ const char* readDisplay(int, std::string_view value) {
 }
 Value writeDisplay(int) { return game.windowed ? "window" : "full screen"; }
 
+// Written once the player has chosen; until then the screen decides.
+const char* readScaling(int, std::string_view value) {
+    if (value == "whole") game.scaling = platform::Scaling::whole;
+    else if (value == "fill") game.scaling = platform::Scaling::fill;
+    else return "not whole or fill";
+    return nullptr;
+}
+Value writeScaling(int) {
+    if (!game.scaling) return std::nullopt;
+    return *game.scaling == platform::Scaling::fill ? "fill" : "whole";
+}
+
 const char* readPlayers(int, std::string_view value) {
     if (value == "1") game.twoPlayers = 0;
     else if (value == "2") game.twoPlayers = 1;
@@ -189,6 +201,7 @@ std::vector<SettingLine> buildLines() {
     };
     for (int which = 0; which < 3; ++which) lines.push_back({onOffNames[which], which, readOnOff, writeOnOff});
     lines.push_back({"display", 0, readDisplay, writeDisplay});
+    lines.push_back({"scaling", 0, readScaling, writeScaling});
     lines.push_back({"players", 0, readPlayers, writePlayers});
     for (int player = 0; player < 2; ++player) {
         const std::string prefix = std::string(playerNames[player]) + " ";

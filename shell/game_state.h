@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "frontend/menu_message.h"
+#include "platform/frame_placement.h"
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
 #include "shell/game_identity.h"
@@ -68,6 +70,7 @@ struct GameState {
     int bloodAmount = SettingDefaults::bloodAmount;
     int wormsMode = SettingDefaults::wormsMode;
     int windowed = 0;
+    std::optional<platform::Scaling> scaling;  // unset: the screen's default
     int musicEnabled = SettingDefaults::musicEnabled;
     int twoPlayers = SettingDefaults::twoPlayers;
     int skin1 = SettingDefaults::skin1;
@@ -149,7 +152,7 @@ struct GameState {
         bool host = false;
         bool joining = false;  // the new game screen leads to the games to join
         int port = defaultNetworkPort;
-        int humansMax = maxHumans;
+        int humanLimit = maxHumans;
         std::string bind;  // empty: every address
         std::string join;  // empty: not joining
     } network;

@@ -47,12 +47,12 @@ TEST(GameCommandLine, HostAndJoinTakeTheirValues) {
     ASSERT_TRUE(host) << error;
     EXPECT_TRUE(host->host);
     EXPECT_EQ(host->port, 4000);
-    EXPECT_EQ(host->humansMax, 3);
+    EXPECT_EQ(host->humanLimit, 3);
     EXPECT_EQ(host->bind, "192.168.1.5");
     const auto plainHost = parse({"--host"}, error);
     ASSERT_TRUE(plainHost) << error;
     EXPECT_EQ(plainHost->port, 27960);
-    EXPECT_EQ(plainHost->humansMax, 8);
+    EXPECT_EQ(plainHost->humanLimit, 8);
     EXPECT_TRUE(plainHost->bind.empty());
     const auto join = parse({"--join", "10.0.0.2:4000"}, error);
     ASSERT_TRUE(join) << error;

@@ -132,8 +132,8 @@ async function hold(page, key) {
   await sleep(500);
 }
 
-// The main menu is up once the frame has its backdrop and the desktop's drawing matches it.
-async function waitForMainMenu(page, seconds) {
+// A frame with something drawn in it (the main menu's backdrop, a replay's level).
+async function waitForPicture(page, seconds) {
   const deadline = Date.now() + seconds * 1000;
   while (Date.now() < deadline) {
     const canvas = await canvasPixels(page).catch(() => null);
@@ -143,7 +143,7 @@ async function waitForMainMenu(page, seconds) {
     }
     await sleep(100);
   }
-  fail(`no main menu in the canvas after ${seconds} s`);
+  fail(`nothing drawn in the canvas after ${seconds} s`);
 }
 
 // Chromium's CPU over a few seconds, all its processes together, in percent of one core.
@@ -164,12 +164,12 @@ async function settingsFile(page) {
   });
 }
 
-// Reloads the page; the options it then shows must be the desktop's with blood disabled.
+// Reloads the page; the options it then shows must be the desktop's with blood disabled and whole scaling.
 async function reloadFindingBloodOff(page, name) {
   step('reload: the changed setting is kept');
   await sleep(1000);
   await page.reload();
-  await waitForMainMenu(page, 60);
+  await waitForPicture(page, 60);
   if (!/^blood = off$/m.test(await settingsFile(page))) fail('after the reload the settings file lost the blood setting');
   await tap(page, 'ArrowDown', 'Space');
   await sleep(500);
@@ -184,7 +184,7 @@ const browser = await chromium.launch({
   headless: true,
   chromiumSandbox: process.getuid() !== 0,
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+         '--disable-component-update', '--disable-sync'],
 });
 const figures = {};
 let status = 0;
@@ -202,18 +202,20 @@ try {
   step(`opening ${address}`);
   const started = Date.now();
   await page.goto(address);
-  const menu = await waitForMainMenu(page, 60);
+  const menu = await waitForPicture(page, 60);
   figures.loadToMenuSeconds = (Date.now() - started) / 1000;
   shot(menu, 'main_menu');
   matchDesktop('main', menu, 'main_menu');
 
-  step('options: blood disabled, ok');
-  await tap(page, 'ArrowDown', 'Space', 'ArrowDown', 'ArrowLeft', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+  step('options: blood disabled, whole scaling, ok');
+  await tap(page, 'ArrowDown', 'Space', 'ArrowDown', 'ArrowLeft', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowLeft',
+            'ArrowDown', 'ArrowDown', 'Space');
   await tap(page, 'ArrowUp');
   await sleep(1000);
   if (!/^blood = off$/m.test(await settingsFile(page))) fail('leaving the options wrote no blood setting');
+  if (!/^scaling = whole$/m.test(await settingsFile(page))) fail('leaving the options wrote no scaling');
   await reloadFindingBloodOff(page, 'options_after_first_reload');
-  await tap(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
+  await tap(page, 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space');
   await tap(page, 'ArrowUp');
 
   step('measuring Chromium in the main menu');
@@ -256,6 +258,28 @@ try {
   matchDesktop('main', backInMenu, 'main_menu_again');
 
   await reloadFindingBloodOff(page, 'options_after_match_and_reload');
+
+  step('the match\'s replay, dropped onto the page, is watched after the page reloads with it');
+  const replayFolder = '/home/web_user/.local/share/kelvo/replays';
+  const replays = await page.evaluate((folder) => FS.readdir(folder).filter((name) => name.endsWith('.kelvo-replay')), replayFolder);
+  if (replays.length !== 1) fail(`the browser storage holds ${replays.length} replays, not the match's one`);
+  await page.evaluate(([folder, name]) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([FS.readFile(`${folder}/${name}`)], `dropped ${name}`));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, cancelable: true }));
+  }, [replayFolder, replays[0]]);
+  await page.waitForURL(/[?]replay=dropped_/, { timeout: 30000 });
+  await waitForPicture(page, 60);
+  await sleep(1500);
+  const replayShown = await frame(page);
+  await sleep(1000);
+  const replayLater = await frame(page);
+  shot(replayLater, 'dropped_replay');
+  step(`replay: ${pixelsDiffer(replayShown, menu)} pixels differ from the main menu, ${pixelsDiffer(replayShown, replayLater)} changed in a second`);
+  if (pixelsDiffer(replayShown, menu) < 10000 || pixelsDiffer(replayShown, replayLater) < 100) fail('the dropped replay is not playing');
+  await hold(page, 'Escape');
+  await page.waitForFunction(() => /has ended/.test(document.getElementById('status').textContent), null, { timeout: 10000 })
+    .catch(() => fail('Escape did not end the replay and the game'));
   if (errors.length > 0) fail(`the page reported: ${errors.join('; ')}`);
   step('passed');
 } catch (error) {

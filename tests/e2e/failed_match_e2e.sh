@@ -15,7 +15,7 @@ step "starting the game on display $DISPLAY"
 start_game 2>"$scratch/stderr"
 
 step "options: windowed mode, ok"
-tap Down space Down Down Down Right Down Down space
+tap Down space Down Down Down Right Down Down Down space
 tap Up
 
 step "new game, accept, no bots, then the roster's accept"

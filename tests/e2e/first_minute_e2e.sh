@@ -28,9 +28,9 @@ start_game
 [[ ! -e $settings ]] || fail "a settings file exists before anything was changed"
 
 step "options: window mode, then blood off"
-tap Down space Down Down Down Right Down Down
+tap Down space Down Down Down Right Down Down Down
 shot options_before
-tap Up Up Up Up Left Down Down Down Down
+tap Up Up Up Up Up Left Down Down Down Down Down
 shot options_set
 tap space
 

@@ -19,7 +19,7 @@ step "starting the game on display $DISPLAY"
 start_game
 
 step "options with the pad: windowed mode, ok"
-tap k u k k k l k k u
+tap k u k k k l k k k u
 tap i
 
 step "new game with the pad: two players, accept, no bots, the first level"

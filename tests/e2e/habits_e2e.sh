@@ -27,7 +27,7 @@ ammo_changed() {  # A B LEFT: whether that view's count differs between two scre
 
 step "starting the game on display $DISPLAY"
 start_game
-tap Down space Down Down Down Right Down Down space
+tap Down space Down Down Down Right Down Down Down space
 
 step "new game: two players; player one without a keypad, player two's fire on Left Ctrl"
 tap Up space Right

@@ -13,7 +13,7 @@ start_game
 # A bare X server has no window manager to make a window full screen, so the run plays in a window,
 # which the options menu opens at twice the frame size: the whole screen.
 step "options: windowed mode, ok"
-tap Down space Down Down Down Right Down Down space
+tap Down space Down Down Down Right Down Down Down space
 tap Up
 shot main_menu
 

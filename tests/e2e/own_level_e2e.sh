@@ -13,7 +13,7 @@ step "starting the game on display $DISPLAY"
 start_game
 
 step "options: windowed mode, ok"
-tap Down space Down Down Down Right Down Down space
+tap Down space Down Down Down Right Down Down Down space
 tap Up
 
 step "new game, accept, no bots, accept, then Right to the last level"

@@ -9,7 +9,7 @@ sim=$(dirname "$kelvo")/kelvo-sim
 
 step "a windowed match against three bots on the first level"
 start_game
-tap Down space Down Down Down Right Down Down space
+tap Down space Down Down Down Right Down Down Down space
 tap Up
 tap space Up space
 tap space space

@@ -15,7 +15,7 @@ bottom_band_differs() {
 
 step "a windowed match against three bots on the first level"
 start_game --windowed
-tap Down space Down Down Down Right Down Down space
+tap Down space Down Down Down Right Down Down Down space
 tap Up
 tap space Up space
 tap space space

@@ -80,7 +80,7 @@ TEST_F(MenuFrame, SelectionWrapsRoundOnEveryMenu) {
     }
     {
         SCOPED_TRACE("options");
-        checkSelectionWrapsRound<OptionsMenu>(6);
+        checkSelectionWrapsRound<OptionsMenu>(7);
     }
     {
         SCOPED_TRACE("new game");

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "menu_fixture.h"
+#include "shell/display.h"
 
 using namespace menu_test;
 
@@ -21,7 +25,7 @@ protected:
     static std::vector<std::string> shownEntries(const OptionsMenu& menu) {
         std::vector<std::string> texts;
         for (int i = 0; i < OptionsMenu::entryCount; ++i)
-            texts.push_back(textAt(menu.frame.canvas, 200, 60 + 60 * i));
+            texts.push_back(textAt(menu.frame.canvas, 200, 60 + 50 * i));
         return texts;
     }
 };
@@ -29,45 +33,34 @@ protected:
 }  // namespace
 
 TEST_F(OptionsScreen, EachEntryShowsItsSettingAndSkillIsSelectedFirst) {
+    using platform::Scaling;
     struct Case {
-        int skill, blood, worms, windowed, music;
+        int skill, blood, worms, windowed;
+        std::optional<Scaling> scaling;
+        int music;
         std::vector<std::string> shown;
     };
+    // Unchosen, the scaling is the screen's: the test driver's 1024 x 768 leaves two thirds unused at scale 1.
     const Case cases[] = {
-        {2,
-         1,
-         1,
-         0,
-         1,
-         {"SKILL  HARDCORE", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled",
-          "ok"}},
-        {0,
-         0,
-         0,
-         1,
-         0,
-         {"SKILL  BRING IT ON", "blood disabled", "worms mode disabled", "windowed mode", "music disabled",
-          "ok"}},
-        {1,
-         1,
-         1,
-         0,
-         1,
-         {"SKILL  HURT ME PLENTY", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled",
-          "ok"}},
-        {3,
-         1,
-         1,
-         0,
-         1,
-         {"SKILL  NIGHTMARE", "blood enabled", "worms mode enabled", "fullscreen mode", "music enabled",
-          "ok"}},
+        {2, 1, 1, 0, std::nullopt, 1,
+         {"SKILL  HARDCORE", "blood enabled", "worms mode enabled", "fullscreen mode", "scaling  fill",
+          "music enabled", "ok"}},
+        {0, 0, 0, 1, Scaling::whole, 0,
+         {"SKILL  BRING IT ON", "blood disabled", "worms mode disabled", "windowed mode", "scaling  whole",
+          "music disabled", "ok"}},
+        {1, 1, 1, 0, Scaling::fill, 1,
+         {"SKILL  HURT ME PLENTY", "blood enabled", "worms mode enabled", "fullscreen mode", "scaling  fill",
+          "music enabled", "ok"}},
+        {3, 1, 1, 0, Scaling::whole, 1,
+         {"SKILL  NIGHTMARE", "blood enabled", "worms mode enabled", "fullscreen mode", "scaling  whole",
+          "music enabled", "ok"}},
     };
     for (const Case& c : cases) {
         game.skill = c.skill;
         game.bloodAmount = c.blood;
         game.wormsMode = c.worms;
         game.windowed = c.windowed;
+        game.scaling = c.scaling;
         game.musicEnabled = c.music;
         OptionsMenu menu;
         runScreenFrame(menu);
@@ -116,7 +109,7 @@ TEST_F(OptionsScreen, AChangeShowsInTheNextFrame) {
     press({vk::left});
     runScreenFrame(menu);
     runScreenFrame(menu);
-    EXPECT_EQ(textAt(menu.frame.canvas, 200, 120), "BLOOD DISABLED");
+    EXPECT_EQ(textAt(menu.frame.canvas, 200, 110), "BLOOD DISABLED");
 }
 
 TEST_F(OptionsScreen, DisplayEntryReopensTheDisplayOnEveryLeftOrRight) {
@@ -146,13 +139,14 @@ TEST_F(OptionsScreen, DisplayEntryReopensTheDisplayOnEveryLeftOrRight) {
         std::vector<std::uint8_t> shown = platform::console().readBack();
         Image frame(640, 400);
         std::copy(shown.begin(), shown.end(), frame.bytes.get());
-        EXPECT_EQ(textAt(frame, 200, 240), c.shown);
+        EXPECT_EQ(textAt(frame, 200, 210), c.shown);
     }
 }
 
 TEST_F(OptionsScreen, SpaceLeavesOnlyFromOkWhereLeftAndRightDoNothing) {
     OptionsMenu menu;
-    press({vk::space, vk::down, vk::space, vk::down, vk::space, vk::down, vk::space, vk::down, vk::space});
+    press({vk::space, vk::down, vk::space, vk::down, vk::space, vk::down, vk::space, vk::down, vk::space, vk::down,
+           vk::space});
     runScreenFrame(menu);
     EXPECT_FALSE(menu.frame.done);
     press({vk::down, vk::left, vk::right});
@@ -162,9 +156,40 @@ TEST_F(OptionsScreen, SpaceLeavesOnlyFromOkWhereLeftAndRightDoNothing) {
     EXPECT_EQ(game.bloodAmount, 1);
     EXPECT_EQ(game.wormsMode, 1);
     EXPECT_EQ(game.windowed, 0);
+    EXPECT_EQ(game.scaling, std::nullopt);
     EXPECT_EQ(game.musicEnabled, 1);
     EXPECT_FALSE(menu.frame.done);
     press({vk::space});
     runScreenFrame(menu);
     EXPECT_TRUE(menu.frame.done);
+}
+
+TEST_F(OptionsScreen, ScalingEntryChoosesWholeOrFillAndTheFrameStaysExactInWindowAndFullScreen) {
+    using platform::Scaling;
+    struct Case {
+        int windowed;
+        int key;
+        Scaling scaling;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1, vk::right, Scaling::fill, "SCALING  FILL"},
+                          Case{1, vk::left, Scaling::whole, "SCALING  WHOLE"},
+                          Case{0, vk::right, Scaling::fill, "SCALING  FILL"},
+                          Case{0, vk::left, Scaling::whole, "SCALING  WHOLE"}}) {
+        SCOPED_TRACE(c.shown + std::string(c.windowed ? " in a window" : " full screen"));
+        game.windowed = c.windowed;
+        closeDisplay();
+        openDisplay();
+        OptionsMenu menu;
+        selectEntry(menu, OptionsMenu::scalingEntry);
+        press({c.key});
+        runScreenFrame(menu);
+        EXPECT_EQ(game.scaling, c.scaling);
+        runScreenFrame(menu);
+        std::vector<std::uint8_t> shown = platform::console().readBack();
+        Image frame(640, 400);
+        std::copy(shown.begin(), shown.end(), frame.bytes.get());
+        EXPECT_EQ(textAt(frame, 200, 260), c.shown);
+        EXPECT_TRUE(std::equal(shown.begin(), shown.end(), menu.frame.canvas.bytes.get()));
+    }
 }

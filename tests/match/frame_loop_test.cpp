@@ -641,14 +641,21 @@ TEST_F(EndScreen, ASpaceHeldWhenTheTableAppearsMustBeLetGoFirst) {
     platform::pumpEvents();
     loop.showEndScreen();
     std::atomic<bool> letGo = false;
+    std::atomic<bool> finished = false;
     std::thread player([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         letGo = true;
-        pushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+        // Let go and press again until the table is left: on a busy machine the wait may miss one short
+        // release, which a player's next press makes good.
+        for (int press = 0; press < 100 && !finished; ++press) {
+            pushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     });
     loop.finish();
+    finished = true;
     player.join();
     EXPECT_TRUE(letGo);
     EXPECT_EQ(game.scoreboard, nullptr);

@@ -100,7 +100,7 @@ TEST(Discovery, AFinderOnThisMachineFindsAHostWithinASecond) {
     HostConfig config;
     config.bind = "127.0.0.1";
     config.port = 0;
-    config.humansMax = 4;
+    config.humanLimit = 4;
     config.name = "dora";
     config.levelName = "quarry";
     config.limits = {10, 3};

@@ -22,11 +22,11 @@ constexpr int skins = 10;
 constexpr int levels = 3;
 constexpr std::uint64_t content = 0x5eed;
 
-HostConfig hostConfig(int port, int humansMax = 4) {
+HostConfig hostConfig(int port, int humanLimit = 4) {
     HostConfig config;
     config.bind = "127.0.0.1";
     config.port = port;
-    config.humansMax = humansMax;
+    config.humanLimit = humanLimit;
     config.ownSkin = 3;
     config.content.whole = content;
     config.limits = {skins, levels};

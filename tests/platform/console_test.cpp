@@ -27,21 +27,25 @@ void expectShown(const Image& image) {
 
 }  // namespace
 
-TEST(Display, PresentsAFrameExactlyInWindowAndFullScreen) {
-    for (int windowed : {1, 0}) {
-        game.windowed = windowed;
-        for (auto [width, height] : {std::pair{320, 200}, {640, 400}}) {
-            game.displayWidth = width;
-            game.displayHeight = height;
-            openDisplay();
-            EXPECT_EQ(platform::console().width(), width);
-            EXPECT_EQ(platform::console().fullscreen(), windowed == 0);
-            const Image frame = pattern(width, height);
-            presentFrame(frame);
-            expectShown(frame);
-            closeDisplay();
+TEST(Display, PresentsAFrameExactlyInWindowAndFullScreenAtEitherScaling) {
+    for (platform::Scaling scaling : {platform::Scaling::whole, platform::Scaling::fill}) {
+        game.scaling = scaling;
+        for (int windowed : {1, 0}) {
+            game.windowed = windowed;
+            for (auto [width, height] : {std::pair{320, 200}, {640, 400}}) {
+                game.displayWidth = width;
+                game.displayHeight = height;
+                openDisplay();
+                EXPECT_EQ(platform::console().width(), width);
+                EXPECT_EQ(platform::console().fullscreen(), windowed == 0);
+                const Image frame = pattern(width, height);
+                presentFrame(frame);
+                expectShown(frame);
+                closeDisplay();
+            }
         }
     }
+    game.scaling.reset();
 }
 
 TEST(Display, ReopensManyTimesAndFillsThePixelTables) {

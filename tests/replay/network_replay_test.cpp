@@ -2,13 +2,17 @@
 // the bots' rules steered a human who had left.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "replay/replay_format.h"
+#include "replay/replay_list.h"
 #include "replay_fixture.h"
 #include "shell/name_list.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -88,4 +92,42 @@ TEST_F(NetworkReplay, AMatchAtOneKeyboardNeverCarriesTheBotsBit) {
     ASSERT_TRUE(replay) << error;
     EXPECT_FALSE(replay->complete);
     EXPECT_TRUE(replay->frames.empty());
+}
+
+namespace {
+
+std::vector<std::uint8_t> pixelsOf(const Image& frame) {
+    return {frame.bytes.get(), frame.bytes.get() + frame.byteCount()};
+}
+
+// The presented frame after every frame of the replay, the loop showing `shown` (from 0) of a start whose
+// own human is `own`.
+std::vector<std::uint8_t> viewAfterReplay(const ReplayFile& replay, int own, int shown) {
+    MatchStart start = replay.start;
+    start.ownHuman = own;
+    HeadlessMatch match(start);
+    match.loop->shownHuman = shown;
+    for (const FrameInput& input : replay.frames) match.loop->runFrame(input);
+    return pixelsOf(match.loop->presentedFrame());
+}
+
+}  // namespace
+
+TEST_F(NetworkReplay, AnyHumansViewIsShownAsThatHumansOwnMachineShowedIt) {
+    recordNetworkMatch(150);
+    const ReplayFile replay = readOrFail(path);
+    ASSERT_EQ(replay.start.ownHuman, 2);
+    for (const int human : {0, 1, 3}) {
+        SCOPED_TRACE(human);
+        const std::vector<std::uint8_t> watched = viewAfterReplay(replay, 2, human);
+        EXPECT_TRUE(watched == viewAfterReplay(replay, human, human));
+        EXPECT_FALSE(watched == viewAfterReplay(replay, 2, 2)) << "it shows the recording machine's view";
+    }
+}
+
+TEST_F(NetworkReplay, TheReplayListNamesThePlayersByTheirOwnNames) {
+    recordNetworkMatch(30);
+    const std::vector<ReplayListing> listings = listReplays(fs::path(path).parent_path());
+    ASSERT_EQ(listings.size(), 1u);
+    EXPECT_EQ(listings[0].players, std::string("dora, ") + game.skinList->entries[2].name.data() + ", the third, x 4");
 }

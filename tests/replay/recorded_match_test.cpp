@@ -172,3 +172,62 @@ TEST_F(RecordedMatch, TheTimeAMatchWaitsForAPadIsNotRecorded) {
     EXPECT_TRUE(replayMatch(replay).matches);
     resetDevices();
 }
+
+namespace {
+
+// A match ended at once by Escape whose final table is left by R, pressed once the replay is written; the
+// replay is taken away first when `takeAway`.
+void playAndWatchAgain(const fs::path& folder, bool takeAway) {
+    using namespace std::chrono_literals;
+    std::error_code error;
+    fs::remove_all(folder, error);
+    pushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    std::atomic<bool> returned = false;
+    std::thread player([&] {
+        for (int wait = 0; wait < 500 && !returned; ++wait) {
+            if (fs::exists(folder, error) && !replaysIn(folder).empty() &&
+                replaysIn(folder).front().extension() == ".kelvo-replay") {
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        if (takeAway) {
+            for (const fs::path& replay : replaysIn(folder)) fs::remove(replay);
+        }
+        for (int tap = 0; tap < 100 && !returned; ++tap) {
+            pushKey(SDL_KEYDOWN, SDL_SCANCODE_R);
+            std::this_thread::sleep_for(30ms);
+            pushKey(SDL_KEYUP, SDL_SCANCODE_R);
+            std::this_thread::sleep_for(30ms);
+        }
+    });
+    playRecordedMatch();
+    returned = true;
+    player.join();
+    platform::clearKeys();
+}
+
+int blackPixels(const Image& picture) {
+    int black = 0;
+    for (std::size_t i = 0; i < picture.byteCount(); i += 3) {
+        black += picture.bytes[i] == 0 && picture.bytes[i + 1] == 0 && picture.bytes[i + 2] == 0;
+    }
+    return black;
+}
+
+}  // namespace
+
+TEST_F(RecordedMatch, RWatchesTheMatchJustEndedAgainFromItsFinalTable) {
+    // Its replay is played: a frame of the match is what the screen shows last, not the table on black
+    // (Escape, still held, leaves the replay after its first frame).
+    playAndWatchAgain(folder, false);
+    EXPECT_FALSE(game.menuMessage.showing(platform::nowSeconds())) << game.menuMessage.text();
+    EXPECT_LT(blackPixels(*game.screen), 320 * 200 / 2);
+    EXPECT_FALSE(anyMatchObject());
+    EXPECT_EQ(game.displayWidth, 640);
+    // It is the replay just written that R asks for: taken away, the menus say that it cannot be opened.
+    playAndWatchAgain(folder, true);
+    const std::string message = game.menuMessage.text();
+    EXPECT_EQ(message.rfind("the replay cannot be watched: cannot open " + folder.string(), 0), 0u) << message;
+    game.menuMessage.dismiss();
+}

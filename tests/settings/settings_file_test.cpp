@@ -49,7 +49,8 @@ struct Snapshot {
 Snapshot snapshot() {
     Snapshot s;
     s.values = {game.skill, game.bloodAmount, game.wormsMode, game.windowed, game.musicEnabled,
-                game.twoPlayers, game.skin1, game.skin2, game.levelIndex};
+                game.twoPlayers, game.skin1, game.skin2, game.levelIndex,
+                game.scaling ? static_cast<int>(*game.scaling) : -1};
     s.values.insert(s.values.end(), game.botSkins.begin(), game.botSkins.end());
     s.texts = {game.playerName};
     s.texts.insert(s.texts.end(), game.recentAddresses.begin(), game.recentAddresses.end());
@@ -102,6 +103,7 @@ protected:
         game.bloodAmount = 0;
         game.wormsMode = 0;
         game.windowed = 1;
+        game.scaling = platform::Scaling::fill;
         game.musicEnabled = 0;
         game.twoPlayers = 1;
         game.skin1 = 3;
@@ -171,6 +173,15 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     EXPECT_EQ(text.find("player one pad ="), std::string::npos) << "no pad held: no guid line";
 }
 
+TEST_F(SettingsTest, TheScreenChoosesTheScalingUntilThePlayerHasChosen) {
+    EXPECT_EQ(settingsText().find("scaling"), std::string::npos) << settingsText();
+    game.scaling = platform::Scaling::whole;
+    EXPECT_NE(settingsText().find("\nscaling = whole\n"), std::string::npos) << settingsText();
+    std::string warnings;
+    EXPECT_EQ(applyQuietly("scaling = fill\n", warnings), 0) << warnings;
+    EXPECT_EQ(game.scaling, platform::Scaling::fill);
+}
+
 TEST_F(SettingsTest, ANameIsKeptInLowerCaseAndAFirstRunWritesNoNameOrAddress) {
     EXPECT_EQ(settingsText().find("\nname ="), std::string::npos) << settingsText();
     EXPECT_EQ(settingsText().find("recent address"), std::string::npos) << settingsText();
@@ -211,6 +222,7 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         {"bot 3 skin = -1", "past the end"},
         {"level = 99999999999", "not a number"},
         {"blood = maybe", "not on or off"},
+        {"scaling = sharp", "not whole or fill"},
         {"name = dora!", "not a name of 1 to 15"},
         {"name = sixteen letters ab", "not a name of 1 to 15"},
         {"name =    ", "not a name of 1 to 15"},

@@ -76,7 +76,7 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     HostConfig config;
     config.bind = options.bind;
     config.port = options.hostPort;
-    config.humansMax = options.match.humans;
+    config.humanLimit = options.match.humans;
     config.ownSkin = options.skin;
     config.name = playerName(options);
     if (options.match.level < game.levelList->count) {

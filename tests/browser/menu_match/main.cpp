@@ -1,7 +1,7 @@
 // A menu screen as the desktop game draws it at scale 1, against a frame read out of the browser's canvas:
 // the backdrop scrolls, so every position it takes is drawn and the canvas must equal one of them exactly.
 //   kelvo-menu-match main CAPTURE      the main menu of a first run
-//   kelvo-menu-match options CAPTURE   the options of a first run with blood disabled, in a window
+//   kelvo-menu-match options CAPTURE   the options of a first run with blood disabled and whole scaling, in a window
 // (run from the folder that holds base/).
 // CAPTURE holds 640 x 400 pixels, red, green and blue, top row first. Exit status 0 when one position
 // matches to the pixel, 1 otherwise (with the closest position and how many pixels differ), 2 on bad input.
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
         }
         setDefaultSettings();
         game.bloodAmount = 0;
+        game.scaling = platform::Scaling::whole;
         game.windowed = 1;
         OptionsMenu options;
         return closestPosition(options, capture) == 0 ? 0 : 1;

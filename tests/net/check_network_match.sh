@@ -138,11 +138,9 @@ killed_host)
     host --humans 3 --bots 4 --frames 30000
     joiner 1
     joiner 2
-    # Killed once both are in (a joiner still connecting would wait for a host to come).
-    for ((tenth = 0; tenth < 300; tenth++)); do
-        [ "$(grep -c 'joined from' "$work/host.err")" = 2 ] && break
-        sleep 0.1
-    done
+    # Killed once both are in: a joiner still connecting would wait for a host to come.
+    await_host "vexa joined from"
+    await_host "brann joined from"
     sleep 1
     kill -9 "$pid_host"
     expect_status 1 join1
