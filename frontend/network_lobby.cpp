@@ -147,9 +147,9 @@ public:
 private:
     void play() {
         net::Start start = startFromSettings(static_cast<unsigned>(std::time(nullptr)));
-        start.inputDelay = host.measureInputDelay(1.0 / targetRateOfSkill(game.skill));
+        const double roundTrip = host.measureRoundTrip();
         host.start(start);
-        MatchLink link(host, start.inputDelay);
+        MatchLink link(host, roundTrip);
         const std::string stopped = playNetworkMatch(start, 0, link);
         if (!stopped.empty()) runNetworkMessage("the network match stopped", stopped);
         frame.done = true;
@@ -211,7 +211,7 @@ public:
 
 private:
     void play() {
-        MatchLink link(join, join.settings().inputDelay);
+        MatchLink link(join);
         const std::string stopped = playNetworkMatch(join.settings(), join.lobby().yourSlot, link);
         if (!stopped.empty()) runNetworkMessage("the network match stopped", stopped);
         frame.done = true;

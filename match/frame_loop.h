@@ -46,6 +46,8 @@ public:
     // key) has to be let go first.
     bool finish();
 
+    // The next frame waits this much longer for its slot.
+    void holdBack(double seconds) { pacer.lengthenNextSlot(seconds); }
     // A line over this machine's view for a while (a network match: who left, why there is no pause).
     void showNote(const std::string& text, double seconds);
 

@@ -29,6 +29,12 @@ void send(ENetPeer* peer, const Message& message) {
     if (packet && enet_peer_send(peer, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
+void sendUnreliable(ENetPeer* peer, const Message& message) {
+    const PacketWriter out = writeMessage(message);
+    ENetPacket* packet = enet_packet_create(out.data(), out.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+    if (packet && enet_peer_send(peer, 1, packet) != 0) enet_packet_destroy(packet);
+}
+
 void setDropTimeout(ENetPeer* peer) {
     const auto limit = static_cast<enet_uint32>(dropSeconds * 1000);
     enet_peer_timeout(peer, 0, limit, limit);

@@ -8,11 +8,14 @@
 
 #include "net/protocol.h"
 
-// The few ENet pieces both ends share. Every packet is reliable and ordered on one channel.
+// The few ENet pieces both ends share. Lobby, start, hash and goodbye messages are reliable and ordered on
+// channel 0; actions go unreliable and unsequenced on channel 1, each packet repeating what the other side
+// has not acknowledged, so that a lost one costs nothing once the next arrives.
 namespace net {
 
-constexpr double dropSeconds = 3.0;  // a machine silent this long has left
-constexpr int channelCount = 1;
+constexpr double dropSeconds = 3.0;  // a machine whose actions are owed this long has left
+constexpr double resendSeconds = 0.004;  // while the match waits, actions go again this often
+constexpr int channelCount = 2;
 // The goodbye's data when the host turns a connection away before its hello because its address has
 // connections enough waiting: machines behind one address that connect at once try again shortly.
 constexpr enet_uint32 busyGoodbye = 1;
@@ -26,6 +29,7 @@ struct EnetHostDeleter {
 using EnetHost = std::unique_ptr<ENetHost, EnetHostDeleter>;
 
 void send(ENetPeer* peer, const Message& message);
+void sendUnreliable(ENetPeer* peer, const Message& message);
 // An ENet host for one end of a network match, its buffers bounded to what our packets need: a peer cannot
 // make it hold large packets. Nothing when ENet cannot make it.
 EnetHost makeHost(const ENetAddress* address, std::size_t peerCount);

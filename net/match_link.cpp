@@ -1,41 +1,118 @@
 #include "net/match_link.h"
 
-#include "match/state_hash.h"
+#include <algorithm>
+#include <cmath>
+
+#include "match/frame_loop.h"
+#include "net/enet_io.h"
 #include "net/net_host.h"
 #include "net/net_join.h"
+#include "platform/timer.h"
 #include "replay/replay_recorder.h"
+#include "shell/game_state.h"
 
-MatchLink::MatchLink(NetHost& host, int inputDelay) : inputDelay(inputDelay), host(&host) {}
-MatchLink::MatchLink(NetJoin& join, int inputDelay) : inputDelay(inputDelay), join(&join) {}
+namespace {
 
-bool MatchLink::receive(std::uint32_t frame, float speedFactor, FrameInput& input) {
-    return host ? host->collect(frame, speedFactor, input) : join->waitFrame(frame, input);
+constexpr double settleSeconds = 3.0;
+constexpr double waitSeconds = 0.001;
+// A machine ahead lengthens each frame by this share of a frame per frame it is ahead, up to the most.
+// Within a frame either way the estimate is only noise.
+constexpr double slowdownPerFrameAhead = 0.05;
+constexpr double largestSlowdown = 0.25;
+constexpr double framesAheadIgnored = 1.0;
+
+}  // namespace
+
+int inputDelayFor(double roundTripSeconds, double frameRate) {
+    // A third of the one-way trip in frames: the rest is left to prediction.
+    const int frames = static_cast<int>(std::lround(roundTripSeconds / 2.0 * frameRate / 3.0));
+    return std::clamp(frames, net::shortestInputDelay, net::longestInputDelay);
 }
 
-void MatchLink::record(const FrameInput& input) {
-    if (recorder) recorder->recordFrame(input);
-}
+MatchLink::MatchLink(NetHost& host, double roundTripSeconds) : roundTrip(roundTripSeconds), host(&host) {}
 
-bool MatchLink::frameInput(std::uint32_t frame, float speedFactor, FrameInput& input) {
-    if (!receive(frame, speedFactor, input)) return false;
-    record(input);
-    return true;
-}
+MatchLink::MatchLink(NetJoin& join) : roundTrip(join.roundTrip()), join(&join) {}
 
-void MatchLink::afterFrame(std::uint32_t frame, Actions own) {
-    const std::uint32_t ahead = frame + static_cast<std::uint32_t>(inputDelay);
+void MatchLink::begin(FrameLoop&) {
+    // The match's own rate: set up by now.
+    inputDelay = inputDelayFor(roundTrip, game.targetRate);
+    match = std::make_unique<RollbackSession>(game.humanCount(), game.ownHuman);
+    // Nobody has acted before the first frames of the delay.
+    for (int frame = 0; frame < inputDelay; ++frame) match->setOwn(static_cast<std::uint32_t>(frame), Actions{});
     if (host) {
-        host->setOwnActions(ahead, own);
+        host->play(*match);
     } else {
-        join->sendInput(ahead, own);
+        join->play(*match);
     }
-    if ((frame + 1) % net::hashInterval != 0) return;
-    const std::uint64_t hash = matchStateHash();
+}
+
+bool MatchLink::exchange() {
     if (host) {
-        host->recordHash(frame + 1, hash);
-    } else {
-        join->sendHash(frame + 1, hash);
+        host->exchange();
+        return host->stopReason.empty();
     }
+    return join->exchange() == NetJoin::State::started;
+}
+
+bool MatchLink::prepare(FrameLoop& loop) {
+    for (;;) {
+        if (!exchange()) return false;
+        match->catchUp(loop);
+        takeConfirmed();
+        if (match->mayRun()) return true;
+        const double since = platform::nowSeconds();
+        platform::sleepSeconds(waitSeconds);
+        stallSeconds += platform::nowSeconds() - since;
+    }
+}
+
+FrameInput MatchLink::frameInput(FrameLoop& loop, Actions own) {
+    match->setOwn(match->nextFrame() + static_cast<std::uint32_t>(inputDelay), own);
+    return match->beginFrame(loop);
+}
+
+void MatchLink::afterFrame(FrameLoop& loop) {
+    match->ran();
+    exchange();
+    if (game.matchOver) settle(loop);
+    const double ahead = host ? host->framesAhead() : join->framesAhead();
+    const double slowdown = std::min((ahead - framesAheadIgnored) * slowdownPerFrameAhead, largestSlowdown);
+    if (slowdown > 0.0) loop.holdBack(slowdown / game.targetRate);
+}
+
+bool MatchLink::confirmed(std::uint32_t frame) const {
+    const bool others = host ? host->everyoneHolds(frame) : join->hostHolds(frame);
+    return match->confirmedRun() >= frame && others;
+}
+
+void MatchLink::settle(FrameLoop& loop) {
+    const double since = platform::nowSeconds();
+    const bool over = game.matchOver != 0;
+    // At the end of the frames, a joiner that goes first has not left the match.
+    if (host && !over) host->matchEnding();
+    if (join) join->matchEnding();
+    while (platform::nowSeconds() - since < settleSeconds) {
+        if (!exchange()) break;
+        match->catchUp(loop);
+        takeConfirmed();
+        if (confirmed(match->nextFrame())) break;
+        platform::sleepSeconds(waitSeconds);
+    }
+    stallSeconds += platform::nowSeconds() - since;
+    // Still over once every frame is confirmed: the match ends here on every machine.
+    if (host && game.matchOver) host->matchEnding();
+}
+
+void MatchLink::takeConfirmed() {
+    match->takeConfirmed([this](std::uint32_t frame, const FrameInput& input, const std::uint64_t* startHash) {
+        if (recorder) recorder->recordFrame(input, startHash);
+        if (!startHash || frame == 0) return;
+        if (host) {
+            host->confirmHash(frame, *startHash);
+        } else {
+            join->sendHash(frame, *startHash);
+        }
+    });
 }
 
 std::string MatchLink::stopReason() const { return host ? host->stopReason : join->stopReason; }
@@ -58,3 +135,5 @@ void MatchLink::close() {
 
 long MatchLink::bytesSent() const { return host ? host->bytesSent() : join->bytesSent(); }
 long MatchLink::bytesReceived() const { return host ? host->bytesReceived() : join->bytesReceived(); }
+
+bool MatchLink::takeNotice(std::string& text) { return host ? host->takeNotice(text) : join->takeNotice(text); }

@@ -1,28 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "input/controls.h"
 #include "match/frame_input.h"
+#include "net/rollback_session.h"
 
+class FrameLoop;
 class NetHost;
 class NetJoin;
 class ReplayRecorder;
 
-// One machine's side of a running network match, host or joiner alike: each frame waits for its input,
-// runs it, sends this machine's human's actions ahead by the input delay and, at every checkpoint, the
-// hash of the match state.
+// One machine's side of a running network match, host or joiner alike. Its own human's actions act after a
+// local input delay of 0 to 2 frames, chosen from the round trip to the host; everyone else's are predicted
+// until they come, and a wrong prediction is rolled back. The match waits only when the frames run ahead of
+// the confirmed ones fill the rollback window, and a machine running ahead of the others slows a little.
+// Confirmed frames are recorded and, at every checkpoint, their hash compared with the host's.
 class MatchLink {
 public:
-    MatchLink(NetHost& host, int inputDelay);
-    MatchLink(NetJoin& join, int inputDelay);
+    MatchLink(NetHost& host, double roundTripSeconds);
+    MatchLink(NetJoin& join);
 
-    // Before a frame: waits for its input and records it. False when the match stopped for this machine
-    // (stopReason says why).
-    bool frameInput(std::uint32_t frame, float speedFactor, FrameInput& input);
-    // Once the frame has run: this machine's human's actions go ahead by the input delay.
-    void afterFrame(std::uint32_t frame, Actions own);
+    // Once the match is set up and begun: its first frame is next.
+    void begin(FrameLoop& loop);
+    // Before each frame: hears the network, rolls back if a prediction was wrong and waits while the
+    // window is full. False when the match stopped for this machine (stopReason says why).
+    bool prepare(FrameLoop& loop);
+    // The next frame's input; this machine's human's actions read now act after the input delay.
+    FrameInput frameInput(FrameLoop& loop, Actions own);
+    // Once the frame has run: sends, records and checks what is confirmed, slows when running ahead. A
+    // frame that ended the match waits until it is confirmed, and runs again if it was not to end it.
+    void afterFrame(FrameLoop& loop);
+    // At the end of the frames: waits (a bounded time) until every frame run is confirmed and the others
+    // hold this machine's actions, so that every machine ends in the same state.
+    void settle(FrameLoop& loop);
 
     bool hosting() const { return host != nullptr; }
     std::string stopReason() const;
@@ -32,14 +45,24 @@ public:
     void close();
     long bytesSent() const;
     long bytesReceived() const;
+    // Who left, said once.
+    bool takeNotice(std::string& text);
 
-    int inputDelay;
-    ReplayRecorder* recorder = nullptr;  // set: every frame's input is recorded before it runs
+    int inputDelay = 0;
+    ReplayRecorder* recorder = nullptr;  // set: every confirmed frame is recorded
+    double stallSeconds = 0.0;
+    const RollbackSession* session() const { return match.get(); }
 
 private:
-    bool receive(std::uint32_t frame, float speedFactor, FrameInput& input);
-    void record(const FrameInput& input);
+    bool exchange();
+    void takeConfirmed();
+    bool confirmed(std::uint32_t frame) const;
 
+    double roundTrip;
     NetHost* host = nullptr;
     NetJoin* join = nullptr;
+    std::unique_ptr<RollbackSession> match;
 };
+
+// The local input delay for a round trip: none on a local network, up to 2 frames far away.
+int inputDelayFor(double roundTripSeconds, double frameRate);

@@ -5,6 +5,7 @@
 
 #include "net/local_addresses.h"
 #include "shell/game_identity.h"
+#include "shell/game_state.h"
 
 namespace {
 
@@ -212,11 +213,12 @@ void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::strin
 }
 
 void NetHost::handleMessage(int joiner, const net::Message& message) {
-    Joiner& j = joiners[joiner];
-    if (const auto* input = std::get_if<net::Input>(&message)) {
-        const bool inTurn = started && input->frame >= static_cast<std::uint32_t>(inputDelay);
-        if (!inTurn || !buffer.put(input->frame, j.slot, input->actions)) {
+    if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        // Between the start and this machine's first frame they are early: sent again until acknowledged.
+        if (!started || (session && inputs->humans != session->inputs().humans())) {
             drop(joiner, "sent actions out of turn");
+        } else if (session) {
+            takeInputs(joiner, *inputs);
         }
     } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
         checkHash(joiner, *hash);
@@ -227,26 +229,59 @@ void NetHost::handleMessage(int joiner, const net::Message& message) {
     }
 }
 
-// A joiner's hash is for a checkpoint after its last one: one this machine has logged, or the next one,
-// which a joiner may reach first since it runs a frame as soon as it arrives.
+// A joiner speaks for its own human only. Its actions count as life when they bring the match on, or when
+// the match owes it nothing: a joiner that only repeats itself while the others wait for it is silent.
+void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
+    Joiner& j = joiners[joiner];
+    const std::uint32_t before = session->inputs().knownBelow(j.slot);
+    const net::HumanInputs& own = inputs.of[j.slot];
+    for (int k = 0; k < own.count; ++k) {
+        if (!session->learn(j.slot, own.first + static_cast<std::uint32_t>(k), own.actions[k])) {
+            drop(joiner, "sent actions too far ahead");
+            return;
+        }
+    }
+    const std::uint32_t after = session->inputs().knownBelow(j.slot);
+    if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
+    j.holds = inputs.known;
+    j.frame = inputs.frame;
+    j.ahead = inputs.ahead;
+}
+
+// A joiner's hash is for a checkpoint after its last one, on frames it has confirmed: compared at once when
+// this machine has confirmed that checkpoint too, else when it does.
 void NetHost::checkHash(int joiner, const net::Hash& theirs) {
     Joiner& j = joiners[joiner];
-    const bool checkpoint = theirs.frame % net::hashInterval == 0 && theirs.frame > j.lastHashed;
-    std::uint64_t ours = 0;
-    if (started && checkpoint && hashes.find(theirs.frame, ours)) {
-        j.lastHashed = theirs.frame;
-        compareHash(joiner, theirs.frame, ours, theirs.hash);
-    } else if (started && checkpoint && !j.hashAhead && theirs.frame == lastCheckpoint + net::hashInterval) {
-        j.lastHashed = theirs.frame;
-        j.hashAhead = true;
-        j.aheadHash = theirs.hash;
-    } else {
+    if (!started || theirs.frame % net::hashInterval != 0 || theirs.frame <= j.lastHashed) {
         drop(joiner, "sent a hash for a frame that was not checked");
+        return;
+    }
+    j.lastHashed = theirs.frame;
+    std::uint64_t ours = 0;
+    if (hashes.find(theirs.frame, ours)) {
+        compareHash(joiner, theirs.frame, ours, theirs.hash);
+        return;
+    }
+    j.early[theirs.frame / net::hashInterval % j.early.size()] = theirs;
+}
+
+void NetHost::confirmHash(std::uint32_t frame, std::uint64_t hash) {
+    hashes.put(frame, hash);
+    for (int k = 0; k < joinerCount; ++k) {
+        Joiner& j = joiners[k];
+        if (!j.playing) continue;
+        const net::Hash& early = j.early[frame / net::hashInterval % j.early.size()];
+        if (early.frame == frame) {
+            compareHash(k, frame, hash, early.hash);
+        } else if (j.lastHashed + hashlessCheckpoints * net::hashInterval < frame) {
+            drop(k, "sent no hash for " + std::to_string(hashlessCheckpoints) + " checkpoints");
+        }
     }
 }
 
+// The host's match is the reference: the machine that disagrees is told so and leaves, and a bot plays on.
 void NetHost::compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs) {
-    if (ours == theirs) return;
+    if (ours == theirs || !joiners[joiner].playing) return;
     net::send(joiners[joiner].peer, net::Desync{frame});
     drop(joiner, "went out of step at frame " + std::to_string(frame));
 }
@@ -266,10 +301,17 @@ void NetHost::drop(int joiner, const std::string& why) {
         sendLobby();
         return;
     }
-    notice(j.name + " " + why + ", a bot plays on");
-    botSteered = static_cast<std::uint8_t>(botSteered | 1u << j.slot);
     j.playing = false;
     j.peer = nullptr;
+    // A joiner that saw the match end goes without having left it.
+    if (ending || game.matchOver) return;
+    // From the first frame it owes on, everywhere alike, the bots' rules steer its fighter.
+    const std::uint32_t from = session ? session->inputs().knownBelow(j.slot) : 0;
+    if (session) session->leave(j.slot, from);
+    for (int k = 0; k < joinerCount; ++k) {
+        if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
+    }
+    notice(j.name + " " + why + ", a bot plays on");
 }
 
 void NetHost::removeJoiner(int joiner) {
@@ -298,7 +340,7 @@ void NetHost::sendLobby() {
     enet_host_flush(host.get());
 }
 
-int NetHost::measureInputDelay(double frameSeconds) {
+double NetHost::measureRoundTrip() {
     double worst = 0.0;
     for (int round = 1; round <= pingRounds; ++round) {
         const auto sent = net::Clock::now();
@@ -313,8 +355,7 @@ int NetHost::measureInputDelay(double frameSeconds) {
         while (!answered() && net::secondsSince(sent) < pingRoundSeconds) service(1);
         worst = std::max(worst, net::secondsSince(sent));
     }
-    const int frames = static_cast<int>(std::ceil(worst / frameSeconds)) + 1;
-    return std::clamp(frames, net::shortestInputDelay, net::longestInputDelay);
+    return worst;
 }
 
 void NetHost::start(net::Start& settings) {
@@ -322,74 +363,103 @@ void NetHost::start(net::Start& settings) {
     settings.humans = list.count;
     settings.humanSkins = list.skins;
     settings.humanNames = list.names;
-    inputDelay = std::clamp(settings.inputDelay, net::shortestInputDelay, net::longestInputDelay);
-    settings.inputDelay = inputDelay;
     for (int j = 0; j < joinerCount; ++j) {
         joiners[j].slot = j + 1;
         net::send(joiners[j].peer, settings);
     }
     enet_host_flush(host.get());
     started = true;
-    // Nobody has acted before the first frames: they run with no action at all.
-    for (int frame = 0; frame < inputDelay; ++frame) {
-        for (int human = 0; human < settings.humans; ++human) buffer.put(static_cast<std::uint32_t>(frame), human, Actions{});
-    }
 }
 
-void NetHost::setOwnActions(std::uint32_t frame, Actions actions) { buffer.put(frame, 0, actions); }
-
-bool NetHost::waitingFor(std::uint32_t frame) const {
+void NetHost::play(RollbackSession& match) {
+    session = &match;
     for (int j = 0; j < joinerCount; ++j) {
-        if (joiners[j].playing && !buffer.has(frame, joiners[j].slot)) return true;
+        joiners[j].lastInput = net::Clock::now();
+        // Gone between the start and the first frame: a bot plays for it from the first.
+        if (!joiners[j].playing) session->leave(joiners[j].slot, 0);
     }
-    return false;
 }
 
-bool NetHost::collect(std::uint32_t frame, float speedFactor, FrameInput& input) {
+void NetHost::exchange() {
     service(0);
-    // The actions are due from this wait on: while another machine held the frame up, nobody could send
-    // them. Pings answered or anything else sent meanwhile do not make up for them.
-    const net::Clock::time_point waitBegan = net::Clock::now();
-    while (stopReason.empty() && waitingFor(frame)) {
-        service(1);
-        for (int j = 0; j < joinerCount; ++j) {
-            const Joiner& joiner = joiners[j];
-            if (joiner.playing && !buffer.has(frame, joiner.slot) && net::secondsSince(waitBegan) > net::dropSeconds) {
-                drop(j, "sent no actions for 3 seconds after they were due");
-            }
+    if (!session) return;
+    for (int j = 0; j < joinerCount; ++j) {
+        Joiner& joiner = joiners[j];
+        const bool owing = owesInput(joiner);
+        if (joiner.playing && owing && net::secondsSince(joiner.lastInput) > net::dropSeconds) {
+            net::send(joiner.peer, net::Dropped{"no input for 3 seconds"});
+            drop(j, "sent no input for 3 seconds");
+        } else if (!owing) {
+            joiner.lastInput = net::Clock::now();
         }
     }
-    if (!stopReason.empty()) return false;
-    net::Frame out;
-    out.frame = frame;
-    out.speedFactor = std::clamp(speedFactor, 0.01f, net::largestSentSpeedFactor);
-    out.humans = humans();
-    out.botSteered = botSteered;
-    for (int human = 0; human < out.humans; ++human) {
-        out.actions[human] = (botSteered >> human & 1u) ? Actions{} : buffer.get(frame, human);
-    }
+    // Every frame, and while the match waits often enough that a lost packet is soon made good.
+    if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return;
+    lastSent = net::Clock::now();
+    lastSentFrame = session->nextFrame();
     for (int j = 0; j < joinerCount; ++j) {
-        if (joiners[j].playing) net::send(joiners[j].peer, out);
+        if (joiners[j].playing) sendInputs(j);
     }
     enet_host_flush(host.get());
-    buffer.retire(frame);
-    input = FrameInput{out.speedFactor, out.humans, out.actions, out.botSteered};
+}
+
+// The match waits for this joiner's actions, and not because it waits itself: a joiner whose actions reach
+// further than another's may be held up by that one, as this machine is.
+bool NetHost::owesInput(const Joiner& joiner) const {
+    const InputHistory& history = session->inputs();
+    const std::uint32_t known = history.knownBelow(joiner.slot);
+    if (known > session->nextFrame()) return false;
+    for (int k = 0; k < joinerCount; ++k) {
+        if (joiners[k].playing && history.knownBelow(joiners[k].slot) < known) return false;
+    }
     return true;
 }
 
-void NetHost::recordHash(std::uint32_t frame, std::uint64_t hash) {
-    hashes.put(frame, hash);
-    lastCheckpoint = frame;
+int NetHost::aheadOf(const Joiner& joiner) const {
+    const double frameSeconds = 1.0 / game.targetRate;
+    const double oneWay = joiner.peer->roundTripTime / 2000.0 / frameSeconds;
+    return static_cast<int>(std::lround(static_cast<double>(session->nextFrame()) -
+                                        (static_cast<double>(joiner.frame) + oneWay)));
+}
+
+double NetHost::framesAhead() const {
+    double most = 0.0;
     for (int j = 0; j < joinerCount; ++j) {
-        Joiner& joiner = joiners[j];
-        if (!joiner.playing) continue;
-        if (joiner.hashAhead && joiner.lastHashed == frame) {
-            joiner.hashAhead = false;
-            compareHash(j, frame, hash, joiner.aheadHash);
-        } else if (joiner.lastHashed + hashlessCheckpoints * net::hashInterval < frame) {
-            drop(j, "sent no hash for " + std::to_string(hashlessCheckpoints) + " checkpoints");
+        if (joiners[j].playing) most = std::max(most, (aheadOf(joiners[j]) - joiners[j].ahead) / 2.0);
+    }
+    return most;
+}
+
+void NetHost::sendInputs(int joiner) {
+    const Joiner& j = joiners[joiner];
+    const InputHistory& history = session->inputs();
+    net::Inputs out;
+    out.frame = session->nextFrame();
+    out.ahead = aheadOf(j);
+    out.humans = history.humans();
+    for (int h = 0; h < out.humans; ++h) {
+        const std::uint32_t known = std::min(history.knownBelow(h), history.leftFrom(h));
+        out.known[h] = known;
+        if (h == j.slot || j.holds[h] >= known) continue;
+        net::HumanInputs& human = out.of[h];
+        human.first = j.holds[h];
+        human.count = static_cast<int>(std::min<std::uint32_t>(known - human.first, net::inputSpan));
+        for (int k = 0; k < human.count; ++k) {
+            human.actions[k] = history.actionsFor(h, human.first + static_cast<std::uint32_t>(k));
         }
     }
+    net::sendUnreliable(j.peer, out);
+}
+
+bool NetHost::everyoneHolds(std::uint32_t frame) const {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (!joiners[j].playing) continue;
+        for (int h = 0; h < session->inputs().humans(); ++h) {
+            const std::uint32_t known = std::min(session->inputs().knownBelow(h), session->inputs().leftFrom(h));
+            if (h != joiners[j].slot && joiners[j].holds[h] < std::min(frame, known)) return false;
+        }
+    }
+    return true;
 }
 
 void NetHost::stopMatch(const std::string& reason) {

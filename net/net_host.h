@@ -9,7 +9,8 @@
 #include "net/content_hash.h"
 #include "net/discovery.h"
 #include "net/enet_io.h"
-#include "net/lockstep_buffer.h"
+#include "net/hash_log.h"
+#include "net/rollback_session.h"
 #include "net/protocol.h"
 #include "shell/game_identity.h"
 
@@ -42,20 +43,25 @@ public:
     int humans() const { return 1 + joinerCount; }
     net::Lobby lobby() const;
 
-    // The worst round trip to any joiner, measured by a few pings, as frames of input delay.
-    int measureInputDelay(double frameSeconds);
-    // Sends the settings with the lobby's roster and the delay; from now on the roster is fixed.
+    // A few pings, so that the connections know their round trips before the match; the worst of them, in
+    // seconds.
+    double measureRoundTrip();
+    // Sends the settings with the lobby's roster; from now on the roster is fixed.
     void start(net::Start& settings);
 
-    void setOwnActions(std::uint32_t frame, Actions actions);
-    // Waits for every playing joiner's actions for the frame, dropping any that owes them 3 seconds after
-    // the wait began, whatever else it sends, then sends the frame to everyone. False when the match must
-    // stop; the reason is in stopReason.
-    bool collect(std::uint32_t frame, float speedFactor, FrameInput& input);
-    // This machine's hash after a checkpoint frame, the reference for every joiner's: one that differs has
-    // gone out of step, is told so and leaves, and a bot plays on for it. A joiner whose hashes stop for
-    // two checkpoints is dropped too.
-    void recordHash(std::uint32_t frame, std::uint64_t hash);
+    // The started match's frames are this session's from now on.
+    void play(RollbackSession& session);
+    // Takes in what arrived (the joiners' actions, hashes, goodbyes), drops a joiner whose actions the
+    // match has waited 3 seconds for, then sends each joiner the actions it has not acknowledged.
+    void exchange();
+    // How many frames this machine runs ahead of the furthest joiner behind, halved: what it should give up.
+    double framesAhead() const;
+    // This machine's hash at a confirmed checkpoint, the reference every joiner's is compared with.
+    void confirmHash(std::uint32_t frame, std::uint64_t hash);
+    // Every joiner still playing holds all actions below the frame.
+    bool everyoneHolds(std::uint32_t frame) const;
+    // The match has run its frames: a joiner that goes now has not left it.
+    void matchEnding() { ending = true; }
     // Ends the match for everyone with a message (the host ends it).
     void stopMatch(const std::string& reason);
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
@@ -78,9 +84,16 @@ private:
         std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
+        net::Clock::time_point lastHeard{};
+        // The match: when its actions last came or were not owed, what it holds of each human's, where
+        // it is and how far it reckons it runs ahead of this machine.
+        net::Clock::time_point lastInput{};
+        std::array<std::uint32_t, maxHumans> holds{};
+        std::uint32_t frame = 0;
+        int ahead = 0;
         std::uint32_t lastHashed = 0;  // the last checkpoint it sent a hash for
-        bool hashAhead = false;        // its hash for the checkpoint this machine has not reached yet
-        std::uint64_t aheadHash = 0;
+        // Its hashes at checkpoints this machine had not confirmed yet.
+        std::array<net::Hash, 4> early{};
     };
 
     void service(int waitMilliseconds);
@@ -96,7 +109,10 @@ private:
     void sendLobby();
     void notice(const std::string& text);
     int joinerOf(const ENetPeer* peer) const;
-    bool waitingFor(std::uint32_t frame) const;
+    void takeInputs(int joiner, const net::Inputs& inputs);
+    void sendInputs(int joiner);
+    int aheadOf(const Joiner& joiner) const;
+    bool owesInput(const Joiner& joiner) const;
     void checkHash(int joiner, const net::Hash& hash);
     void compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs);
 
@@ -107,11 +123,11 @@ private:
     std::array<Joiner, maxHumans - 1> joiners{};
     int joinerCount = 0;
     bool started = false;
-    int inputDelay = net::shortestInputDelay;
-    std::uint8_t botSteered = 0;
-    LockstepBuffer buffer;
+    RollbackSession* session = nullptr;
+    bool ending = false;
+    net::Clock::time_point lastSent{};
+    std::uint32_t lastSentFrame = 0;
     HashLog hashes;
-    std::uint32_t lastCheckpoint = 0;
     std::array<std::uint32_t, maxHumans> pingStamp{};
     // When each ENet peer slot connected: one that says no hello in time is let go.
     std::array<net::Clock::time_point, maxHumans + 4> connectedAt{};

@@ -1,15 +1,16 @@
 #include "net/net_join.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "shell/game_identity.h"
+#include "shell/game_state.h"
 #include "shell/join_address.h"
 
 namespace {
 
 constexpr double connectSeconds = 5.0;
-// A host that goes away is noticed by the connection within 3 seconds; one that stays but sends no frames
-// is given longer than it waits itself for a silent machine before dropping it.
-constexpr double hostSilenceSeconds = 10.0;
 constexpr double leaveSeconds = 1.0;
 // A host busy with connections of this machine's address is asked again after this long, within the
 // connect time.
@@ -110,16 +111,21 @@ void NetJoin::handle(ENetEvent& event) {
                 tryAgainOrEnd();
                 break;
             }
-            // Frames that came before the goodbye are still played; the match ends where they run out.
             hostGone = true;
             server = nullptr;
-            if (current != State::started) end("the host quit");
+            // Settling at the end with every action here, the host's goodbye ends nothing early.
+            if (ending && session && session->inputs().confirmedBelow() >= session->nextFrame()) {
+                current = State::ended;
+            } else {
+                end(current == State::started ? "the host quit" : "the host closed the connection");
+            }
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
                 net::readMessage(event.packet->data, event.packet->dataLength, config.limits);
             enet_packet_destroy(event.packet);
             lastHeard = net::Clock::now();
+            if (current == State::ended) break;
             if (message) {
                 handleMessage(*message);
             } else {
@@ -131,8 +137,6 @@ void NetJoin::handle(ENetEvent& event) {
         case ENET_EVENT_TYPE_NONE: break;
     }
 }
-
-bool NetJoin::holds(std::uint32_t frame) const { return frame >= nextFrame && frame - nextFrame < span; }
 
 void NetJoin::handleMessage(const net::Message& message) {
     if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
@@ -149,15 +153,25 @@ void NetJoin::handleMessage(const net::Message& message) {
         }
         startSettings = *start;
         current = State::started;
-    } else if (const auto* frame = std::get_if<net::Frame>(&message)) {
-        if (current != State::started || !holds(frame->frame) || frame->humans != startSettings.humans) {
-            end("the host sent a frame out of turn");
+    } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        if (current != State::started || inputs->humans != startSettings.humans) {
+            end("the host sent actions out of turn");
             return;
         }
-        frames[frame->frame % span] = *frame;
-        frameHere[frame->frame % span] = true;
+        if (session) takeInputs(*inputs);
+    } else if (const auto* left = std::get_if<net::Left>(&message)) {
+        if (current != State::started || left->human >= startSettings.humans || left->human == lobbyList.yourSlot) {
+            end("the host said a human left who is not in the match");
+            return;
+        }
+        if (session) session->leave(left->human, left->fromFrame);
+        if (noticeCount < static_cast<int>(notices.size())) {
+            notices[noticeCount++] = startSettings.humanNames[left->human] + " left, a bot plays on";
+        }
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("this machine went out of step at frame " + std::to_string(desync->frame));
+    } else if (const auto* dropped = std::get_if<net::Dropped>(&message)) {
+        end("the host dropped this machine: " + dropped->reason);
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
         end(stop->reason);
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
@@ -180,31 +194,82 @@ NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     return current;
 }
 
-void NetJoin::sendInput(std::uint32_t frame, Actions actions) {
-    if (server) net::send(server, net::Input{frame, actions});
+double NetJoin::roundTrip() const { return server ? server->roundTripTime / 1000.0 : 0.0; }
+
+void NetJoin::play(RollbackSession& match) {
+    session = &match;
+    lastInput = net::Clock::now();
+}
+
+void NetJoin::takeInputs(const net::Inputs& inputs) {
+    const int own = lobbyList.yourSlot;
+    for (int h = 0; h < inputs.humans; ++h) {
+        if (h == own) continue;
+        const net::HumanInputs& human = inputs.of[h];
+        for (int k = 0; k < human.count; ++k) {
+            if (!session->learn(h, human.first + static_cast<std::uint32_t>(k), human.actions[k])) {
+                end("the host sent actions too far ahead");
+                return;
+            }
+        }
+    }
+    lastInput = net::Clock::now();
+    hostHoldsOwn = inputs.known[own];
+    hostFrame = inputs.frame;
+    hostAhead = inputs.ahead;
+}
+
+NetJoin::State NetJoin::exchange() {
+    service(0);
+    if (current != State::started || !session) return current;
+    // The host's actions, repeated while it waits for another machine's like this one, are its life.
+    if (net::secondsSince(lastInput) > net::dropSeconds) {
+        end("the host sent no input for 3 seconds");
+        return current;
+    }
+    if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return current;
+    lastSent = net::Clock::now();
+    lastSentFrame = session->nextFrame();
+    sendInputs();
+    return current;
+}
+
+void NetJoin::sendInputs() {
+    if (!server) return;
+    const InputHistory& history = session->inputs();
+    const int own = lobbyList.yourSlot;
+    net::Inputs out;
+    out.frame = session->nextFrame();
+    const double oneWay = roundTrip() / 2.0 * game.targetRate;
+    out.ahead = static_cast<int>(std::lround(static_cast<double>(out.frame) - (hostFrame + oneWay)));
+    out.humans = history.humans();
+    for (int h = 0; h < out.humans; ++h) out.known[h] = std::min(history.knownBelow(h), history.leftFrom(h));
+    const std::uint32_t known = history.knownBelow(own);
+    if (known > hostHoldsOwn) {
+        net::HumanInputs& mine = out.of[own];
+        mine.first = hostHoldsOwn;
+        mine.count = static_cast<int>(std::min<std::uint32_t>(known - mine.first, net::inputSpan));
+        for (int k = 0; k < mine.count; ++k) mine.actions[k] = history.actionsFor(own, mine.first + static_cast<std::uint32_t>(k));
+    }
+    net::sendUnreliable(server, out);
+    enet_host_flush(host.get());
+}
+
+double NetJoin::framesAhead() const {
+    const double oneWay = roundTrip() / 2.0 * game.targetRate;
+    const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
+    return std::max(0.0, (mine - hostAhead) / 2.0);
 }
 
 void NetJoin::sendHash(std::uint32_t frame, std::uint64_t hash) {
     if (server) net::send(server, net::Hash{frame, hash});
 }
 
-bool NetJoin::waitFrame(std::uint32_t frame, FrameInput& input) {
-    if (server) enet_host_flush(host.get());
-    service(0);
-    while (current == State::started && !(holds(frame) && frameHere[frame % span])) {
-        if (hostGone) {
-            end("the host quit");
-        } else if (net::secondsSince(lastHeard) > hostSilenceSeconds) {
-            end("the host sent no frame for 10 seconds");
-        } else {
-            service(1);
-        }
-    }
-    if (current != State::started) return false;
-    const net::Frame& f = frames[frame % span];
-    input = FrameInput{f.speedFactor, f.humans, f.actions, f.botSteered};
-    frameHere[frame % span] = false;
-    nextFrame = frame + 1;
+bool NetJoin::takeNotice(std::string& text) {
+    if (noticeCount == 0) return false;
+    text = notices[0];
+    for (int i = 1; i < noticeCount; ++i) notices[i - 1] = notices[i];
+    --noticeCount;
     return true;
 }
 

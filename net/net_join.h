@@ -8,6 +8,7 @@
 #include "net/content_hash.h"
 #include "net/enet_io.h"
 #include "net/protocol.h"
+#include "net/rollback_session.h"
 #include "shell/join_address.h"
 
 struct JoinConfig {
@@ -37,11 +38,23 @@ public:
     const net::Lobby& lobby() const { return lobbyList; }
     const net::Start& settings() const { return startSettings; }
 
-    void sendInput(std::uint32_t frame, Actions actions);
+    // The host's round trip as the connection measures it, in seconds.
+    double roundTrip() const;
+    // The started match's frames are this session's from now on.
+    void play(RollbackSession& session);
+    // Takes in what arrived (the others' actions, who left, the host's word) and sends this machine's
+    // actions the host has not acknowledged. The state is ended when the match stopped for this machine:
+    // the host left, dropped it, found it out of step, ended the match or owed actions for 3 seconds.
+    State exchange();
+    double framesAhead() const;
+    // This machine's hash at a confirmed checkpoint.
     void sendHash(std::uint32_t frame, std::uint64_t hash);
-    // Waits for the host's frame. False when the match has stopped for this machine: the host left or went
-    // silent, refused it, stopped the match or found this machine out of step (the reason is in stopReason).
-    bool waitFrame(std::uint32_t frame, FrameInput& input);
+    // The host holds all this machine's actions below the frame.
+    bool hostHolds(std::uint32_t frame) const { return hostHoldsOwn >= frame; }
+    // The match has run its frames: once every action is here the host may go without ending it early.
+    void matchEnding() { ending = true; }
+    // What happened that people should hear about: who left. Taken one at a time.
+    bool takeNotice(std::string& text);
     // Says goodbye to the host, for at most a bounded time.
     void leave();
 
@@ -50,17 +63,17 @@ public:
     long bytesReceived() const;
 
 private:
-    static constexpr std::uint32_t span = 32;
 
     void service(int waitMilliseconds);
     void keepTotals();
     void handle(ENetEvent& event);
     void handleMessage(const net::Message& message);
     void end(const std::string& reason);
+    void takeInputs(const net::Inputs& inputs);
+    void sendInputs();
     bool tryConnecting();
     net::Hello hello() const;
     void tryAgainOrEnd();
-    bool holds(std::uint32_t frame) const;
 
     JoinConfig config;
     net::EnetHost host;
@@ -76,8 +89,15 @@ private:
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;
     net::Start startSettings;
-    std::array<net::Frame, span> frames{};
-    std::array<bool, span> frameHere{};
-    std::uint32_t nextFrame = 0;
     bool hostGone = false;
+    bool ending = false;
+    RollbackSession* session = nullptr;
+    net::Clock::time_point lastInput{};
+    net::Clock::time_point lastSent{};
+    std::uint32_t lastSentFrame = 0;
+    std::uint32_t hostHoldsOwn = 0;
+    std::uint32_t hostFrame = 0;
+    int hostAhead = 0;
+    std::array<std::string, 8> notices{};
+    int noticeCount = 0;
 };

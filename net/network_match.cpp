@@ -57,8 +57,8 @@ net::Start startFromSettings(unsigned seed) {
 
 namespace {
 
-// Every frame from the link, this machine's human on player one's keys or pad; recorded on every machine,
-// so that a desync can be played again and compared. The host's measured speed is everyone's.
+// Every frame from the link, this machine's human on player one's keys or pad, at a fixed speed factor of 1;
+// the confirmed frames are recorded on every machine, so that a desync can be played again and compared.
 class LinkedMatch {
 public:
     LinkedMatch(const MatchStart& start, std::uint32_t frameLimit, MatchLink& link)
@@ -72,10 +72,11 @@ public:
     void started(FrameLoop& loop) {
         startRecording(recorder, start);
         link.recorder = &recorder;
-        loop.measureSpeed = link.hosting();
+        loop.measureSpeed = false;
         loop.hintsWeaponKey = true;
     }
-    // Nothing holds a network match: the others play on. P (or a pad's Start) says so.
+    // Nothing holds a network match: the others play on. P (or a pad's Start) says so. Before each frame
+    // the link hears the network, rolls back a wrong prediction and waits while the window is full.
     bool holds(FrameLoop& loop) {
         bool pauseAsked = false;
         while (platform::console().keyWaiting()) {
@@ -85,34 +86,40 @@ public:
         platform::PadPress press;
         while (platform::nextPadPress(press)) pauseAsked = pauseAsked || press.control == pad::start;
         if (pauseAsked) loop.showNote("no pause in a network game", noteSeconds);
+        if (!begun) {
+            link.begin(loop);
+            begun = true;
+        }
+        this->loop = &loop;
+        if (!halted && !link.prepare(loop)) {
+            stopped = link.stopReason();
+            halted = true;
+        }
         return false;
     }
     bool nextInput(FrameInput& input) {
-        if (frame >= frameLimit) return false;
+        if (halted || link.session()->nextFrame() >= frameLimit) return false;
         // This machine's one human is its player one, whose pad may come and go.
         game.devices->follow(1);
-        if (!link.frameInput(frame, game.speedFactor, input)) {
-            stopped = link.stopReason();
-            return false;
-        }
+        input = link.frameInput(*loop, game.devices->actions(0, *game.controls1));
         readMatchKeys(input);
         return true;
     }
-    void ran(FrameLoop& loop, const FrameInput& input) {
-        link.afterFrame(frame, game.devices->actions(0, *game.controls1));
-        ++frame;
-        noteLeavers(loop, input.botSteered);
+    void ran(FrameLoop& played, const FrameInput& input) {
+        link.afterFrame(played);
+        noteLeavers(played, input.botSteered);
     }
-    void end(FrameLoop& loop) {
-        if (loop.quitRequested) {
+    void end(FrameLoop& played) {
+        if (played.quitRequested || halted) {
             link.quit();
         } else {
+            link.settle(played);
             link.close();
         }
         link.recorder = nullptr;
         recorder.finish();
-        loop.showEndScreen(recordedWhole(recorder));
-        watchAgain = loop.finish();
+        played.showEndScreen(recordedWhole(recorder));
+        watchAgain = played.finish();
     }
 
     std::string stopped;
@@ -123,12 +130,12 @@ private:
     static constexpr double noteSeconds = 4.0;
 
     // A human the bots' rules now steer has left (or was dropped): every machine says so a while.
-    void noteLeavers(FrameLoop& loop, std::uint8_t botSteered) {
+    void noteLeavers(FrameLoop& played, std::uint8_t botSteered) {
         const std::uint8_t newly = botSteered & ~steered;
         steered = botSteered;
         for (int human = 0; human < start.humanCount; ++human) {
             if ((newly >> human & 1u) == 0) continue;
-            loop.showNote(start.humanNames[human] + " left, a bot plays on", noteSeconds);
+            played.showNote(start.humanNames[human] + " left, a bot plays on", noteSeconds);
         }
     }
 
@@ -136,7 +143,9 @@ private:
     const std::uint32_t frameLimit;
     MatchLink& link;
     ReplayRecorder recorder;
-    std::uint32_t frame = 0;
+    FrameLoop* loop = nullptr;
+    bool begun = false;
+    bool halted = false;
     std::uint8_t steered = 0;
 };
 

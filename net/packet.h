@@ -8,7 +8,8 @@
 // Builds one packet in a fixed buffer, numbers little-endian. Writing past the end marks it failed.
 class PacketWriter {
 public:
-    static constexpr std::size_t capacity = 256;
+    // Eight humans' unacknowledged actions at most.
+    static constexpr std::size_t capacity = 640;
 
     void u8(std::uint32_t value);
     void u16(std::uint32_t value);

@@ -1,7 +1,6 @@
 #include "net/protocol.h"
 
-#include <bit>
-#include <cmath>
+#include <algorithm>
 
 #include "shell/player_name.h"
 
@@ -45,11 +44,6 @@ Actions readActions(PacketReader& in) {
     return actions;
 }
 
-float readSpeedFactor(PacketReader& in) {
-    const float value = std::bit_cast<float>(in.u32());
-    if (!std::isfinite(value) || value <= 0.0f || value > largestSentSpeedFactor) in.fail();
-    return value;
-}
 
 Hello readHello(PacketReader& in, const ReadLimits& limits) {
     Hello m;
@@ -89,7 +83,6 @@ Start readStart(PacketReader& in, const ReadLimits& limits) {
     m.blood = (flags & 1) != 0;
     m.worms = (flags & 2) != 0;
     m.frameLimit = in.u32();
-    m.inputDelay = static_cast<int>(in.u8In(shortestInputDelay, longestInputDelay));
     m.humans = static_cast<int>(in.u8In(1, maxHumans));
     for (int i = 0; i < m.humans && !in.failed(); ++i) m.humanSkins[i] = static_cast<int>(skinIndex(in, limits));
     m.bots = static_cast<int>(in.u8In(0, botSlotCount));
@@ -98,14 +91,20 @@ Start readStart(PacketReader& in, const ReadLimits& limits) {
     return m;
 }
 
-Frame readFrame(PacketReader& in) {
-    Frame m;
+Inputs readInputs(PacketReader& in) {
+    Inputs m;
     m.frame = in.u32();
-    m.speedFactor = readSpeedFactor(in);
+    m.ahead = static_cast<int>(static_cast<std::int8_t>(in.u8()));
     m.humans = static_cast<int>(in.u8In(1, maxHumans));
-    m.botSteered = static_cast<std::uint8_t>(in.u8());
-    if (m.humans < maxHumans && (m.botSteered >> m.humans) != 0) in.fail();
-    for (int i = 0; i < m.humans && !in.failed(); ++i) m.actions[i] = readActions(in);
+    for (int i = 0; i < m.humans && !in.failed(); ++i) m.known[i] = in.u32();
+    for (int i = 0; i < m.humans && !in.failed(); ++i) {
+        HumanInputs& human = m.of[i];
+        human.first = in.u32();
+        human.count = static_cast<int>(in.u8In(0, inputSpan));
+        // Frames past the end of the numbers would wrap round to the first ones.
+        if (human.first > noFrameLimit - inputSpan) in.fail();
+        for (int k = 0; k < human.count && !in.failed(); ++k) human.actions[k] = readActions(in);
+    }
     return m;
 }
 
@@ -115,13 +114,13 @@ std::optional<Message> readBody(Kind kind, PacketReader& in, const ReadLimits& l
         case Kind::refuse: return Refuse{in.text(reasonCapacity)};
         case Kind::lobby: return readLobby(in, limits);
         case Kind::start: return readStart(in, limits);
-        case Kind::input: {
-            Input m;
-            m.frame = in.u32();
-            m.actions = readActions(in);
+        case Kind::inputs: return readInputs(in);
+        case Kind::left: {
+            Left m;
+            m.human = static_cast<int>(in.u8In(1, maxHumans - 1));
+            m.fromFrame = in.u32();
             return m;
         }
-        case Kind::frame: return readFrame(in);
         case Kind::hash: {
             Hash m;
             m.frame = in.u32();
@@ -132,6 +131,7 @@ std::optional<Message> readBody(Kind kind, PacketReader& in, const ReadLimits& l
         case Kind::stop: return Stop{in.text(reasonCapacity)};
         case Kind::ping: return Ping{in.u32()};
         case Kind::pong: return Pong{in.u32()};
+        case Kind::dropped: return Dropped{in.text(reasonCapacity)};
     }
     return std::nullopt;
 }
@@ -144,7 +144,7 @@ void writeSkins(PacketWriter& out, const int* skins, int count) {
 
 std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits) {
     PacketReader in(data, size);
-    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::pong));
+    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::dropped));
     if (in.failed()) return std::nullopt;
     std::optional<Message> message = readBody(static_cast<Kind>(kind), in, limits);
     if (!message || !in.ok()) return std::nullopt;
@@ -183,23 +183,26 @@ PacketWriter writeMessage(const Message& message) {
                        out.u8(static_cast<std::uint32_t>(m.skill));
                        out.u8((m.blood ? 1u : 0u) | (m.worms ? 2u : 0u));
                        out.u32(m.frameLimit);
-                       out.u8(static_cast<std::uint32_t>(m.inputDelay));
                        out.u8(static_cast<std::uint32_t>(m.humans));
                        writeSkins(out, m.humanSkins.data(), m.humans);
                        out.u8(static_cast<std::uint32_t>(m.bots));
                        writeSkins(out, m.botSkins.data(), m.bots);
                        writeNames(out, m.humanNames, m.humans);
                    },
-                   [&](const Input& m) {
+                   [&](const Inputs& m) {
                        out.u32(m.frame);
-                       out.u8(m.actions.bits);
-                   },
-                   [&](const Frame& m) {
-                       out.u32(m.frame);
-                       out.u32(std::bit_cast<std::uint32_t>(m.speedFactor));
+                       out.u8(static_cast<std::uint32_t>(static_cast<std::uint8_t>(std::clamp(m.ahead, -128, 127))));
                        out.u8(static_cast<std::uint32_t>(m.humans));
-                       out.u8(m.botSteered);
-                       for (int i = 0; i < m.humans; ++i) out.u8(m.actions[i].bits);
+                       for (int i = 0; i < m.humans; ++i) out.u32(m.known[i]);
+                       for (int i = 0; i < m.humans; ++i) {
+                           out.u32(m.of[i].first);
+                           out.u8(static_cast<std::uint32_t>(m.of[i].count));
+                           for (int k = 0; k < m.of[i].count; ++k) out.u8(m.of[i].actions[k].bits);
+                       }
+                   },
+                   [&](const Left& m) {
+                       out.u8(static_cast<std::uint32_t>(m.human));
+                       out.u32(m.fromFrame);
                    },
                    [&](const Hash& m) {
                        out.u32(m.frame);
@@ -209,6 +212,7 @@ PacketWriter writeMessage(const Message& message) {
                    [&](const Stop& m) { out.text(m.reason, reasonCapacity); },
                    [&](const Ping& m) { out.u32(m.stamp); },
                    [&](const Pong& m) { out.u32(m.stamp); },
+                   [&](const Dropped& m) { out.text(m.reason, reasonCapacity); },
                },
                message);
     return out;

@@ -16,14 +16,15 @@ namespace net {
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
 // 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
-// and the match goes on without it.
-constexpr std::uint32_t protocolVersion = 5;
+// and the match goes on without it; 6: rollback, actions unreliable with redundancy
+constexpr std::uint32_t protocolVersion = 6;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
-// A stall on the host makes a huge speed factor, and a frame costs as much as its speed factor: bounded.
-constexpr float largestSentSpeedFactor = 30.0f;
-constexpr int shortestInputDelay = 2;
-constexpr int longestInputDelay = 8;
+// A machine's own actions act this many frames after they are read, chosen by each machine for itself.
+constexpr int shortestInputDelay = 0;
+constexpr int longestInputDelay = 2;
+// The most frames of one human that an input packet carries: the ones not yet acknowledged, oldest first.
+constexpr int inputSpan = 64;
 constexpr int hashInterval = 64;  // frames between two checks of the match state
 constexpr std::uint32_t noFrameLimit = 0xffffffff;  // the match runs until the frag limit
 
@@ -32,13 +33,14 @@ enum class Kind : std::uint8_t {
     refuse,     // host: you cannot join, and why
     lobby,      // host: who is connected, and which slot is yours
     start,      // host: the match's settings and roster
-    input,      // joiner: my actions for a frame to come
-    frame,      // host: one frame's speed factor and every human's actions
-    hash,       // joiner: the match state's hash after a frame
-    desync,     // host: your hash differs from the host's at a frame; you leave, a bot plays on
+    inputs,     // either way, unreliable: actions not yet acknowledged, what the sender knows, its frame
+    left,       // host: a human left; from a frame on a bot steers its fighter
+    hash,       // joiner: the match state's hash after a confirmed frame
+    desync,     // host: your hash differs from mine at a frame; you leave the match
     stop,       // host: the match ends now, and why
     ping,       // host: a stamp to send back
     pong,       // joiner: the stamp sent back
+    dropped,    // host: you are dropped from the match, and why
 };
 
 // One of the joiner's own levels or skins, in short: enough for the host to say which of its own differs.
@@ -76,23 +78,28 @@ struct Start {
     bool blood = true;
     bool worms = true;
     std::uint32_t frameLimit = noFrameLimit;
-    int inputDelay = shortestInputDelay;
     int humans = 1;
     std::array<int, maxHumans> humanSkins{};
     int bots = 0;
     std::array<int, botSlotCount> botSkins{};
     std::array<std::string, maxHumans> humanNames{};
 };
-struct Input {
-    std::uint32_t frame = 0;
-    Actions actions;
+// One human's actions for the frames first, first + 1 ... first + count - 1.
+struct HumanInputs {
+    std::uint32_t first = 0;
+    int count = 0;
+    std::array<Actions, inputSpan> actions{};
 };
-struct Frame {
-    std::uint32_t frame = 0;
-    float speedFactor = 1.0f;
-    std::uint8_t botSteered = 0;
+struct Inputs {
+    std::uint32_t frame = 0;  // the next frame the sender runs
+    int ahead = 0;            // how many frames the sender reckons it runs ahead of the receiver
     int humans = 1;
-    std::array<Actions, maxHumans> actions{};
+    std::array<std::uint32_t, maxHumans> known{};  // the sender holds each human's actions below this frame
+    std::array<HumanInputs, maxHumans> of{};
+};
+struct Left {
+    int human = 0;
+    std::uint32_t fromFrame = 0;
 };
 struct Hash {
     std::uint32_t frame = 0;
@@ -110,8 +117,11 @@ struct Ping {
 struct Pong {
     std::uint32_t stamp = 0;
 };
+struct Dropped {
+    std::string reason;
+};
 
-using Message = std::variant<Hello, Refuse, Lobby, Start, Input, Frame, Hash, Desync, Stop, Ping, Pong>;
+using Message = std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped>;
 
 // What the receiving machine knows to check indices against.
 struct ReadLimits {

@@ -58,13 +58,13 @@ bool ReplayRecorder::open(const std::string& path, const MatchStart& start) {
     return recording();
 }
 
-void ReplayRecorder::recordFrame(const FrameInput& input) {
+void ReplayRecorder::recordFrame(const FrameInput& input, const std::uint64_t* startHash) {
     if (!file) return;
     if (frames % rf::framesPerBlock == 0) {
         closeBlock();
         block[0] = rf::blockTag;
         block[1] = 0;
-        blockUsed = 2 + put(&block[2], matchStateHash(), 8);
+        blockUsed = 2 + put(&block[2], startHash ? *startHash : matchStateHash(), 8);
     }
     blockUsed += put(&block[blockUsed], std::bit_cast<std::uint32_t>(input.speedFactor), 4);
     for (int h = 0; h < humanCount; ++h) {

@@ -25,7 +25,9 @@ public:
     // Starts recording the match that was just set up; false (with the message given) when it cannot.
     bool open(const std::string& path, const MatchStart& start);
     // Before each frame: its input, and every 64 frames the state hash the frame starts from.
-    void recordFrame(const FrameInput& input);
+    // A frame recorded after it ran (a network match records its confirmed frames) gives that hash instead,
+    // as it was when the frame started; only every 64th frame needs it.
+    void recordFrame(const FrameInput& input, const std::uint64_t* startHash = nullptr);
     // After the last frame, while the scoreboard still exists: the end, then the file is closed.
     void finish();
     bool recording() const { return file != nullptr; }

@@ -6,6 +6,8 @@ class FramePacer {
 public:
     explicit FramePacer(double rate);
     void waitForNextFrame();
+    // The next slot ends this much later: a machine running ahead of the others in a network match.
+    void lengthenNextSlot(double seconds) { frameStart += seconds; }
 
 private:
     double slotSeconds;

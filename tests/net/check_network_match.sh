@@ -194,22 +194,24 @@ desync)
     expect_status 0 join1
     expect_status 1 join2
     expect_same_match host join1
-    # Nudged after frame 100: the checkpoint after frame 128 catches it.
-    expect_said join2 "this machine went out of step at frame 128"
-    expect_said host "nudged went out of step at frame 128, a bot plays on"
+    # Nudged after frame 100 where nothing predicted is left to run again: the next checkpoint catches it.
+    frame=$(grep -o 'this machine went out of step at frame [0-9]*' "$work/join2.err" | grep -o '[0-9]*$')
+    [ -n "$frame" ] || fail "join2 was not told it went out of step"
+    [ $((frame % 64)) = 0 ] && [ "$frame" -gt 100 ] || fail "out of step at frame $frame, not a checkpoint after 100"
+    expect_said host "nudged went out of step at frame $frame, a bot plays on"
     ;;
 hostile_stall)
-    # Its actions stop at frame 30 while its pongs go on: dropped 3 s after the actions were due.
+    # Its actions stop at frame 30 while its pongs go on: dropped once it has owed them 3 s.
     host --humans 3 --bots 2 --frames 600
     joiner 1
     hostile stall
-    expect_hostile_dropped "sent no actions for 3 seconds after they were due"
+    expect_hostile_dropped "sent no input for 3 seconds"
     ;;
 hostile_flood)
     host --humans 3 --bots 2 --frames 600
     joiner 1
     hostile flood
-    expect_hostile_dropped "sent no actions for 3 seconds after they were due"
+    expect_hostile_dropped "sent no input for 3 seconds"
     ;;
 hostile_lie)
     # One 13-byte packet with a made-up hash.

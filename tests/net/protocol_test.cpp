@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -30,7 +28,6 @@ net::Start fullStart() {
     s.blood = false;
     s.worms = true;
     s.frameLimit = 5000;
-    s.inputDelay = 8;
     s.humans = maxHumans;
     for (int i = 0; i < maxHumans; ++i) {
         s.humanSkins[i] = 9 - i;
@@ -41,14 +38,29 @@ net::Start fullStart() {
     return s;
 }
 
-net::Frame fullFrame() {
-    net::Frame f;
-    f.frame = 123456;
-    f.speedFactor = 2.75f;
-    f.humans = maxHumans;
-    f.botSteered = 0x81;
-    for (int i = 0; i < maxHumans; ++i) f.actions[i].bits = static_cast<std::uint8_t>(i * 7 & Actions::allBits);
-    return f;
+// Eight humans, each with the most frames a packet carries but one without any.
+net::Inputs fullInputs() {
+    net::Inputs m;
+    m.frame = 123456;
+    m.ahead = -128;
+    m.humans = maxHumans;
+    for (int i = 0; i < maxHumans; ++i) {
+        m.known[i] = 123400u + static_cast<std::uint32_t>(i);
+        net::HumanInputs& human = m.of[i];
+        human.first = 123000u + 10u * static_cast<std::uint32_t>(i);
+        human.count = i == 3 ? 0 : net::inputSpan;
+        for (int k = 0; k < human.count; ++k) human.actions[k].bits = static_cast<std::uint8_t>((i * 7 + k) & Actions::allBits);
+    }
+    return m;
+}
+
+net::Inputs oneHumanInputs(int count) {
+    net::Inputs m;
+    m.frame = 7;
+    m.humans = 2;
+    m.of[1].first = 5;
+    m.of[1].count = count;
+    return m;
 }
 
 // One valid message of every kind, with values at the edges of their ranges.
@@ -65,13 +77,14 @@ std::vector<net::Message> everyKind() {
             net::Refuse{"the host is full (8 humans)"},
             lobby,
             fullStart(),
-            net::Input{4000000000u, Actions{Actions::allBits}},
-            fullFrame(),
+            fullInputs(),
+            net::Left{maxHumans - 1, 4000000000u},
             net::Hash{64, 0xffffffffffffffffull},
             net::Desync{128},
             net::Stop{"the host quit"},
             net::Ping{3},
-            net::Pong{3}};
+            net::Pong{3},
+            net::Dropped{"no input for 3 seconds"}};
 }
 
 bool sameBytes(const net::Message& a, const net::Message& b) { return bytesOf(a) == bytesOf(b); }
@@ -85,10 +98,13 @@ TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
         EXPECT_EQ(back->index(), message.index());
         EXPECT_TRUE(sameBytes(*back, message)) << "kind " << message.index();
     }
-    const auto frame = std::get<net::Frame>(*read(bytesOf(fullFrame())));
-    EXPECT_EQ(frame.speedFactor, 2.75f);
-    EXPECT_EQ(frame.botSteered, 0x81);
-    EXPECT_EQ(frame.actions[7].bits, 49 & Actions::allBits);
+    const auto inputs = std::get<net::Inputs>(*read(bytesOf(fullInputs())));
+    EXPECT_EQ(inputs.ahead, -128);
+    EXPECT_EQ(inputs.known[7], 123407u);
+    EXPECT_EQ(inputs.of[3].count, 0);
+    EXPECT_EQ(inputs.of[7].first, 123070u);
+    EXPECT_EQ(inputs.of[7].actions[63].bits, (49 + 63) & Actions::allBits);
+    EXPECT_LE(bytesOf(fullInputs()).size(), PacketWriter::capacity);
     const auto start = std::get<net::Start>(*read(bytesOf(fullStart())));
     EXPECT_EQ(start.seed, 0xdeadbeefu);
     EXPECT_FALSE(start.blood);
@@ -126,18 +142,10 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
         bytes.at(at) = value;
         return bytes;
     };
-    auto withSpeed = [](float speed) {
-        net::Frame f = fullFrame();
-        f.speedFactor = speed;
-        return bytesOf(f);
-    };
     net::Lobby lobby;
     lobby.count = 2;
     lobby.yourSlot = 1;
     lobby.names = {"a", "b"};
-    net::Frame twoHumans = fullFrame();
-    twoHumans.humans = 2;
-    twoHumans.botSteered = 0;
     const net::Hello hello{net::protocolVersion, "1.1.0", 1, 0, "ab"};
     net::Hello withOwn = hello;
     withOwn.ownCount = 1;
@@ -145,10 +153,15 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     const std::size_t helloSkin = 3 + 1 + 5 + 8;  // kind, protocol, version "1.1.0", content hash
     const std::size_t helloName = helloSkin + 1;  // its length, then the letters
     const std::size_t helloText = 3;  // kind, protocol (two bytes), then the text's length
-    const std::size_t startDelay = 1 + 4 + 2 + 1 + 1 + 4;
+    const std::size_t startHumans = 1 + 4 + 2 + 1 + 1 + 4;
+    // kind, frame, ahead, humans, two known frames, then human 0's first frame and count, none.
+    const std::size_t inputsHumans = 1 + 4 + 1;
+    const std::size_t secondCount = inputsHumans + 1 + 2 * 4 + 4 + 1 + 4;
+    net::Inputs nearTheEnd = oneHumanInputs(1);
+    nearTheEnd.of[1].first = net::noFrameLimit - net::inputSpan + 1;
     const Case cases[] = {
         {"no kind 0", {0}},
-        {"no kind past the last", {12, 0, 0, 0, 0}},
+        {"no kind past the last", {13, 0, 0, 0, 0}},
         {"a skin past the list", withByte(hello, helloSkin, 10)},
         {"a name with a capital", withByte(hello, helloName + 1, 'A')},
         {"a name with a sign", withByte(hello, helloName + 2, '!')},
@@ -182,17 +195,15 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
         {"a level past the list", withByte(fullStart(), 5, 3)},
         {"skill 4", withByte(fullStart(), 7, 4)},
         {"unknown flags", withByte(fullStart(), 8, 4)},
-        {"an input delay of 1", withByte(fullStart(), startDelay, 1)},
-        {"an input delay of 9", withByte(fullStart(), startDelay, 9)},
-        {"nine humans", withByte(fullStart(), startDelay + 1, 9)},
-        {"21 bots", withByte(fullStart(), startDelay + 2 + maxHumans, 21)},
-        {"an unknown action bit", withByte(net::Input{5, Actions{}}, 5, 0x40)},
-        {"a bot-steered human past the roster", withByte(twoHumans, 10, 0x04)},
-        {"a speed factor of 0", withSpeed(0.0f)},
-        {"a negative speed factor", withSpeed(-1.0f)},
-        {"a speed factor past the largest", withSpeed(net::largestSentSpeedFactor * 2)},
-        {"a speed factor that is not a number", withSpeed(std::numeric_limits<float>::quiet_NaN())},
-        {"an infinite speed factor", withSpeed(std::numeric_limits<float>::infinity())},
+        {"nine humans", withByte(fullStart(), startHumans, 9)},
+        {"21 bots", withByte(fullStart(), startHumans + 1 + maxHumans, 21)},
+        {"inputs of nobody", withByte(oneHumanInputs(1), inputsHumans, 0)},
+        {"inputs of nine humans", withByte(oneHumanInputs(1), inputsHumans, 9)},
+        {"an unknown action bit", withByte(oneHumanInputs(1), secondCount + 1, 0x40)},
+        {"more frames than a packet carries", withByte(oneHumanInputs(0), secondCount, net::inputSpan + 1)},
+        {"frames that would wrap round", bytesOf(nearTheEnd)},
+        {"the host leaving", withByte(net::Left{1, 5}, 1, 0)},
+        {"a human past the roster leaving", withByte(net::Left{1, 5}, 1, maxHumans)},
     };
     for (const Case& c : cases) EXPECT_FALSE(read(c.bytes)) << c.what;
 }

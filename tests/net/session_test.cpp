@@ -5,6 +5,8 @@
 #include <enet/enet.h>
 
 #include <atomic>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "app/command_line.h"
 #include "net/match_link.h"
 #include "net/net_host.h"
+#include "net/match_link.h"
 #include "net/net_join.h"
 
 namespace {
@@ -146,11 +149,11 @@ TEST_F(NetSession, TheLobbyListsEveryoneAndTheStartReachesTheJoiner) {
     start.level = 2;
     start.bots = 1;
     start.botSkins[0] = 4;
-    // Frames of a second: a busy machine's loopback answers within one, where 11 ms were sometimes too few.
-    start.inputDelay = host.measureInputDelay(1.0);
+    const double roundTrip = host.measureRoundTrip();
     host.start(start);
     elsewhere.join();
-    EXPECT_EQ(start.inputDelay, net::shortestInputDelay);
+    // Frames of a second: a busy machine's loopback answers within one, where 11 ms were sometimes too few.
+    EXPECT_EQ(inputDelayFor(roundTrip, 1.0), 0);
     ASSERT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
     EXPECT_EQ(joiner.settings().level, 2);
     EXPECT_EQ(joiner.settings().humans, 2);
@@ -208,142 +211,21 @@ void startMatch(NetHost& host, NetJoin& joiner, net::Start& start) {
     ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.state() == NetJoin::State::started; }));
 }
 
-TEST_F(NetSession, EveryFrameCarriesEachHumansActionsAtTheDelayAndALeaverBecomesABot) {
-    NetJoin joiner;
-    joinLobby(joiner, joinConfig(port));
-    net::Start start;
-    startMatch(host, joiner, start);
-    const int delay = start.inputDelay;
-    constexpr std::uint32_t frames = 40;
-    auto own = [](std::uint32_t frame) { return Actions{static_cast<std::uint8_t>(frame % 64)}; };
-    auto theirs = [](std::uint32_t frame) { return Actions{static_cast<std::uint8_t>((frame * 5 + 1) % 64)}; };
-
-    std::vector<FrameInput> atJoiner(frames);
-    std::thread elsewhere([&] {
-        for (std::uint32_t frame = 0; frame < frames; ++frame) {
-            if (!joiner.waitFrame(frame, atJoiner[frame])) return;
-            joiner.sendInput(frame + delay, theirs(frame + delay));
-        }
-        joiner.leave();
-    });
-    std::vector<FrameInput> atHost(frames);
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        ASSERT_TRUE(host.collect(frame, 1.5f, atHost[frame])) << host.stopReason;
-        host.setOwnActions(frame + delay, own(frame + delay));
+// The joiner hears the host until the match ends for it; false when it still goes on after two seconds.
+bool untilEnded(NetJoin& joiner) {
+    for (int round = 0; round < 2000 && joiner.exchange() == NetJoin::State::started; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    FrameInput after;
-    for (std::uint32_t frame = frames; frame < frames + 2000 && !after.steeredByBot(1); ++frame) {
-        host.setOwnActions(frame + delay, Actions{});
-        ASSERT_TRUE(host.collect(frame, 1.0f, after));
-    }
-    elsewhere.join();
-
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-        const bool acted = frame >= static_cast<std::uint32_t>(delay);
-        EXPECT_EQ(atHost[frame].actions[0], acted ? own(frame) : Actions{}) << frame;
-        EXPECT_EQ(atHost[frame].actions[1], acted ? theirs(frame) : Actions{}) << frame;
-        EXPECT_EQ(atJoiner[frame].actions, atHost[frame].actions) << frame;
-        EXPECT_EQ(atJoiner[frame].speedFactor, 1.5f);
-        EXPECT_EQ(atJoiner[frame].humanCount, 2);
-        EXPECT_EQ(atJoiner[frame].botSteered, 0);
-    }
-    EXPECT_TRUE(after.steeredByBot(1));
-    EXPECT_FALSE(after.steeredByBot(0));
-    EXPECT_EQ(after.actions[1], Actions{});
-    EXPECT_NE(allNotices(host).find("joiner left, a bot plays on"), std::string::npos);
+    return joiner.state() == NetJoin::State::ended;
 }
 
-// The host runs frames while the joiner plays them elsewhere, sending its actions and, after frame 0, the
-// hashes it is given; the host records its own hashes before the frames given. Ends when either stops.
-struct HashedMatch {
-    std::uint32_t frames = 10;
-    std::vector<net::Hash> joinerSends;  // after its first frame
-    std::vector<net::Hash> hostRecords;  // before the frame it names runs on the host
-};
-
-void playHashed(NetHost& host, NetJoin& joiner, const net::Start& start, const HashedMatch& plan,
-                std::vector<FrameInput>& atHost, bool& joinerStopped) {
-    std::thread elsewhere([&] {
-        FrameInput input;
-        for (std::uint32_t frame = 0; frame < plan.frames; ++frame) {
-            if (!joiner.waitFrame(frame, input)) {
-                joinerStopped = true;
-                return;
-            }
-            joiner.sendInput(frame + start.inputDelay, Actions{});
-            if (frame == 0) {
-                for (const net::Hash& hash : plan.joinerSends) joiner.sendHash(hash.frame, hash.hash);
-            }
-        }
-        joiner.leave();
-    });
-    for (std::uint32_t frame = 0; frame < plan.frames; ++frame) {
-        for (const net::Hash& hash : plan.hostRecords) {
-            if (hash.frame == frame) host.recordHash(hash.frame, hash.hash);
-        }
-        FrameInput input;
-        if (!host.collect(frame, 1.0f, input)) break;
-        atHost.push_back(input);
-        host.setOwnActions(frame + start.inputDelay, Actions{});
-    }
-    elsewhere.join();
-}
-
-TEST_F(NetSession, AJoinerWhoseHashDiffersFromTheHostsIsToldItWentOutOfStepAndABotPlaysOn) {
-    NetJoin joiner;
-    joinLobby(joiner, joinConfig(port));
-    net::Start start;
-    startMatch(host, joiner, start);
-    host.recordHash(64, 0xaaaa);
-    std::vector<FrameInput> atHost;
-    bool joinerStopped = false;
-    playHashed(host, joiner, start, {200, {{64, 0xbbbb}}, {}}, atHost, joinerStopped);
-    // The host's match is the reference: it plays on, and a bot takes the joiner's fighter.
-    EXPECT_EQ(atHost.size(), 200u) << host.stopReason;
-    EXPECT_TRUE(atHost.back().steeredByBot(1));
-    EXPECT_TRUE(joinerStopped);
-    EXPECT_EQ(joiner.stopReason, "this machine went out of step at frame 64");
-    EXPECT_NE(allNotices(host).find("joiner went out of step at frame 64, a bot plays on"), std::string::npos);
-}
-
-TEST_F(NetSession, AHashForTheNextCheckpointIsComparedWhenTheHostGetsThereAndHashesThatStopAreDropped) {
+TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
     struct Case {
-        const char* what;
-        HashedMatch plan;
-        bool dropped;
-        const char* notice;
+        double roundTrip;
+        int frames;
     };
-    const Case cases[] = {
-        // A joiner runs a frame as soon as it arrives, so its hash may come before the host's.
-        {"the same hash, early", {200, {{64, 0xaaaa}}, {{64, 0xaaaa}}}, false, ""},
-        {"another hash, early", {200, {{64, 0xbbbb}}, {{64, 0xaaaa}}}, true, "went out of step at frame 64"},
-        {"a checkpoint beyond the next", {200, {{128, 0xaaaa}}, {{64, 0xaaaa}}}, true, "sent a hash for a frame that was not checked"},
-        {"no frame of a checkpoint", {200, {{65, 0xaaaa}}, {}}, true, "sent a hash for a frame that was not checked"},
-        // Two checkpoints without a hash after the last one: the joiner is no longer checked.
-        // By checkpoint 256 its hashes for 128 and 192 are missing (the one for 256 may still be on its way).
-        {"hashes that stop", {300, {{64, 0xaaaa}}, {{64, 0xaaaa}, {128, 1}, {192, 2}, {256, 3}}}, true,
-         "sent no hash for 2 checkpoints"},
-        {"hashes that stop, not yet for long", {240, {{64, 0xaaaa}}, {{64, 0xaaaa}, {128, 1}, {192, 2}}}, false, ""},
-        {"no hash at all", {200, {}, {{64, 1}, {128, 2}, {192, 3}}}, true, "sent no hash for 2 checkpoints"},
-    };
-    for (const Case& c : cases) {
-        NetHost fresh;
-        std::string error;
-        ASSERT_TRUE(fresh.open(hostConfig(0), error)) << error;
-        NetJoin joiner;
-        ASSERT_TRUE(joiner.connect(joinConfig(fresh.port()), error)) << error;
-        ASSERT_TRUE(serviceUntil(fresh, &joiner, [&] { return joiner.state() == NetJoin::State::lobby; })) << c.what;
-        net::Start start;
-        startMatch(fresh, joiner, start);
-        std::vector<FrameInput> atHost;
-        bool joinerStopped = false;
-        playHashed(fresh, joiner, start, c.plan, atHost, joinerStopped);
-        EXPECT_EQ(atHost.size(), c.plan.frames) << c.what;
-        EXPECT_EQ(atHost.back().steeredByBot(1), c.dropped) << c.what;
-        const std::string notices = allNotices(fresh);
-        if (c.dropped) EXPECT_NE(notices.find(c.notice), std::string::npos) << c.what << ": " << notices;
-        if (!c.dropped) EXPECT_EQ(notices.find("a bot plays on"), std::string::npos) << c.what << ": " << notices;
-    }
+    const Case cases[] = {{0.0, 0}, {0.02, 0}, {0.04, 1}, {0.1, 2}, {0.2, 2}, {5.0, 2}};
+    for (const Case& c : cases) EXPECT_EQ(inputDelayFor(c.roundTrip, 90.0), c.frames) << c.roundTrip;
 }
 
 TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
@@ -403,7 +285,8 @@ TEST_F(NetSession, APeerThatSendsMalformedPacketsIsDropped) {
         {"a lobby instead of hello", {3, 1, 0, 0}, {}, "did not say hello first"},
         {"garbage after hello", helloBytes, {6, 1, 2, 3}, "sent a malformed packet"},
         {"a host's message after hello", helloBytes, {10, 0, 0, 0, 0}, "sent a message only a host sends"},
-        {"actions before the start", helloBytes, {5, 9, 0, 0, 0, 1}, "sent actions out of turn"},
+        {"actions before the start", helloBytes, {5, 9, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         "sent actions out of turn"},
     };
     for (const Case& c : cases) {
         RawClient client(port);
@@ -507,7 +390,7 @@ TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
         const char* joinerHears;
     };
     const Case cases[] = {
-        {"Escape on the host", [](NetHost& h) { MatchLink(h, net::shortestInputDelay).quit(); }, "the host ended the match"},
+        {"Escape on the host", [](NetHost& h) { MatchLink(h, 0.0).quit(); }, "the host ended the match"},
         {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit"},
     };
     for (const Case& c : cases) {
@@ -520,8 +403,7 @@ TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
         net::Start start;
         startMatch(host, joiner, start);
         c.hostDoes(host);
-        FrameInput input;
-        EXPECT_FALSE(joiner.waitFrame(0, input)) << c.what;
+        EXPECT_TRUE(untilEnded(joiner)) << c.what;
         EXPECT_EQ(joiner.stopReason, c.joinerHears) << c.what;
     }
 }
@@ -533,12 +415,11 @@ TEST_F(NetSession, AJoinerTheHostDropsIsToldSo) {
     startMatch(host, joiner, start);
     // A hash for a frame never checked: the host lets this machine go.
     joiner.sendHash(5, 1);
-    FrameInput input;
     std::atomic<bool> told = false;
     std::thread hosting([&] {
         for (int round = 0; round < 3000 && !told; ++round) host.serviceLobby(1);
     });
-    EXPECT_FALSE(joiner.waitFrame(0, input));
+    EXPECT_TRUE(untilEnded(joiner));
     told = true;
     hosting.join();
     EXPECT_EQ(joiner.stopReason, "this machine was dropped: it sent a hash for a frame that was not checked");

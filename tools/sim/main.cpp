@@ -138,6 +138,7 @@ public:
     void cannotStart(const platform::DynamicError&) { throw; }
     void started(FrameLoop& loop) {
         loop.measureSpeed = false;
+        game.pacedFrames = options.paced;
         game.speedFactor = options.match.speedFactor;
         game.levelMap->picture.copyTo(loadedLevel);
         if (!options.recordFile.empty() && !recorder.open(options.recordFile, start)) {
@@ -147,19 +148,27 @@ public:
         if (network && recorder.recording()) network->recordInto(recorder);
         begin = std::chrono::steady_clock::now();
     }
-    bool holds(FrameLoop&) { return false; }
+    bool holds(FrameLoop& loop) {
+        this->loop = &loop;
+        if (network && status == 0 && !network->stopped()) network->prepareFrame(loop);
+        return false;
+    }
     bool nextInput(FrameInput& input) {
         // A headless run reads no events, so it asks for the quit signals itself.
         if (platform::takeQuitSignal()) throw platform::QuitRequested{};
         if (status != 0 || (frameLimit >= 0 && run.frames >= frameLimit)) return false;
-        if (network) return network->frameInput(static_cast<std::uint32_t>(run.frames), input);
+        if (network) {
+            if (network->stopped()) return false;
+            input = network->frameInput(*loop, autopilot);
+            return true;
+        }
         input = replay ? replay->frames[run.frames] : autopilot.frameInput(options.match.speedFactor);
         if (check) check->beforeFrame(run.frames);
         recorder.recordFrame(input);
         return true;
     }
     void ran(FrameLoop& loop, const FrameInput&) {
-        if (network) network->afterFrame(autopilot, static_cast<std::uint32_t>(run.frames));
+        if (network) network->afterFrame(loop);
         ++run.frames;
         run.peaks.note(loop);
         if (!options.shotsFolder.empty() && run.frames % options.shotEvery == 0) {
@@ -168,14 +177,16 @@ public:
     }
     void end(FrameLoop& loop) {
         if (status != 0) return;
+        if (network) {
+            network->finish(loop);
+            // A frame that ended the match on a wrong prediction did not end it: fewer may have run.
+            run.frames = network->framesRun();
+        }
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         run.terrainChangedPixels = changedPixels(loadedLevel, game.levelMap->picture);
         run.stateHash = matchStateHash();
         recorder.finish();
-        if (network) {
-            network->finish();
-            run.networkFields = network->reportFields(run.frames, run.seconds);
-        }
+        if (network) run.networkFields = network->reportFields(run.frames, run.seconds);
         if (check) {
             run.replayed = true;
             run.replayMatches = check->matchesAtEnd(run.frames);
@@ -204,6 +215,7 @@ private:
     const MatchStart& start;
     const ReplayFile* replay;
     NetworkPlay* network;
+    FrameLoop* loop = nullptr;
     long frameLimit = -1;
     std::optional<ReplayCheck> check;
     Autopilot autopilot;

@@ -106,10 +106,10 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     chosen.blood = options.match.blood;
     chosen.worms = options.match.worms;
     chosen.frameLimit = options.frames < 0 ? net::noFrameLimit : static_cast<std::uint32_t>(options.frames);
-    chosen.inputDelay = h.measureInputDelay(1.0 / targetRateOfSkill(options.match.skill));
     // The match leaves out the bots beyond its fighter limit.
     chosen.bots = options.match.bots;
     for (int slot = 0; slot < chosen.bots; ++slot) chosen.botSkins[slot] = slot % game.skinList->count;
+    roundTrip = h.measureRoundTrip();
     h.start(chosen);
     takeStart(chosen, 0);
     speedFactor = options.match.speedFactor;
@@ -153,32 +153,56 @@ void NetworkPlay::takeStart(const net::Start& settings, int ownHuman) {
     start.musicEnabled = 0;
     frameLimit = settings.frameLimit > 2000000000u ? -1 : static_cast<int>(settings.frameLimit);
     if (hosting) {
-        link.emplace(*hosting, settings.inputDelay);
+        link.emplace(*hosting, roundTrip);
     } else {
-        link.emplace(*joining, settings.inputDelay);
+        link.emplace(*joining);
     }
 }
 
 void NetworkPlay::printNotices() {
     std::string text;
-    while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    if (link) {
+        while (link->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    } else {
+        while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    }
 }
 
-bool NetworkPlay::frameInput(std::uint32_t frame, FrameInput& input) {
-    if (link->frameInput(frame, speedFactor, input)) return true;
+bool NetworkPlay::prepareFrame(FrameLoop& loop) {
+    if (!begun) {
+        link->begin(loop);
+        begun = true;
+    }
+    if (stopped()) return false;
+    const bool going = link->prepare(loop);
     printNotices();
-    stopReason = link->stopReason();
-    return false;
+    if (!going) stopReason = link->stopReason();
+    return going;
 }
 
-void NetworkPlay::afterFrame(Autopilot& autopilot, std::uint32_t frame) {
+FrameInput NetworkPlay::frameInput(FrameLoop& loop, Autopilot& autopilot) {
     Player& own = *game.humans[start.ownHuman];
-    if (static_cast<int>(frame) == nudgeFrame) own.x += 1.0f;
-    link->afterFrame(frame, autopilot.actionsFor(own));
+    const RollbackSession& session = *link->session();
+    // A planted fault, for the tests: moved where nothing predicted is left to run again, so that only
+    // the checkpoints can find it.
+    if (nudgeFrame >= 0 && static_cast<int>(session.nextFrame()) >= nudgeFrame &&
+        session.confirmedRun() == session.nextFrame()) {
+        own.x += 1.0f;
+        nudgeFrame = -1;
+    }
+    return link->frameInput(loop, autopilot.actionsFor(own));
+}
+
+void NetworkPlay::afterFrame(FrameLoop& loop) {
+    link->afterFrame(loop);
     printNotices();
 }
 
-void NetworkPlay::finish() {
+int NetworkPlay::framesRun() const { return link->session() ? static_cast<int>(link->session()->nextFrame()) : 0; }
+
+void NetworkPlay::finish(FrameLoop& loop) {
+    if (begun && !stopped()) link->settle(loop);
+    if (link->stopReason().size() && stopReason.empty()) stopReason = link->stopReason();
     link->close();
     printNotices();
 }
@@ -186,9 +210,16 @@ void NetworkPlay::finish() {
 std::string NetworkPlay::reportFields(int frames, double seconds) const {
     const long sent = link->bytesSent();
     const long received = link->bytesReceived();
+    const RollbackSession* session = link->session();
     std::ostringstream out;
     out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << start.ownHuman
         << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
+        << ", \"rollbacks\": " << (session ? session->rollbacks : 0)
+        << ", \"longestRollback\": " << (session ? session->longestRollback : 0)
+        << ", \"framesPredicted\": " << (session ? session->framesPredicted : 0)
+        << ", \"framesRunAgain\": " << (session ? session->framesRunAgain : 0)
+        << ", \"stallSeconds\": " << link->stallSeconds
+        << ", \"stallShare\": " << (seconds > 0.0 ? link->stallSeconds / seconds : 0.0)
         << ", \"bytesSent\": " << sent << ", \"bytesReceived\": " << received
         << ", \"bytesPerFrame\": " << (frames > 0 ? static_cast<double>(sent + received) / frames : 0.0)
         << ", \"bytesPerSecondAtTargetRate\": "

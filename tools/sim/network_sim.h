@@ -23,16 +23,21 @@ public:
     // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
     bool prepare(const SimOptions& options, std::string& error);
 
-    // Waits for the frame's actions. False when the match stopped (the reason is in stopReason).
-    bool frameInput(std::uint32_t frame, FrameInput& input);
-    // Once the frame has run: sends this human's actions ahead, chosen by the autopilot; every checkpoint
-    // sends or records the hash.
-    void afterFrame(Autopilot& autopilot, std::uint32_t frame);
-    void finish();
-    // Every frame's input goes into the recording before it runs.
+    // Before each frame: the network heard, a wrong prediction rolled back, a wait while the window is
+    // full. False when the match stopped (the reason is in stopReason).
+    bool prepareFrame(FrameLoop& loop);
+    // The next frame's input, this human's actions chosen by the autopilot now.
+    FrameInput frameInput(FrameLoop& loop, Autopilot& autopilot);
+    void afterFrame(FrameLoop& loop);
+    // The frames run, every one of them confirmed once the match has settled.
+    int framesRun() const;
+    // Waits until every frame run is confirmed everywhere, then closes.
+    void finish(FrameLoop& loop);
+    // Every confirmed frame goes into the recording.
     void recordInto(ReplayRecorder& recorder) { link->recorder = &recorder; }
     // The run's network figures as JSON fields: what this process sent and received.
     std::string reportFields(int frames, double seconds) const;
+    bool stopped() const { return !stopReason.empty(); }
 
     MatchStart start;
     float speedFactor = 1.0f;  // the host's, for every frame
@@ -49,4 +54,6 @@ private:
     std::optional<NetJoin> joining;
     std::optional<MatchLink> link;
     int nudgeFrame = -1;
+    bool begun = false;
+    double roundTrip = 0.0;
 };

@@ -9,7 +9,7 @@
 
 const char* const simUsage =
     "usage: kelvo-sim [--help] [--level N] [--bots K] [--humans H] [--skill S] [--frames F]\n"
-    "                 [--until-over] [--seed S] [--speed-factor X] [--no-blood] [--no-worms]\n"
+    "                 [--until-over] [--seed S] [--speed-factor X] [--no-blood] [--no-worms] [--paced]\n"
     "                 [--shots DIR --shot-every N] [--record FILE]\n"
     "       kelvo-sim --replay FILE [--shots DIR --shot-every N]\n"
     "       kelvo-sim --replay FILE --video OUT.webm [--scale N] [--from S] [--to S] [--view K]\n"
@@ -22,6 +22,7 @@ const char* const simUsage =
     "  --skill S         0 to 3 (2)\n"
     "  --frames F        frames to run at most (1000; no limit with --until-over alone)\n"
     "  --until-over      run until a fighter reaches the frag limit\n"
+    "  --paced           frames wait for their time slot as in the game, instead of running flat out\n"
     "  --seed S          start of the random sequence (1)\n"
     "  --speed-factor X  speedFactor of every frame, above 0 and at most 10 (1.0)\n"
     "  --no-blood        no blood droplets\n"
@@ -103,6 +104,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         const std::string name = argv[i];
         if (name == "--help") {
             options.showHelp = true;
+            continue;
+        }
+        if (name == "--paced") {
+            options.paced = true;
             continue;
         }
         if (name != "--shots" && name != "--shot-every" && name != "--replay" && !isVideoOption(name)) {

@@ -26,6 +26,7 @@ struct SimOptions {
     // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
     int testProtocol = -1;
     int testNudgeFrame = -1;
+    bool paced = false;  // frames wait for their slot, as the game's do
     bool network() const { return hostPort > 0 || !joinAddress.empty(); }
     bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there

@@ -10,6 +10,7 @@
 // with status 1 when it is still in the match after SECONDS.
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -105,11 +106,15 @@ public:
         const std::optional<net::Message> message = net::readMessage(event.packet->data, event.packet->dataLength, limits);
         enet_packet_destroy(event.packet);
         if (!message) return true;
-        if (const auto* start = std::get_if<net::Start>(&*message)) {
-            delay = static_cast<std::uint32_t>(start->inputDelay);
+        if (const auto* lobby = std::get_if<net::Lobby>(&*message)) {
+            slot = lobby->yourSlot;
+        } else if (const auto* start = std::get_if<net::Start>(&*message)) {
+            humans = start->humans;
             started = true;
-        } else if (const auto* frame = std::get_if<net::Frame>(&*message)) {
-            ranFrame(frame->frame);
+        } else if (const auto* inputs = std::get_if<net::Inputs>(&*message)) {
+            // Plays along as far as the host has run, a frame after another.
+            acknowledged = std::max(acknowledged, inputs->known[slot]);
+            while (ran < inputs->frame) ranFrame(ran++);
         } else if (const auto* ping = std::get_if<net::Ping>(&*message)) {
             net::send(server, net::Pong{ping->stamp});
         } else if (const auto* desync = std::get_if<net::Desync>(&*message)) {
@@ -136,18 +141,32 @@ private:
     // What an honest joiner sends after running a frame, as far as this mode plays along.
     void ranFrame(std::uint32_t frame) {
         const bool acts = mode == Mode::lie || mode == Mode::nohash || (mode == Mode::stall && frame < stallFrame);
-        if (acts) net::send(server, net::Input{frame + delay, Actions{}});
+        if (acts) sendActionsUpTo(frame + 1);
         const bool checkpoint = (frame + 1) % net::hashInterval == 0;
         // Nobody but the host knows the right hash; this one is made up.
         if (checkpoint && mode == Mode::lie) net::send(server, net::Hash{frame + 1, 0x1badf00dull});
         enet_host_flush(host);
     }
 
+    // Its actions (none pressed) for every frame below `end` that the host has not acknowledged.
+    void sendActionsUpTo(std::uint32_t end) {
+        net::Inputs out;
+        out.frame = end;
+        out.humans = humans;
+        out.known.fill(0);
+        out.of[slot].first = acknowledged;
+        out.of[slot].count = static_cast<int>(std::min<std::uint32_t>(end - std::min(end, acknowledged), net::inputSpan));
+        net::sendUnreliable(server, out);
+    }
+
     Mode mode;
     net::Hello hello;
     ENetPeer* server = nullptr;
     ENetHost* host;
-    std::uint32_t delay = net::shortestInputDelay;
+    int slot = 1;
+    int humans = 2;
+    std::uint32_t ran = 0;
+    std::uint32_t acknowledged = 0;
     bool started = false;
     net::Clock::time_point lastPong = net::Clock::now();
     std::string told;
