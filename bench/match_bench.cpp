@@ -10,6 +10,7 @@
 #include "match/match_snapshot.h"
 #include "match/snapshot_ring.h"
 #include "match/state_hash.h"
+#include "net/rollback_session.h"
 #include "platform/dynamic_error.h"
 #include "shell/random.h"
 #include "tools/sim/headless_match.h"
@@ -214,8 +215,9 @@ void typicalFrame(benchmark::State& state) { runFrames(state, typicalMatch(), nu
 void fullPoolsFrame(benchmark::State& state) { runFrames(state, heavyMatch(3), fillPools); }
 void droplets10000Frame(benchmark::State& state) { runFrames(state, heavyMatch(2), topUpTo10000Droplets); }
 void simulateOnly2Humans(benchmark::State& state) { simulateOnly(state, 2, 18); }
-void rollback2Humans(benchmark::State& state) { rollback(state, 2, 18, 10); }
-void rollback8Humans(benchmark::State& state) { rollback(state, 8, 12, 10); }
+// The longest rollback network play runs: the whole window.
+void rollback2Humans(benchmark::State& state) { rollback(state, 2, 18, RollbackSession::window); }
+void rollback8Humans(benchmark::State& state) { rollback(state, 8, 12, RollbackSession::window); }
 void simulateOnly8Humans(benchmark::State& state) { simulateOnly(state, 8, 12); }
 
 }  // namespace
@@ -225,8 +227,8 @@ BENCHMARK(heavyFrame)->Name("Match/HeavyFrame/2Humans18BotsSkill3")->MinTime(2.0
 BENCHMARK(heavyFrameSkill2)->Name("Match/HeavyFrameSkill2/2Humans18Bots")->MinTime(2.0);
 BENCHMARK(simulateOnly2Humans)->Name("Match/SimulateOnly/2Humans18BotsSkill3")->MinTime(2.0);
 BENCHMARK(simulateOnly8Humans)->Name("Match/SimulateOnly/8Humans12BotsSkill3")->MinTime(2.0);
-BENCHMARK(rollback2Humans)->Name("Match/Rollback10Frames/2Humans18BotsSkill3")->MinTime(2.0);
-BENCHMARK(rollback8Humans)->Name("Match/Rollback10Frames/8Humans12BotsSkill3")->MinTime(2.0);
+BENCHMARK(rollback2Humans)->Name("Match/RollbackWholeWindow/2Humans18BotsSkill3")->MinTime(2.0);
+BENCHMARK(rollback8Humans)->Name("Match/RollbackWholeWindow/8Humans12BotsSkill3")->MinTime(2.0);
 BENCHMARK(snapshotSave)->Name("Match/SnapshotSave/2Humans18BotsSkill3")->MinTime(1.0);
 BENCHMARK(typicalFrame)->Name("Match/TypicalFrame/1Human8BotsSkill2")->MinTime(2.0);
 BENCHMARK(fullPoolsFrame)->Name("Match/FullPoolsFrame/2Humans18BotsSkill3")->MinTime(2.0);
