@@ -107,11 +107,13 @@ void soundClose() {
 
 bool soundAvailable() { return audioOpen; }
 
-std::string sampleFault(const std::uint8_t* bytes, std::size_t size) {
-    if (size > largestSampleFile) return "is larger than " + sizeText(largestSampleFile);
-    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
-        return "is not a WAV sound";
-    }
+namespace {
+
+bool isRiff(const std::uint8_t* bytes, std::size_t size) { return size >= 4 && std::memcmp(bytes, "RIFF", 4) == 0; }
+
+// A WAV of PCM the mixer converts safely: an absurd rate made SDL's resampler overflow its allocation.
+std::string wavFault(const std::uint8_t* bytes, std::size_t size) {
+    if (size < 12 || !isRiff(bytes, size) || std::memcmp(bytes + 8, "WAVE", 4) != 0) return "is not a WAV sound";
     bool formatSeen = false;
     for (std::size_t at = 12; at + 8 <= size;) {
         const std::uint32_t chunkSize = littleEndian(bytes + at + 4, 4);
@@ -126,6 +128,13 @@ std::string sampleFault(const std::uint8_t* bytes, std::size_t size) {
         at += 8 + chunkSize + (chunkSize & 1u);
     }
     return "holds no sound";
+}
+
+}  // namespace
+
+std::string sampleFault(const std::uint8_t* bytes, std::size_t size) {
+    if (size > largestSampleFile) return "is larger than " + sizeText(largestSampleFile);
+    return wavFault(bytes, size);
 }
 
 std::string sampleFileFault(const std::string& path) {
@@ -215,7 +224,13 @@ Stream openStreamFrom(const std::uint8_t* bytes, std::size_t size) {
     auto stream = std::make_unique<StreamData>(StreamData{nullptr, nullptr, {bytes, bytes + size}});
     stream->source = SDL_RWFromConstMem(stream->bytes.data(), static_cast<int>(size));
     if (!stream->source) return nullptr;
-    stream->music = Mix_LoadMUS_RW(stream->source, 0);
+    // Music is MP3, or a checked WAV; no other decoder of the mixer sees the bytes.
+    const bool wav = isRiff(bytes, size);
+    if (wav && !wavFault(bytes, size).empty()) {
+        SDL_RWclose(stream->source);
+        return nullptr;
+    }
+    stream->music = Mix_LoadMUSType_RW(stream->source, wav ? MUS_WAV : MUS_MP3, 0);
     if (!stream->music) {
         SDL_RWclose(stream->source);
         return nullptr;

@@ -203,6 +203,18 @@ TEST_F(SoundLibraryTest, OnlyASmallPcmWavReachesTheMixer) {
     }
 }
 
+TEST_F(SoundLibraryTest, MusicIsAnMp3OrACheckedWavAndNothingElseReachesTheMixersDecoders) {
+    // A WAV at four million samples a second made SDL's resampler overflow its allocation.
+    const std::vector<std::uint8_t> absurdRate = wavBytes({1, 1, 4238404});
+    EXPECT_EQ(platform::openStreamFrom(absurdRate.data(), absurdRate.size()), nullptr);
+    const std::vector<std::uint8_t> wav = wavBytes({});
+    EXPECT_NE(platform::openStreamFrom(wav.data(), wav.size()), nullptr);
+    // Other formats the mixer knows, told by their first bytes, are not played as music.
+    std::vector<std::uint8_t> ogg(4000, 0);
+    std::memcpy(ogg.data(), "OggS", 4);
+    EXPECT_EQ(platform::openStreamFrom(ogg.data(), ogg.size()), nullptr);
+}
+
 TEST_F(SoundLibraryTest, ASoundFileThatIsNoSmallPlainFileIsRefusedBeforeTheMixerSeesIt) {
     // Over 2 MB a jump would be minutes long, and the mixer takes many times the file's size to load it.
     writeWav(dir.file("long.wav"), 140);

@@ -11,6 +11,7 @@
 #include "shell/image.h"
 #include "shell/random.h"
 #include "support/fixtures.h"
+#include "support/hostile_files.h"
 
 namespace {
 
@@ -62,6 +63,24 @@ TEST(BmpLoader, AnythingButARegularFileCannotBeLoadedAndIsNamed) {
     }
     std::filesystem::create_symlink(dir.file("picture.bmp"), dir.file("link.bmp"));
     EXPECT_EQ(pixelOf(Image(4, 4, dir.file("link.bmp")), 2, 2).red, 255) << "a link to a picture is one";
+}
+
+TEST(BmpLoader, APictureThatIsNoPlainFileOrCannotBeReadIsRefusedSayingWhatItIs) {
+    ScratchDir dir;
+    for (const HostileFile& hostile : hostileFiles) {
+        const std::string path = dir.file("hostile-" + std::to_string(static_cast<int>(hostile.kind)) + ".bmp");
+        makeHostileFile(path, hostile.kind);
+        const std::string fault = pictureFault(path, 320, 200);
+        // Three gigabytes of holes read as zeros, which is no BMP header.
+        const char* says = hostile.kind == HostileKind::sparse ? "is not a BMP picture" : hostile.says;
+        EXPECT_EQ(fault.rfind(says, 0), 0u) << hostile.what << ": " << fault;
+        if (hostile.kind == HostileKind::sparse) {
+            // The loader reads its own size and no more: a black picture, at once.
+            EXPECT_EQ(pixelOf(Image(320, 200, path), 10, 10).red, 0);
+            continue;
+        }
+        EXPECT_THROW(Image(320, 200, path), platform::DynamicError) << hostile.what;
+    }
 }
 
 TEST(BmpLoader, ShortFileLeavesTheRowsItLacksBlack) {
