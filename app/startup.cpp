@@ -58,6 +58,7 @@ void setDefaultSettings() {
     game.scaling.reset();
     game.playerName.clear();
     game.recentAddresses.fill("");
+    game.network.lobby.clear();
 }
 
 void fitSkinChoicesToList() {

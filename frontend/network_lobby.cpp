@@ -105,6 +105,7 @@ public:
         config.levelName = game.levelList->entries[game.levelIndex].name.data();
         config.content = gameContent();
         config.limits = readLimits();
+        config.lobby = game.network.lobby;
         if (!host.open(config, failure)) frame.done = true;
         notices.add("waiting for machines to join");
     }

@@ -23,6 +23,9 @@ constexpr int pingRounds = 3;
 
 // Datagrams on the port that are queries for games are answered here and kept from ENet.
 int answerQuery(ENetHost* enetHost, ENetEvent*) {
+    auto* host = static_cast<NetHost*>(enetHost->compressor.context);
+    if (host->takeFromLobby(enetHost->receivedAddress, enetHost->receivedData, enetHost->receivedDataLength))
+        return 1;
     const std::optional<std::uint32_t> nonce = net::readQuery(enetHost->receivedData, enetHost->receivedDataLength);
     if (!nonce) return 0;
     const auto* self = static_cast<const NetHost*>(enetHost->compressor.context);
@@ -49,6 +52,7 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
         error = "not an address to listen on: " + config.bind;
         return false;
     }
+    if (!config.lobby.empty() && !announcer.aim(config.lobby, error)) return false;
     const int peers = std::clamp(config.humanLimit, 1, maxHumans) - 1 + refusalRoom;
     host = net::makeHost(&address, static_cast<std::size_t>(peers));
     if (!host) {
@@ -97,6 +101,27 @@ void NetHost::service(int waitMilliseconds) {
         wait = 0;
     }
     dropSilentNewcomers();
+    announceAtLobby();
+}
+
+bool NetHost::takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
+    return announcer.take(from, data, size);
+}
+
+void NetHost::announceAtLobby() {
+    if (!host || !announcer.aimed()) return;
+    const net::GameAnswer now = answer(0);
+    lobby::Registration game;
+    game.name = now.name;
+    game.level = now.level.empty() ? std::string("?") : now.level;
+    game.players = now.players;
+    game.freePlaces = now.freePlaces;
+    game.version = net::lobbyVersion(config.protocol);
+    game.open = !started;
+    game.local = {host->address.host, host->address.port};
+    announcer.service(host->socket, game);
+    std::string news;
+    if (announcer.takeNews(news)) notice(news);
 }
 
 // A connection that holds a slot without saying who it is would keep others out.
@@ -471,6 +496,7 @@ void NetHost::stopMatch(const std::string& reason) {
 
 void NetHost::close() {
     if (!host) return;
+    announcer.withdraw(host->socket);
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) enet_peer_disconnect_later(joiners[j].peer, 0);
     }

@@ -9,6 +9,7 @@
 #include "net/content_hash.h"
 #include "net/discovery.h"
 #include "net/enet_io.h"
+#include "net/lobby_announcer.h"
 #include "net/hash_log.h"
 #include "net/rollback_session.h"
 #include "net/protocol.h"
@@ -24,6 +25,7 @@ struct HostConfig {
     GameContent content;
     net::ReadLimits limits;
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
+    std::string lobby;  // HOST:PORT of a lobby to announce the game at as well; empty: none
 };
 
 // The machine that hosts a network match: it admits joiners to the lobby, fixes the roster, relays every
@@ -66,6 +68,8 @@ public:
     void stopMatch(const std::string& reason);
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
+    // A datagram from the lobby the game is announced at: true when taken.
+    bool takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
 
     // What a machine looking for games on the network is told about this one.
     net::GameAnswer answer(std::uint32_t nonce) const;
@@ -78,6 +82,7 @@ public:
     long bytesReceived() const;
 
 private:
+    net::LobbyAnnouncer announcer;
     struct Joiner {
         ENetPeer* peer = nullptr;
         int skin = 0;
@@ -108,6 +113,7 @@ private:
     void removeJoiner(int joiner);
     void sendLobby();
     void notice(const std::string& text);
+    void announceAtLobby();
     int joinerOf(const ENetPeer* peer) const;
     void takeInputs(int joiner, const net::Inputs& inputs);
     void sendInputs(int joiner);

@@ -194,6 +194,13 @@ Value writeRecentAddress(int which) {
     return address.empty() ? std::nullopt : Value(address);
 }
 
+const char* readLobby(int, std::string_view value) {
+    if (!isJoinAddress(value)) return "not a lobby address (HOST:PORT)";
+    game.network.lobby = std::string(value);
+    return nullptr;
+}
+Value writeLobby(int) { return game.network.lobby.empty() ? std::nullopt : Value(game.network.lobby); }
+
 std::vector<SettingLine> buildLines() {
     std::vector<SettingLine> lines = {
         {"version", 0, readVersion, writeVersion},
@@ -220,6 +227,7 @@ std::vector<SettingLine> buildLines() {
     }
     lines.push_back({"level", 0, readLevel, writeLevel});
     lines.push_back({"name", 0, readName, writeName});
+    lines.push_back({"lobby", 0, readLobby, writeLobby});
     for (int which = 0; which < GameState::recentAddressCount; ++which) {
         lines.push_back({"recent address " + std::to_string(which + 1), which, readRecentAddress, writeRecentAddress});
     }

@@ -155,6 +155,7 @@ struct GameState {
         int humanLimit = maxHumans;
         std::string bind;  // empty: every address
         std::string join;  // empty: not joining
+        std::string lobby;  // HOST:PORT where hosted games are announced too; empty: none
     } network;
     // The folder that holds base/, found once at start-up; empty for the working folder.
     std::string contentRoot;

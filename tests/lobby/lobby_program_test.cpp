@@ -1,5 +1,5 @@
-// The kelvo-lobby program on 127.0.0.1: a game registered through its socket is listed to a joiner, after
-// each has answered its challenge. Every wait is bounded; the program is ended by its own id.
+// The kelvo-lobby program on 127.0.0.1: a game registered through its socket, or by a host with the lobby
+// set, is listed to a joiner, after each has answered its challenge. Every wait is bounded; the program is ended by its own id.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,7 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "net/lobby_announcer.h"
 #include "net/lobby_protocol.h"
+#include "net/net_host.h"
 
 namespace {
 
@@ -98,4 +100,43 @@ TEST(LobbyProgram, ListsAGameRegisteredThroughItsSocket) {
     ASSERT_EQ(page.games.size(), 1u);
     EXPECT_EQ(page.games[0].name, "alpha");
     EXPECT_EQ(page.games[0].id, std::get<Registered>(registered->body).gameId);
+}
+
+TEST(LobbyProgram, AHostWithTheLobbySetIsListedThereAndLeavesWhenClosed) {
+    Program program;
+    ASSERT_GT(program.pid, 0);
+    HostConfig config;
+    config.bind = "127.0.0.1";
+    config.port = 0;
+    config.name = "lobbyhost";
+    config.levelName = "plateau";
+    config.lobby = "127.0.0.1:" + std::to_string(KELVO_LOBBY_TEST_PORT);
+    NetHost host;
+    std::string error;
+    ASSERT_TRUE(host.open(config, error)) << error;
+    Client joiner;
+    const std::string version = net::lobbyVersion(config.protocol);
+    auto listedGames = [&] {
+        const std::optional<Message> listed = joiner.askConfirmed(Query{version, 0});
+        return listed && std::holds_alternative<ListPage>(listed->body) ? std::get<ListPage>(listed->body).games
+                                                                        : std::vector<ListedGame>{};
+    };
+    std::vector<ListedGame> games;
+    std::string notice;
+    bool toldListed = false;
+    for (int round = 0; round < 50 && (games.empty() || !toldListed); ++round) {
+        host.serviceLobby(50);
+        while (host.takeNotice(notice)) toldListed = toldListed || notice.find("listed on the lobby") != std::string::npos;
+        games = listedGames();
+    }
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].name, "lobbyhost");
+    EXPECT_EQ(games[0].players, 1);
+    EXPECT_TRUE(toldListed);
+    host.close();
+    for (int round = 0; round < 20 && !games.empty(); ++round) {
+        ::usleep(50 * 1000);
+        games = listedGames();
+    }
+    EXPECT_TRUE(games.empty()) << "closing the host withdraws its game";
 }

@@ -54,6 +54,7 @@ Snapshot snapshot() {
     s.values.insert(s.values.end(), game.botSkins.begin(), game.botSkins.end());
     s.texts = {game.playerName};
     s.texts.insert(s.texts.end(), game.recentAddresses.begin(), game.recentAddresses.end());
+    s.texts.push_back(game.network.lobby);
     for (int key : keysOf(*game.controls1)) s.values.push_back(key);
     for (int key : keysOf(*game.controls2)) s.values.push_back(key);
     for (const HumanDevice& device : game.devices->humans) {
@@ -114,6 +115,7 @@ protected:
         game.levelIndex = 3;
         game.playerName = "dora 2";
         game.recentAddresses = {"192.168.1.20:4000", "[fe80::1]:27960", "gamebox", "10.0.0.7", "a-b.lan"};
+        game.network.lobby = "lobby.example:27950";
         *game.controls1 = Controls{vk::letterA + 9, vk::letterA + 10, vk::letterA + 11, vk::pageUp, vk::pageDown,
                                    vk::f1 + 5};
         *game.controls2 = Controls{vk::numpad0 + 1, vk::digit0 + 2, 0xBC, vk::leftShift, vk::tab, vk::leftControl};
@@ -165,6 +167,7 @@ TEST_F(SettingsTest, RoundTripsEverySettingAndBinding) {
     EXPECT_NE(text.find("version = 1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("name = dora 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find("recent address 2 = [fe80::1]:27960\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("lobby = lobby.example:27950\n"), std::string::npos) << text;
     // Pads by GUID and SDL's names of their controls.
     EXPECT_NE(text.find("player two pad = 030000005e0400008e02000014010000\n"), std::string::npos) << text;
     EXPECT_NE(text.find("player two pad left = -rightx\n"), std::string::npos) << text;
@@ -185,6 +188,7 @@ TEST_F(SettingsTest, TheScreenChoosesTheScalingUntilThePlayerHasChosen) {
 TEST_F(SettingsTest, ANameIsKeptInLowerCaseAndAFirstRunWritesNoNameOrAddress) {
     EXPECT_EQ(settingsText().find("\nname ="), std::string::npos) << settingsText();
     EXPECT_EQ(settingsText().find("recent address"), std::string::npos) << settingsText();
+    EXPECT_EQ(settingsText().find("lobby"), std::string::npos) << "no lobby unless the player sets one";
     std::string warnings;
     EXPECT_EQ(applyQuietly("name = Dora 2\n", warnings), 0) << warnings;
     EXPECT_EQ(game.playerName, "dora 2");
@@ -228,6 +232,7 @@ TEST_F(SettingsTest, ADamagedLineKeepsOnlyItsOwnSettingsDefaultWithOneWarningNam
         {"name =    ", "not a name of 1 to 15"},
         {"recent address 1 = game box", "not an address to join"},
         {"recent address 5 = 10.0.0.1:99999", "not an address to join"},
+        {"lobby = 10.0.0.1:99999", "not a lobby address"},
         {"player two pad = 030000005e04", "not a pad's guid"},
         {"player two pad = 030000005e0400008e0200001401000g", "not a pad's guid"},
         {"player two pad fire = lefttrigger b x", "not one or two names of pad controls"},

@@ -76,6 +76,7 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     HostConfig config;
     config.bind = options.bind;
     config.port = options.hostPort;
+    config.lobby = options.lobby;
     config.humanLimit = options.match.humans;
     config.ownSkin = options.skin;
     config.name = playerName(options);

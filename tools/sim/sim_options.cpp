@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "shell/join_address.h"
 #include "shell/player_name.h"
 #include "shell/shown_word.h"
 
@@ -39,6 +40,7 @@ const char* const simUsage =
     "  --host PORT       host it on PORT; --humans H (1 to 8) counts the host's human, and the match starts\n"
     "                    once H - 1 have joined; the host's options choose the match\n"
     "  --bind ADDRESS    the address the host listens on (every address)\n"
+    "  --lobby HOST:PORT announce the hosted game at that lobby too\n"
     "  --join HOST:PORT  join the match hosted there\n"
     "  --skin N          this process's human's skin (7)\n"
     "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
@@ -84,7 +86,7 @@ bool isVideoOption(const std::string& name) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at",
+                              "--join", "--bind", "--lobby", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at",
                               "--video", "--scale", "--from", "--to", "--view"}) {
         if (name == known) return true;
     }
@@ -168,6 +170,9 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--join") {
             options.joinAddress = value;
             valid = !options.joinAddress.empty();
+        } else if (name == "--lobby") {
+            options.lobby = value;
+            valid = isJoinAddress(options.lobby);
         } else if (name == "--bind") {
             options.bind = value;
             valid = !options.bind.empty();
@@ -228,6 +233,10 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     }
     if (!options.bind.empty() && options.hostPort == 0) {
         error = "--bind needs --host";
+        return std::nullopt;
+    }
+    if (!options.lobby.empty() && options.hostPort == 0) {
+        error = "--lobby needs --host";
         return std::nullopt;
     }
     if (options.network() && !options.replayFile.empty()) {

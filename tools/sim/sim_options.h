@@ -19,6 +19,7 @@ struct SimOptions {
     int hostPort = 0;         // 0: not hosting
     std::string joinAddress;  // empty: not joining
     std::string bind;         // the host's address to listen on; empty: every address
+    std::string lobby;        // HOST:PORT where the hosted game is announced too; empty: none
     int skin = 7;             // this process's human
     std::string name;         // its player's name; empty: the skin's
     bool find = false;        // list the games hosted on the local network instead of playing

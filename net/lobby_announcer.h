@@ -1,0 +1,49 @@
+#pragma once
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <string>
+
+#include "net/enet_io.h"
+#include "net/lobby_protocol.h"
+
+namespace net {
+
+// The version text a lobby lists games by: the game's version and its network protocol, so that a joiner
+// sees only games it can play.
+std::string lobbyVersion(std::uint32_t protocol);
+
+// A host's announcement of its game at a lobby, sent from the host's own socket so that the lobby sees the
+// address joiners must reach. It answers the lobby's challenge and refreshes the game well inside the
+// lobby's ten seconds.
+class LobbyAnnouncer {
+public:
+    static constexpr double refreshSeconds = 3.0;
+
+    // "HOST:PORT"; false with the reason when it names no address.
+    bool aim(const std::string& hostAndPort, std::string& error);
+    bool aimed() const { return isAimed; }
+    // Sends the registration when due.
+    void service(ENetSocket socket, const lobby::Registration& game);
+    // True when the datagram came from the lobby and was taken here.
+    bool take(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
+    void withdraw(ENetSocket socket);
+    // A change to tell the player, once: listed, refused, or nothing new.
+    bool takeNews(std::string& text);
+
+private:
+    void sendTo(ENetSocket socket, const lobby::Body& body);
+
+    ENetAddress lobbyAddress{};
+    std::string lobbyText;
+    bool isAimed = false;
+    std::uint64_t cookie = 0;
+    std::uint32_t nonce = 0;
+    bool due = true;
+    bool listed = false;
+    Clock::time_point lastSent{};
+    std::string news;
+};
+
+}  // namespace net
