@@ -46,8 +46,10 @@ void LobbyServer::receive(const Endpoint& from, const std::uint8_t* data, std::s
     if (!record) return;
     const Header& header = message->header;
     if (!cookies.valid(from, header.cookie, now)) {
-        // The challenge is 16 bytes, no larger than the smallest message: a forged sender gains nothing.
-        if (record->queries.take(now, limits.queriesPerSecond, limits.queryBurst))
+        // The challenge is 16 bytes, no larger than the smallest message: a forged sender gains nothing. It
+        // counts against the limit of the message's own kind, so that a flood of queries from one router
+        // keeps no host behind it from registering.
+        if (takeChallenge(*record, header.kind, now))
             send(out, from, header.nonce, cookies.current(from, now), Challenge{});
         return;
     }
@@ -67,6 +69,14 @@ void LobbyServer::receive(const Endpoint& from, const std::uint8_t* data, std::s
         else
             send(out, from, header.nonce, 0, Refused{Refusal::limit});
     }
+}
+
+bool LobbyServer::takeChallenge(AddressRecord& record, Kind kind, double now) {
+    if (kind == Kind::registration || kind == Kind::removal)
+        return record.registrations.take(now, limits.registrationsPerSecond, limits.registrationBurst);
+    if (kind == Kind::introduce)
+        return record.introductions.take(now, limits.introductionsPerSecond, limits.introductionBurst);
+    return record.queries.take(now, limits.queriesPerSecond, limits.queryBurst);
 }
 
 void LobbyServer::registerGame(const Endpoint& from, const Header& header, const Registration& registration,

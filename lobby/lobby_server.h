@@ -17,7 +17,7 @@ struct ServerLimits {
     int gamesPerAddress = 8;      // several hosts behind one router
     double registrationsPerSecond = 2.0;  // registering and refreshing, per address
     double registrationBurst = 16.0;
-    double queriesPerSecond = 5.0;  // challenges count as queries
+    double queriesPerSecond = 5.0;  // challenges count as the kind they answer
     double queryBurst = 20.0;
     double introductionsPerSecond = 1.0;
     double introductionBurst = 4.0;
@@ -64,6 +64,7 @@ private:
     };
 
     AddressRecord* recordFor(std::uint32_t ip, double now);
+    bool takeChallenge(AddressRecord& record, Kind kind, double now);
     void registerGame(const Endpoint& from, const Header& header, const Registration& registration, double now,
                       AddressRecord& record, std::vector<Outgoing>& out);
     void removeGame(const Endpoint& owner);

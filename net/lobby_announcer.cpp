@@ -41,7 +41,7 @@ void LobbyAnnouncer::sendTo(ENetSocket socket, const lobby::Body& body) {
 
 void LobbyAnnouncer::service(ENetSocket socket, const lobby::Registration& game) {
     if (!isAimed) return;
-    if (!due && secondsSince(lastSent) < refreshSeconds) return;
+    if (!due && secondsSince(lastSent) < (listed ? refreshSeconds : retrySeconds)) return;
     due = false;
     sendTo(socket, game);
 }

@@ -20,6 +20,7 @@ std::string lobbyVersion(std::uint32_t protocol);
 class LobbyAnnouncer {
 public:
     static constexpr double refreshSeconds = 3.0;
+    static constexpr double retrySeconds = 1.0;  // until the lobby has answered
 
     // "HOST:PORT"; false with the reason when it names no address.
     bool aim(const std::string& hostAndPort, std::string& error);

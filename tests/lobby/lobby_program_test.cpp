@@ -24,7 +24,7 @@ using namespace lobby;
 
 class Client {
 public:
-    Client() : fd(::socket(AF_INET, SOCK_DGRAM, 0)) {}
+    explicit Client(int port) : fd(::socket(AF_INET, SOCK_DGRAM, 0)), port(port) {}
     ~Client() { ::close(fd); }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
@@ -33,7 +33,7 @@ public:
     std::optional<Message> ask(const Body& body, std::uint64_t cookie) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
-        to.sin_port = htons(KELVO_LOBBY_TEST_PORT);
+        to.sin_port = htons(static_cast<std::uint16_t>(port));
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         Message m;
         m.header.nonce = 99;
@@ -51,21 +51,27 @@ public:
         return std::nullopt;
     }
 
-    // The challenge's cookie, then the answer to the same message carrying it.
+    // With the cookie of the last challenge, asking for one first when there is none or it has run out.
     std::optional<Message> askConfirmed(const Body& body) {
-        const std::optional<Message> challenge = ask(body, 0);
-        if (!challenge || !std::holds_alternative<Challenge>(challenge->body)) return std::nullopt;
-        return ask(body, challenge->header.cookie);
+        std::optional<Message> answer = ask(body, cookie);
+        if (answer && std::holds_alternative<Challenge>(answer->body)) {
+            cookie = answer->header.cookie;
+            answer = ask(body, cookie);
+        }
+        return answer;
     }
 
 private:
     int fd;
+    int port;
+    std::uint64_t cookie = 0;
 };
 
+// Each test runs its own program on a port of its own, since the tests run side by side.
 struct Program {
     pid_t pid = -1;
-    Program() {
-        const std::string port = std::to_string(KELVO_LOBBY_TEST_PORT);
+    explicit Program(int portNumber) {
+        const std::string port = std::to_string(portNumber);
         const char* argv[] = {KELVO_LOBBY_PROGRAM, "--port", port.c_str(), "--bind", "127.0.0.1", nullptr};
         if (posix_spawn(&pid, KELVO_LOBBY_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             pid = -1;
@@ -80,9 +86,10 @@ struct Program {
 }  // namespace
 
 TEST(LobbyProgram, ListsAGameRegisteredThroughItsSocket) {
-    Program program;
+    const int port = KELVO_LOBBY_TEST_PORT;
+    Program program(port);
     ASSERT_GT(program.pid, 0);
-    Client host;
+    Client host(port);
     Registration r;
     r.name = "alpha";
     r.level = "plateau";
@@ -93,7 +100,7 @@ TEST(LobbyProgram, ListsAGameRegisteredThroughItsSocket) {
     ASSERT_TRUE(registered && std::holds_alternative<Registered>(registered->body));
     EXPECT_EQ(registered->header.nonce, 99u);
 
-    Client joiner;
+    Client joiner(port);
     const std::optional<Message> listed = joiner.askConfirmed(Query{"test-version", 0});
     ASSERT_TRUE(listed && std::holds_alternative<ListPage>(listed->body));
     const ListPage& page = std::get<ListPage>(listed->body);
@@ -103,18 +110,19 @@ TEST(LobbyProgram, ListsAGameRegisteredThroughItsSocket) {
 }
 
 TEST(LobbyProgram, AHostWithTheLobbySetIsListedThereAndLeavesWhenClosed) {
-    Program program;
+    const int port = KELVO_LOBBY_TEST_PORT + 1;
+    Program program(port);
     ASSERT_GT(program.pid, 0);
     HostConfig config;
     config.bind = "127.0.0.1";
     config.port = 0;
     config.name = "lobbyhost";
     config.levelName = "plateau";
-    config.lobby = "127.0.0.1:" + std::to_string(KELVO_LOBBY_TEST_PORT);
+    config.lobby = "127.0.0.1:" + std::to_string(port);
     NetHost host;
     std::string error;
     ASSERT_TRUE(host.open(config, error)) << error;
-    Client joiner;
+    Client joiner(port);
     const std::string version = net::lobbyVersion(config.protocol);
     auto listedGames = [&] {
         const std::optional<Message> listed = joiner.askConfirmed(Query{version, 0});
@@ -124,10 +132,11 @@ TEST(LobbyProgram, AHostWithTheLobbySetIsListedThereAndLeavesWhenClosed) {
     std::vector<ListedGame> games;
     std::string notice;
     bool toldListed = false;
-    for (int round = 0; round < 50 && (games.empty() || !toldListed); ++round) {
+    // The first registration may come before the program listens: it is sent again within a second.
+    for (int round = 0; round < 200 && (games.empty() || !toldListed); ++round) {
         host.serviceLobby(50);
         while (host.takeNotice(notice)) toldListed = toldListed || notice.find("listed on the lobby") != std::string::npos;
-        games = listedGames();
+        if (round % 4 == 0) games = listedGames();  // within the lobby's limit of queries per address
     }
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].name, "lobbyhost");

@@ -272,8 +272,12 @@ TEST(LobbyServer, AFloodOfQueriesFromOneAddressIsCappedAndOthersStillHeard) {
             bytesOut += o.packet.size();
     }
     EXPECT_LT(bytesOut, bytesIn / 10);
+    // A host behind the flooding address still registers.
+    const std::optional<Message> registered = f.only({0x06060606, 9}, game("behind the flood"));
+    ASSERT_TRUE(registered);
+    EXPECT_TRUE(std::holds_alternative<Registered>(registered->body));
     // Another address is answered at once.
-    EXPECT_EQ(f.list({0x09090909, 1}).total, 1);
+    EXPECT_EQ(f.list({0x09090909, 1}).total, 2);
 }
 
 TEST(LobbyServer, IntroducesBothSidesWithEachOthersAddresses) {
