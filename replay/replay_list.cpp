@@ -43,7 +43,7 @@ std::vector<std::string> fighterNames(const MatchStart& start) {
     std::vector<std::string> numbered = names;
     for (std::size_t i = 1; i < names.size(); ++i) {
         const auto earlier = std::count(names.begin(), names.begin() + static_cast<long>(i), names[i]);
-        if (earlier > 0 && !names[i].empty()) numbered[i] += " " + std::to_string(earlier + 1);
+        if (earlier > 0 && !names[i].empty()) numbered[i].append(1, ' ').append(std::to_string(earlier + 1));
     }
     return numbered;
 }

@@ -63,6 +63,23 @@ start_game() {
     xdotool windowfocus "$window" 2>/dev/null || true
 }
 
+# A windowed match against three bots on the first level, from a first run: the options' window entry, bots
+# in the first three slots, the first level. Arguments go to start_game.
+start_match_against_three_bots() {
+    step "a windowed match against three bots on the first level"
+    start_game "$@"
+    tap Down space Down Down Down Right Down Down Down space
+    tap Up
+    tap space Up space
+    tap space space
+    tap Down space Left space
+    tap Down space Left Left space
+    tap Down space Left Left Left space
+    tap Up Up Up Up space
+    tap space
+    sleep 2
+}
+
 # wait_game_end SECONDS: the game must have ended by then; sets game_status.
 wait_game_end() {
     for _ in $(seq $(( $1 * 10 ))); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

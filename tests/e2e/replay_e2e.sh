@@ -7,18 +7,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 sim=$(dirname "$kelvo")/kelvo-sim
 [[ -x $sim ]] || fail "no kelvo-sim beside $kelvo"
 
-step "a windowed match against three bots on the first level"
-start_game
-tap Down space Down Down Down Right Down Down Down space
-tap Up
-tap space Up space
-tap space space
-tap Down space Left space
-tap Down space Left Left space
-tap Down space Left Left Left space
-tap Up Up Up Up space
-tap space
-sleep 2
+start_match_against_three_bots
 step "player one draws the gun, runs right firing, jumps, runs back"
 tap Home
 xdotool keydown KP_6 Insert

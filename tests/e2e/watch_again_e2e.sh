@@ -13,18 +13,7 @@ bottom_band_differs() {
     pixels_differ "$1_band" "$2_band"
 }
 
-step "a windowed match against three bots on the first level"
-start_game --windowed
-tap Down space Down Down Down Right Down Down Down space
-tap Up
-tap space Up space
-tap space space
-tap Down space Left space
-tap Down space Left Left space
-tap Down space Left Left Left space
-tap Up Up Up Up space
-tap space
-sleep 2
+start_match_against_three_bots --windowed
 step "player one draws the gun and runs right firing for a few seconds"
 tap Home
 xdotool keydown KP_6 Insert

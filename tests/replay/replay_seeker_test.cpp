@@ -81,7 +81,9 @@ TEST_F(ReplaySeekerTest, ASeekBackAndForthLandsOnTheFrameAStraightRunReaches) {
         const Landing sought = landingOf(seeker);
         EXPECT_EQ(sought.frame, straight.frame);
         EXPECT_EQ(sought.hash, straight.hash);
-        if (landing > 0) EXPECT_TRUE(sought.view == straight.view) << "the view differs after the seeks";
+        if (landing > 0) {
+            EXPECT_TRUE(sought.view == straight.view) << "the view differs after the seeks";
+        }
         EXPECT_GE(seeker.snapshotsKept(), 2);
         // And it plays on from there as the straight run does.
         for (int frame = 0; frame < 100; ++frame) seeker.runFrame();

@@ -40,7 +40,9 @@ TEST(WatchBar, TheProgressLineIsLitAsFarAsTheReplayHasCome) {
         const int row = c.height - 4;
         auto red = [&](int x, int y) { return frame.bytes[3 * (static_cast<std::size_t>(y) * c.width + x) + 2]; };
         const int reached = static_cast<int>(6 + c.done * (c.width - 12));
-        if (c.done > 0.0) EXPECT_EQ(red(reached - 2, row), 240) << c.width;
+        if (c.done > 0.0) {
+            EXPECT_EQ(red(reached - 2, row), 240) << c.width;
+        }
         EXPECT_EQ(red(reached + 2, row), 70) << c.width;
         EXPECT_EQ(red(c.width / 2, c.height - watchBarHeight - 1), 200);
         EXPECT_LT(red(1, c.height - watchBarHeight), 200);  // darkened under the text
