@@ -151,6 +151,14 @@ void runFrames(benchmark::State& state, const HeadlessSettings& settings, void (
     runFrames(state, headlessStart(settings), Frames::drawn, prepare);
 }
 
+// A heavy skill-3 match of these humans and bots; beyond two humans, as a network match holds them.
+MatchStart heavyStart(int humans, int bots) {
+    HeadlessSettings settings = heavyMatch(3);
+    settings.bots = bots;
+    settings.humans = std::min(humans, 2);
+    return humans <= 2 ? headlessStart(settings) : networkStart(settings, humans);
+}
+
 // A frame as a rollback runs it again: every change, nothing drawn.
 void simulateOnly(benchmark::State& state, int humans, int bots) {
     if (!std::filesystem::exists("base")) {
@@ -158,11 +166,7 @@ void simulateOnly(benchmark::State& state, int humans, int bots) {
         return;
     }
     BenchGame bench;
-    HeadlessSettings settings = heavyMatch(3);
-    settings.bots = bots;
-    settings.humans = std::min(humans, 2);
-    const MatchStart start = humans <= 2 ? headlessStart(settings) : networkStart(settings, humans);
-    runFrames(state, start, Frames::simulated, nullptr);
+    runFrames(state, heavyStart(humans, bots), Frames::simulated, nullptr);
 }
 
 // A rollback of `frames` frames as network play runs one: the snapshot `frames` back restored (terrain by
@@ -173,10 +177,7 @@ void rollback(benchmark::State& state, int humans, int bots, int frames) {
         return;
     }
     BenchGame bench;
-    HeadlessSettings settings = heavyMatch(3);
-    settings.bots = bots;
-    settings.humans = std::min(humans, 2);
-    HeadlessMatch match(humans <= 2 ? headlessStart(settings) : networkStart(settings, humans));
+    HeadlessMatch match(heavyStart(humans, bots));
     SnapshotRing ring(frames + 2);
     std::vector<FrameInput> inputs;
     std::uint32_t frame = 0;
