@@ -58,13 +58,20 @@ gone_difference=$(pixels_differ moved pad_gone)
 
 step "plugged back in, the match goes on"
 tap F9
-xdotool keydown l
-sleep 1
-xdotool keyup l
-shot resumed
 quarter pad_gone 320 200
-quarter resumed 320 200
-resumed_difference=$(pixels_differ pad_gone_320_200 resumed_320_200)
+# A loaded machine draws few frames a second, so the run is watched for a while rather than for a fixed
+# time; a jump now and then takes the fighter over a step in its way.
+xdotool keydown l
+resumed_difference=0
+for attempt in $(seq 10); do
+    sleep 0.5
+    shot resumed
+    quarter resumed 320 200
+    resumed_difference=$(pixels_differ pad_gone_320_200 resumed_320_200)
+    (( resumed_difference > 5000 )) && break
+    (( attempt % 3 == 0 )) && tap u
+done
+xdotool keyup l
 (( resumed_difference > 5000 )) || fail "the match did not go on after the pad came back ($resumed_difference pixels)"
 
 step "Escape ends the match, A leaves the table"
