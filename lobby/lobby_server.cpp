@@ -151,8 +151,12 @@ void LobbyServer::introduce(const Endpoint& from, const Header& header, const In
         send(out, from, header.nonce, 0, Refused{Refusal::closed});
         return;
     }
-    send(out, from, header.nonce, 0, Introduction{game.id, game.owner, game.registration.local});
-    send(out, game.owner, game.ownerNonce, 0, Introduction{game.id, from, asked.local});
+    Introduction toJoiner{game.id, game.owner, game.registration.local};
+    Introduction toHost{game.id, from, asked.local};
+    toJoiner.punchToken = asked.punchToken;
+    toHost.punchToken = asked.punchToken;
+    send(out, from, header.nonce, 0, toJoiner);
+    send(out, game.owner, game.ownerNonce, 0, toHost);
 }
 
 void LobbyServer::expire(double now) {

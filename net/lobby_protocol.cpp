@@ -26,6 +26,8 @@ Kind kindOf(const Body& body) {
                           [](const ListPage&) { return Kind::listPage; },
                           [](const Introduction&) { return Kind::introduction; },
                           [](const Refused&) { return Kind::refused; },
+                          [](const Punch&) { return Kind::punch; },
+                          [](const Punched&) { return Kind::punched; },
                       },
                       body);
 }
@@ -77,6 +79,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                    [&](const Introduce& i) {
                        out.u32(i.gameId);
                        writeEndpoint(out, i.local);
+                       out.u64(i.punchToken);
                        pad(out);
                    },
                    [&](const Challenge&) {},
@@ -98,8 +101,11 @@ void writeBody(PacketWriter& out, const Body& body) {
                        out.u32(i.gameId);
                        writeEndpoint(out, i.seen);
                        writeEndpoint(out, i.local);
+                       out.u64(i.punchToken);
                    },
                    [&](const Refused& r) { out.u8(static_cast<std::uint32_t>(r.reason)); },
+                   [&](const Punch& p) { out.u64(p.token); },
+                   [&](const Punched& p) { out.u64(p.token); },
                },
                body);
 }
@@ -137,7 +143,8 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         Introduce i;
         i.gameId = in.u32();
         i.local = readEndpoint(in);
-        consumed += 10;
+        i.punchToken = in.u64();
+        consumed += 18;
         readPadding(in, size, consumed);
         return i;
     }
@@ -164,9 +171,12 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         i.gameId = in.u32();
         i.seen = readEndpoint(in);
         i.local = readEndpoint(in);
+        i.punchToken = in.u64();
         return i;
     }
     case Kind::refused: return Refused{static_cast<Refusal>(in.u8In(1, 4))};
+    case Kind::punch: return Punch{in.u64()};
+    case Kind::punched: return Punched{in.u64()};
     }
     return std::nullopt;
 }
@@ -192,7 +202,7 @@ std::optional<Message> read(const std::uint8_t* data, std::size_t size) {
     PacketReader in(data, size);
     for (int i = 0; i < 3; ++i) in.u8();
     const std::uint32_t kind = in.u8();
-    static constexpr std::array<std::uint8_t, 9> kinds = {'R', 'U', 'Q', 'I', 'C', 'A', 'L', 'N', 'X'};
+    static constexpr std::array<std::uint8_t, 11> kinds = {'R', 'U', 'Q', 'I', 'C', 'A', 'L', 'N', 'X', 'H', 'J'};
     bool known = false;
     for (std::uint8_t k : kinds) known = known || k == kind;
     if (!known) return std::nullopt;

@@ -35,6 +35,9 @@ enum class Kind : std::uint8_t {
     listPage = 'L',
     introduction = 'N',
     refused = 'X',
+    // Between the two sides of an introduction, never to the lobby: opening the way through both routers.
+    punch = 'H',
+    punched = 'J',
 };
 
 enum class Refusal : std::uint8_t { limit = 1, full = 2, unknownGame = 3, closed = 4 };
@@ -69,6 +72,8 @@ struct Query {
 struct Introduce {
     std::uint32_t gameId = 0;
     Endpoint local;
+    // The joiner's secret for this meeting, passed on to the host: punches bearing it are the pair's own.
+    std::uint64_t punchToken = 0;
 };
 
 struct ListedGame {
@@ -90,10 +95,20 @@ struct Introduction {
     std::uint32_t gameId = 0;
     Endpoint seen;   // the other side as the server sees it
     Endpoint local;  // as it reports itself
+    std::uint64_t punchToken = 0;  // the joiner's, to both sides
 };
 
 struct Registered {
     std::uint32_t gameId = 0;
+};
+
+// Each side sends punches to the other's addresses until one answers with punched: the way is open then, and
+// the match connects on it. Both carry the introduction's punch token and are as long as each other.
+struct Punch {
+    std::uint64_t token = 0;
+};
+struct Punched {
+    std::uint64_t token = 0;
 };
 
 struct Removal {};
@@ -103,7 +118,7 @@ struct Refused {
 };
 
 using Body = std::variant<Registration, Removal, Query, Introduce, Challenge, Registered, ListPage,
-                          Introduction, Refused>;
+                          Introduction, Refused, Punch, Punched>;
 
 struct Message {
     Header header;

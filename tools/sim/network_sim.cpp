@@ -65,6 +65,7 @@ bool printFoundGames(int port, std::string& error) {
 
 bool NetworkPlay::prepare(const SimOptions& options, std::string& error) {
     nudgeFrame = options.testNudgeFrame;
+    preparing = net::Clock::now();
     return options.hostPort > 0 ? host(options, error) : join(options, error);
 }
 
@@ -120,6 +121,8 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
 bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     JoinConfig config;
     config.address = options.joinAddress;
+    config.lobby = options.joinLobby;
+    config.listedName = options.listedName;
     config.skin = options.skin;
     config.content = gameContent();
     config.limits = {game.skinList->count, game.levelList->count};
@@ -136,6 +139,7 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     NetJoin::State state = NetJoin::State::connecting;
     while (state == NetJoin::State::connecting || state == NetJoin::State::lobby) {
         state = j.serviceLobby(lobbyPollMilliseconds);
+        printNotices();
         if (net::secondsSince(since) > lobbySeconds) {
             error = "the host did not start within a minute";
             return false;
@@ -166,6 +170,7 @@ void NetworkPlay::printNotices() {
         while (link->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
     } else {
         while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+        while (joining && joining->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
     }
 }
 
@@ -173,6 +178,7 @@ bool NetworkPlay::prepareFrame(FrameLoop& loop) {
     if (!begun) {
         link->begin(loop);
         begun = true;
+        toFirstFrame = net::secondsSince(preparing);
     }
     if (stopped()) return false;
     const bool going = link->prepare(loop);
@@ -213,7 +219,9 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     const long received = link->bytesReceived();
     const RollbackSession* session = link->session();
     std::ostringstream out;
-    out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << start.ownHuman
+    const net::MeetingPath path = hosting ? hosting->path() : joining->path();
+    out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"path\": \"" << net::pathName(path)
+        << "\", \"secondsToFirstFrame\": " << toFirstFrame << ", \"human\": " << start.ownHuman
         << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
         << ", \"rollbacks\": " << (session ? session->rollbacks : 0)
         << ", \"longestRollback\": " << (session ? session->longestRollback : 0)

@@ -42,6 +42,9 @@ const char* const simUsage =
     "  --bind ADDRESS    the address the host listens on (every address)\n"
     "  --lobby HOST:PORT announce the hosted game at that lobby too\n"
     "  --join HOST:PORT  join the match hosted there\n"
+    "  --join-listed HOST:PORT [NAME]\n"
+    "                    join the game of that host's name listed at the lobby there (the first with a free\n"
+    "                    place), meeting it through both routers\n"
     "  --skin N          this process's human's skin (7)\n"
     "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
     "       kelvo-sim --find [--port PORT]\n"
@@ -86,7 +89,7 @@ bool isVideoOption(const std::string& name) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--lobby", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at",
+                              "--join", "--join-listed", "--bind", "--lobby", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at",
                               "--video", "--scale", "--from", "--to", "--view"}) {
         if (name == known) return true;
     }
@@ -170,6 +173,17 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--join") {
             options.joinAddress = value;
             valid = !options.joinAddress.empty();
+        } else if (name == "--join-listed") {
+            options.joinLobby = value;
+            valid = isJoinAddress(options.joinLobby);
+            // The name is optional: it is the next word unless that is an option.
+            if (valid && i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                options.listedName = lowerCase(argv[++i]);
+                if (!isPlayerName(options.listedName)) {
+                    error = "bad name for --join-listed: " + shownWord(argv[i]);
+                    return std::nullopt;
+                }
+            }
         } else if (name == "--lobby") {
             options.lobby = value;
             valid = isJoinAddress(options.lobby);
@@ -221,8 +235,12 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         error = "--find does not go with --host or --join";
         return std::nullopt;
     }
-    if (options.hostPort > 0 && !options.joinAddress.empty()) {
+    if (options.hostPort > 0 && options.joining()) {
         error = "--host and --join exclude each other";
+        return std::nullopt;
+    }
+    if (!options.joinAddress.empty() && !options.joinLobby.empty()) {
+        error = "--join and --join-listed exclude each other";
         return std::nullopt;
     }
     const int humansLow = options.hostPort > 0 ? 1 : 0;
