@@ -30,8 +30,9 @@ bool HolePunch::expects(const lobby::Endpoint& address) const {
     return false;
 }
 
-void HolePunch::begin(const lobby::Introduction& introduction, double now) {
+void HolePunch::begin(const lobby::Introduction& introduction, bool asHost, double now) {
     token = introduction.punchToken;
+    host = asHost;
     candidateCount = 0;
     candidates[candidateCount++] = introduction.seen;
     // Behind the same router the reported address is the way; elsewhere it reaches nobody, or someone
@@ -48,16 +49,18 @@ void HolePunch::service(double now, std::vector<Datagram>& out) {
     if (!begun() || found || gaveUp(now)) return;
     if (lastSent >= 0.0 && now - lastSent < intervalSeconds) return;
     lastSent = now;
-    for (int i = 0; i < candidateCount; ++i) sendPunch(out, candidates[i], lobby::Punch{token});
+    for (int i = 0; i < candidateCount; ++i) sendPunch(out, candidates[i], lobby::Punch{token, host});
 }
 
 bool HolePunch::take(const lobby::Endpoint& from, const lobby::Message& message, std::vector<Datagram>& out) {
     if (!begun()) return false;
     const auto* punch = std::get_if<lobby::Punch>(&message.body);
     const auto* punched = std::get_if<lobby::Punched>(&message.body);
-    if (!(punch && punch->token == token) && !(punched && punched->token == token)) return false;
+    const bool theirs = (punch && punch->token == token && punch->fromHost != host) ||
+                        (punched && punched->token == token && punched->fromHost != host);
+    if (!theirs) return false;
     // An answer is as long as the punch: nobody gets more than they sent.
-    if (punch) sendPunch(out, from, lobby::Punched{token});
+    if (punch) sendPunch(out, from, lobby::Punched{token, host});
     if (!found) {
         found = true;
         way = from;

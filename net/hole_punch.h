@@ -29,7 +29,7 @@ public:
     static constexpr double intervalSeconds = 0.1;
     static constexpr double giveUpSeconds = 5.0;
 
-    void begin(const lobby::Introduction& introduction, double now);
+    void begin(const lobby::Introduction& introduction, bool asHost, double now);
     bool begun() const { return token != 0; }
     std::uint64_t pairToken() const { return token; }
     // Punches due now, until the path is found or the time is up.
@@ -45,6 +45,7 @@ public:
 
 private:
     std::uint64_t token = 0;
+    bool host = false;
     std::array<lobby::Endpoint, 2> candidates{};
     int candidateCount = 0;
     double started = 0.0;

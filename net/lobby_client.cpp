@@ -85,7 +85,7 @@ bool LobbyClient::take(const lobby::Endpoint& from, const std::uint8_t* data, st
     } else if (const auto* introduction = std::get_if<lobby::Introduction>(&message->body)) {
         if (meeting() && !punch.begun() && introduction->gameId == meetingGame && introduction->punchToken == token) {
             questionOpen = false;
-            punch.begin(*introduction, now);
+            punch.begin(*introduction, false, now);
             punch.service(now, out);
         }
     } else if (const auto* refused = std::get_if<lobby::Refused>(&message->body)) {

@@ -104,8 +104,14 @@ void writeBody(PacketWriter& out, const Body& body) {
                        out.u64(i.punchToken);
                    },
                    [&](const Refused& r) { out.u8(static_cast<std::uint32_t>(r.reason)); },
-                   [&](const Punch& p) { out.u64(p.token); },
-                   [&](const Punched& p) { out.u64(p.token); },
+                   [&](const Punch& p) {
+                       out.u64(p.token);
+                       out.u8(p.fromHost ? 1 : 0);
+                   },
+                   [&](const Punched& p) {
+                       out.u64(p.token);
+                       out.u8(p.fromHost ? 1 : 0);
+                   },
                },
                body);
 }
@@ -175,8 +181,18 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         return i;
     }
     case Kind::refused: return Refused{static_cast<Refusal>(in.u8In(1, 4))};
-    case Kind::punch: return Punch{in.u64()};
-    case Kind::punched: return Punched{in.u64()};
+    case Kind::punch: {
+        Punch p;
+        p.token = in.u64();
+        p.fromHost = in.u8In(0, 1) == 1;
+        return p;
+    }
+    case Kind::punched: {
+        Punched p;
+        p.token = in.u64();
+        p.fromHost = in.u8In(0, 1) == 1;
+        return p;
+    }
     }
     return std::nullopt;
 }

@@ -103,12 +103,15 @@ struct Registered {
 };
 
 // Each side sends punches to the other's addresses until one answers with punched: the way is open then, and
-// the match connects on it. Both carry the introduction's punch token and are as long as each other.
+// the match connects on it. Both carry the introduction's punch token and the side that sent them (a machine
+// that reaches itself at the other's reported address hears its own), and are as long as each other.
 struct Punch {
     std::uint64_t token = 0;
+    bool fromHost = false;
 };
 struct Punched {
     std::uint64_t token = 0;
+    bool fromHost = false;
 };
 
 struct Removal {};

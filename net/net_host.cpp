@@ -126,7 +126,7 @@ void NetHost::punchToIntroduced() {
     const double now = net::clockSeconds();
     while (announcer.takeIntroduction(introduction)) {
         if (introduction.punchToken == 0) continue;
-        punches[nextPunch].begin(introduction, now);
+        punches[nextPunch].begin(introduction, true, now);
         nextPunch = (nextPunch + 1) % static_cast<int>(punches.size());
         notice("the lobby introduced a joiner at " + net::addressText({introduction.seen.ip, introduction.seen.port}));
     }
