@@ -82,9 +82,9 @@ const Endpoint joiner{0x05060708, 6000};
 TEST(LobbyReader, EveryMessageWritesBackAsItself) {
     ListPage page{12, 5, {}};
     for (int i = 0; i < gamesPerPage; ++i) page.games.push_back({0xffffffffu, std::string(15, 'a'), std::string(19, 'b'), 4, 4, i % 2 == 0});
-    const std::vector<Body> bodies = {fullRegistration(), Removal{}, Query{"1.0", 65535}, Introduce{9, {1, 2}},
-                                      Challenge{}, Registered{42}, page, Introduction{3, {4, 5}, {6, 7}},
-                                      Refused{Refusal::closed}};
+    const std::vector<Body> bodies = {fullRegistration(), Removal{}, Query{"1.0", 65535}, Introduce{9, {1, 2}, ~0ull},
+                                      Challenge{}, Registered{42}, page, Introduction{3, {4, 5}, {6, 7}, ~0ull},
+                                      Refused{Refusal::closed}, Punch{~0ull, true}, Punched{1, false}};
     for (const Body& body : bodies) {
         const Bytes bytes = encode(body, 0xabcdef01, 0x1122334455667788ull);
         ASSERT_LE(bytes.size(), PacketWriter::capacity);
@@ -132,6 +132,8 @@ TEST(LobbyReader, RefusesEveryMalformedMessage) {
         {"a list claiming six games", encode(ListPage{0, 0, {}}), [](Bytes& b) { b.back() = gamesPerPage + 1; }},
         {"a list claiming a game it lacks", encode(ListPage{0, 0, {}}), [](Bytes& b) { b.back() = 1; }},
         {"a refusal for no reason", encode(Refused{Refusal::limit}), [](Bytes& b) { b.back() = 0; }},
+        {"a punch from neither side", encode(Punch{5, true}), [](Bytes& b) { b.back() = 2; }},
+        {"an answer to a punch cut short", encode(Punched{5, false}), [](Bytes& b) { b.pop_back(); }},
         {"longer than any packet", registration, [](Bytes& b) { b.resize(PacketWriter::capacity + 1); }},
     };
     for (const Case& c : cases) {
@@ -285,7 +287,7 @@ TEST(LobbyServer, IntroducesBothSidesWithEachOthersAddresses) {
     const std::optional<Message> registered = f.only(hostA, game("alpha"));
     const std::uint32_t id = std::get<Registered>(registered->body).gameId;
     const Endpoint joinerLocal{0x0200a8c0, 27961};
-    const std::vector<Outgoing> sent = f.send(joiner, Introduce{id, joinerLocal});
+    const std::vector<Outgoing> sent = f.send(joiner, Introduce{id, joinerLocal, 0x5eed});
     ASSERT_EQ(sent.size(), 2u);
     const Message toJoiner = *read(sent[0].packet.data(), sent[0].packet.size());
     const Message toHost = *read(sent[1].packet.data(), sent[1].packet.size());
@@ -296,6 +298,9 @@ TEST(LobbyServer, IntroducesBothSidesWithEachOthersAddresses) {
     EXPECT_EQ(std::get<Introduction>(toJoiner.body).local, game("alpha").local);
     EXPECT_EQ(std::get<Introduction>(toHost.body).seen, joiner);
     EXPECT_EQ(std::get<Introduction>(toHost.body).local, joinerLocal);
+    // The joiner's punch token reaches the host, so that each side knows the other's punches.
+    EXPECT_EQ(std::get<Introduction>(toJoiner.body).punchToken, 0x5eedu);
+    EXPECT_EQ(std::get<Introduction>(toHost.body).punchToken, 0x5eedu);
     EXPECT_LE(sent[0].packet.size(), encode(Introduce{id, joinerLocal}).size());
 
     struct Case {
