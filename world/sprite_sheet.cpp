@@ -74,10 +74,13 @@ void stamp(const SpriteSheet& sprite, const Span& span, Combine combine) {
     std::uint8_t* screen = game.screen->bytes.get() + span.destOffset;
     const int right = span.sourceLeft + span.columns;
     for (int row = 0; row < span.rows; ++row, sheet += rowBytes, screen += rowBytes) {
-        const SpriteSheet::Run* run = sprite.runs.data() + sprite.firstRunOfRow[span.sourceTop + row];
-        const SpriteSheet::Run* last = sprite.runs.data() + sprite.firstRunOfRow[span.sourceTop + row + 1];
-        // The first run that reaches into the frame's columns.
-        run = std::partition_point(run, last, [&](const SpriteSheet::Run& r) { return r.end <= span.sourceLeft; });
+        const int sheetRow = span.sourceTop + row;
+        const SpriteSheet::Run* run =
+            sprite.runs.data() +
+            sprite.firstRunOfBlock[sheetRow * SpriteSheet::blocksPerRow + span.sourceLeft / SpriteSheet::runBlock];
+        const SpriteSheet::Run* last = sprite.runs.data() + sprite.firstRunOfRow[sheetRow + 1];
+        // The first run that reaches into the frame's columns: the block's first, or one of the few after it.
+        while (run != last && run->end <= span.sourceLeft) ++run;
         for (; run != last && run->start < right; ++run) {
             const int start = std::max<int>(run->start, span.sourceLeft);
             const int end = std::min<int>(run->end, right);
@@ -111,6 +114,16 @@ void SpriteSheet::findRuns() {
         }
     }
     firstRunOfRow[sheetHeight] = static_cast<int>(runs.size());
+    // At most 160 runs a row: the indices fit in 16 bits.
+    static_assert(sheetHeight * (sheetWidth / 2) <= 65535);
+    firstRunOfBlock.assign(static_cast<std::size_t>(sheetHeight) * blocksPerRow, 0);
+    for (int row = 0; row < sheetHeight; ++row) {
+        int run = firstRunOfRow[row];
+        for (int block = 0; block < blocksPerRow; ++block) {
+            while (run < firstRunOfRow[row + 1] && runs[run].end <= block * runBlock) ++run;
+            firstRunOfBlock[row * blocksPerRow + block] = static_cast<std::uint16_t>(run);
+        }
+    }
 }
 
 void SpriteSheet::drawFrame(int left, int bottom, int column, int row) const {

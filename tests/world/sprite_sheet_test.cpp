@@ -191,19 +191,22 @@ TEST_F(SpriteDrawTest, RunByRunDrawsWhatAPixelByPixelStampDraws) {
     for (std::size_t i = 0; i < expected.byteCount(); ++i) {
         expected.bytes[i] = game.screen->bytes[i] = static_cast<std::uint8_t>(random());
     }
-    for (const Frame& f : {Frame{25, 40}, Frame{20, 10}, Frame{40, 40}, Frame{15, 21}, Frame{10, 21}, Frame{320, 200}}) {
+    // Width 0: a new width at every draw, as the font draws with the one sheet.
+    for (const Frame& f : {Frame{25, 40}, Frame{20, 10}, Frame{40, 40}, Frame{15, 21}, Frame{10, 21}, Frame{320, 200},
+                           Frame{0, 21}}) {
         SpriteSheet sheet(f.width, f.height, dir.file("speckled.bmp"));
         for (int blend : {SpriteSheet::blendOpaque, SpriteSheet::blendAdditive, 1, 3}) {
             for (int trial = 0; trial < 150; ++trial) {
+                if (f.width == 0) sheet.frameWidth = 1 + static_cast<int>(random() % 40);
                 sheet.blend = blend;
                 sheet.x = static_cast<int>(random() % 400) - 60;
                 sheet.y = static_cast<int>(random() % 300) - 30;
-                sheet.frameColumn = static_cast<int>(random() % (320 / f.width + 1));
+                sheet.frameColumn = static_cast<int>(random() % (320 / sheet.frameWidth + 1));
                 sheet.frameRow = static_cast<int>(random() % (200 / f.height + 1));
                 sheet.draw();
                 referenceDraw(sheet, expected);
                 ASSERT_EQ(std::memcmp(expected.bytes.get(), game.screen->bytes.get(), expected.byteCount()), 0)
-                    << f.width << " x " << f.height << " frame (" << sheet.frameColumn << ", " << sheet.frameRow
+                    << sheet.frameWidth << " x " << f.height << " frame (" << sheet.frameColumn << ", " << sheet.frameRow
                     << ") at (" << sheet.x << ", " << sheet.y << ") blend " << blend;
             }
         }
