@@ -248,7 +248,8 @@ TEST(Meeting, BothSidesFindTheWayThroughTheirRoutersOrGiveUp) {
 }
 
 TEST(Meeting, APunchIsAnsweredOnlyForThePairAndNoLargerThanItCame) {
-    Introduction introduction{1, {0x01010101, 1000}, {0x0201a8c0, 1000}, 0xfeed};
+    Introduction introduction{1, {0x01010101, 1000}, {0x0201a8c0, 1000}};
+    introduction.punchToken = 0xfeed;
     net::HolePunch host;
     host.begin(introduction, true, 0.0);
     const Endpoint joiner{0x01010101, 1000};
