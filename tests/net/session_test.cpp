@@ -388,10 +388,12 @@ TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
         const char* what;
         void (*hostDoes)(NetHost& host);
         const char* joinerHears;
+        NetJoin::State after;  // over: still in the host's lobby
     };
     const Case cases[] = {
-        {"Escape on the host", [](NetHost& h) { MatchLink(h, 0.0).quit(); }, "the host ended the match"},
-        {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit"},
+        {"Escape on the host", [](NetHost& h) { MatchLink(h, 0.0).quit(); }, "the host ended the match",
+         NetJoin::State::over},
+        {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit", NetJoin::State::ended},
     };
     for (const Case& c : cases) {
         NetHost host;
@@ -403,7 +405,8 @@ TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
         net::Start start;
         startMatch(host, joiner, start);
         c.hostDoes(host);
-        EXPECT_TRUE(untilEnded(joiner)) << c.what;
+        untilEnded(joiner);
+        EXPECT_EQ(joiner.state(), c.after) << c.what;
         EXPECT_EQ(joiner.stopReason, c.joinerHears) << c.what;
     }
 }
