@@ -141,8 +141,9 @@ public:
         for (const std::string& address : host.joinAddresses()) where += (where.empty() ? "" : "  ") + address;
         if (where.empty()) where = "no network here; port " + std::to_string(host.port());
         int y = drawSmall(frame.canvas, "others join at  " + where, 60);
-        y = drawSmall(frame.canvas, std::string("level ") + levelName() + ", " + std::to_string(botsChosen()) + " bots",
-                      y);
+        const int bots = botsChosen();
+        y = drawSmall(frame.canvas,
+                      std::string("level ") + levelName() + ", " + std::to_string(bots) + (bots == 1 ? " bot" : " bots"), y);
         y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2);
         notices.draw(frame.canvas, y + lineHeight / 2);
         frame.drawEntry("level", 40, 345, levelEntry);
@@ -292,7 +293,7 @@ private:
         MatchLink link(join);
         const std::string stopped = playNetworkMatch(join.settings(), join.lobby().yourSlot, link);
         if (!link.inLobby()) {
-            failure = stopped.empty() ? join.stopReason : stopped;
+            failure = join.stopReason.empty() ? stopped : join.stopReason;
             frame.done = true;
             return;
         }

@@ -489,6 +489,7 @@ int NetHost::aheadOf(const Joiner& joiner) const {
 
 double NetHost::framesAhead() const {
     double most = 0.0;
+    if (!session) return most;
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) most = std::max(most, (aheadOf(joiners[j]) - joiners[j].ahead) / 2.0);
     }
@@ -517,6 +518,7 @@ void NetHost::sendInputs(int joiner) {
 }
 
 bool NetHost::everyoneHolds(std::uint32_t frame) const {
+    if (!session) return true;  // back in the lobby
     for (int j = 0; j < joinerCount; ++j) {
         if (!joiners[j].playing) continue;
         for (int h = 0; h < session->inputs().humans(); ++h) {

@@ -281,6 +281,7 @@ void NetJoin::sendInputs(bool reliably) {
 }
 
 double NetJoin::framesAhead() const {
+    if (!session) return 0.0;  // the host stopped the match
     const double oneWay = roundTrip() / 2.0 * game.targetRate;
     const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
     return std::max(0.0, (mine - hostAhead) / 2.0);
