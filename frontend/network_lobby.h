@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The host's lobby, reached from the bot roster's accept: the addresses others can join at, who has joined
@@ -9,6 +10,8 @@ void runHostLobby();
 // A joining machine's lobby at an address: connecting (trying again for a while when no host answers
 // yet), who is in the lobby until the host starts, the match; every stop or refusal shown with its reason.
 void runJoinLobby(const std::string& address);
+// The same for a game listed at the lobby set, met through it.
+void runJoinListed(std::uint32_t listedId, const std::string& hostName);
 
 // A message until Space: why a network match could not go on.
 void runNetworkMessage(const std::string& title, const std::string& text);

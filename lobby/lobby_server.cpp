@@ -149,6 +149,7 @@ void LobbyServer::answerQuery(const Endpoint& from, const Header& header, const 
         if (page.total >= page.offset && static_cast<int>(page.games.size()) < gamesPerPage) {
             const Registration& r = game.registration;
             page.games.push_back({game.id, r.name, r.level, r.players, r.freePlaces, r.open});
+            page.games.back().roundTripMs = r.roundTripMs;
         }
         ++page.total;
     }

@@ -1,5 +1,6 @@
 #include "net/lobby_announcer.h"
 
+#include <algorithm>
 #include <random>
 
 #include "net/local_addresses.h"
@@ -65,6 +66,7 @@ bool LobbyAnnouncer::take(const ENetAddress& from, const std::uint8_t* data, std
         cookie = message->header.cookie;
         due = true;
     } else if (std::holds_alternative<lobby::Registered>(message->body)) {
+        lastRoundTripMs = std::min(lobby::longestRoundTripMs, static_cast<int>(secondsSince(lastSent) * 1000.0 + 0.5));
         if (!listed) news = "listed on the lobby " + lobbyText;
         listed = true;
     } else if (const auto* introduction = std::get_if<lobby::Introduction>(&message->body)) {

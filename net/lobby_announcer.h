@@ -30,6 +30,8 @@ public:
     // "HOST:PORT"; false with the reason when it names no address.
     bool aim(const std::string& hostAndPort, std::string& error);
     bool aimed() const { return isAimed; }
+    // The round trip of the last registration answered, in milliseconds, for the lobby to list.
+    int roundTripMs() const { return lastRoundTripMs; }
     // Sends the registration when due.
     void service(ENetSocket socket, const lobby::Registration& game);
     // True when the datagram came from the lobby and was taken here.
@@ -52,6 +54,7 @@ private:
     bool due = true;
     bool listed = false;
     Clock::time_point lastSent{};
+    int lastRoundTripMs = 0;
     std::string news;
     std::array<lobby::Introduction, 4> introductions{};
     int introductionCount = 0;

@@ -74,6 +74,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                        out.text(r.version, versionCapacity);
                        out.u8(r.open ? 1 : 0);
                        writeEndpoint(out, r.local);
+                       out.u16(static_cast<std::uint32_t>(r.roundTripMs));
                    },
                    [&](const Removal&) {},
                    [&](const Query& q) {
@@ -100,6 +101,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                            out.u8(static_cast<std::uint32_t>(game.players));
                            out.u8(static_cast<std::uint32_t>(game.freePlaces));
                            out.u8(game.open ? 1 : 0);
+                           out.u16(static_cast<std::uint32_t>(game.roundTripMs));
                        }
                    },
                    [&](const Introduction& i) {
@@ -151,6 +153,7 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         r.version = in.text(versionCapacity);
         r.open = in.u8In(0, 1) == 1;
         r.local = readEndpoint(in);
+        r.roundTripMs = static_cast<int>(in.u16());
         if (r.name.empty() || r.level.empty() || r.version.empty()) in.fail();
         return r;
     }
@@ -186,6 +189,7 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
             game.level = in.text(levelCapacity);
             readPlaces(in, game.players, game.freePlaces);
             game.open = in.u8In(0, 1) == 1;
+            game.roundTripMs = static_cast<int>(in.u16());
             page.games.push_back(game);
         }
         return page;

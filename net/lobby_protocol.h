@@ -24,6 +24,7 @@ constexpr int maxPlayers = 8;
 // sender has proved its address.
 constexpr std::size_t questionLength = 64;
 constexpr int gamesPerPage = 5;
+constexpr int longestRoundTripMs = 65535;
 
 enum class Kind : std::uint8_t {
     registration = 'R',
@@ -68,6 +69,7 @@ struct Registration {
     std::string version;
     bool open = true;
     Endpoint local;  // the address the host reports for itself, for a joiner behind the same router
+    int roundTripMs = 0;  // the host's to the lobby, for joiners to reckon theirs to it
 };
 
 struct Query {
@@ -89,6 +91,7 @@ struct ListedGame {
     int players = 1;
     int freePlaces = 0;
     bool open = true;
+    int roundTripMs = 0;  // the host's to the lobby
 };
 
 struct ListPage {

@@ -167,6 +167,7 @@ void NetHost::announceAtLobby() {
     game.version = net::lobbyVersion(config.protocol);
     game.open = !started;
     game.local = announcedLocal;
+    game.roundTripMs = announcer.roundTripMs();
     announcer.service(host->socket, game);
     std::string news;
     if (announcer.takeNews(news)) notice(news);

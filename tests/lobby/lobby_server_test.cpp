@@ -32,6 +32,7 @@ Registration fullRegistration() {
     r.version = std::string(versionCapacity, '9');
     r.open = true;
     r.local = {0x0a00000a, 4000};
+    r.roundTripMs = longestRoundTripMs;
     return r;
 }
 
@@ -107,7 +108,7 @@ const Endpoint joiner{0x05060708, 6000};
 
 TEST(LobbyReader, EveryMessageWritesBackAsItself) {
     ListPage page{12, 5, {}};
-    for (int i = 0; i < gamesPerPage; ++i) page.games.push_back({0xffffffffu, std::string(15, 'a'), std::string(19, 'b'), 4, 4, i % 2 == 0});
+    for (int i = 0; i < gamesPerPage; ++i) page.games.push_back({0xffffffffu, std::string(15, 'a'), std::string(19, 'b'), 4, 4, i % 2 == 0, 65535 - i});
     const std::vector<Body> bodies = {fullRegistration(), Removal{}, Query{"1.0", 65535}, Introduce{9, {1, 2}, ~0ull},
                                       Challenge{}, Registered{42}, page,
                                       Introduction{3, {4, 5}, {6, 7}, 0xfedcba9876543210ull, ~0ull},

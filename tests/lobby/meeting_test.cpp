@@ -290,6 +290,7 @@ TEST(LobbyClient, ListsEveryPageUpToItsCapacityAndSaysWhyAMeetingIsRefused) {
             Registration r = alpha(owner);
             r.name = "game " + std::to_string(g);
             r.freePlaces = g == 0 ? 0 : 1;
+            r.roundTripMs = 40 + g;
             m.body = r;
             std::vector<Outgoing> ignored;
             const PacketWriter bytes = write(m);
@@ -312,6 +313,8 @@ TEST(LobbyClient, ListsEveryPageUpToItsCapacityAndSaysWhyAMeetingIsRefused) {
         EXPECT_EQ(w.joiner.gameCount, std::min(registered, net::LobbyClient::capacity));
         for (int i = 0; i < w.joiner.gameCount; ++i) {
             for (int k = 0; k < i; ++k) EXPECT_NE(w.joiner.games[i].id, w.joiner.games[k].id) << registered;
+            // Each with its host's round trip to the lobby, for the join list to add this machine's to.
+            EXPECT_EQ(w.joiner.games[i].roundTripMs, 40 + std::stoi(w.joiner.games[i].name.substr(5))) << registered;
         }
         if (registered == 0) continue;
 
