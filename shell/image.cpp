@@ -76,34 +76,43 @@ void Image::copyTo(Image& dest) const {
     std::memcpy(dest.bytes.get(), bytes.get(), std::min(byteCount(), dest.byteCount()));
 }
 
-void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
+void Image::applyLight(PixelRows dest, int cx, int cy, int channel) const {
     game.lightPass(*this, dest, cx, cy, channel);
 }
+
+PixelRows viewRows() { return game.viewTarget.bytes ? game.viewTarget : game.screen->rows(); }
 
 void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count) {
     std::memcpy(dest, source, count);
 }
 
-void plot(int x, int y, int red, int green, int blue) {
+namespace {
+
+void plotInto(const PixelRows& view, int x, int y, int red, int green, int blue) {
     if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
-    std::uint8_t* pixel = game.screen->bytes.get() + screenOffset(x, y);
+    std::uint8_t* pixel = view.at(x, y);
     pixel[2] = static_cast<std::uint8_t>(red);
     pixel[1] = static_cast<std::uint8_t>(green);
     pixel[0] = static_cast<std::uint8_t>(blue);
 }
 
+}  // namespace
+
+void plot(int x, int y, int red, int green, int blue) { plotInto(viewRows(), x, y, red, green, blue); }
+
 void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jitter, int horizontal, int red,
                     int green, int blue) {
     const int step = from < to ? 1 : -1;
+    const PixelRows view = viewRows();
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
         wandering += jitter / 2 - remainderOf(draws.next(), jitter);
         const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
-            plot(n, point, red, green, blue);
+            plotInto(view, n, point, red, green, blue);
         } else {
-            plot(point, n, red, green, blue);
+            plotInto(view, point, n, red, green, blue);
         }
     }
 }

@@ -374,26 +374,24 @@ KELVO_AVX2 void lightRowWide(const std::uint8_t* src, std::uint8_t* out, const C
 
 }  // namespace
 
-void lightScalar(const Image& source, Image& dest, int cx, int cy, int channel) {
+void lightScalar(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     const Window w = litWindow(source, cx, cy);
     const int rowBytes = source.width * 3;
     for (int y = w.y0; y < w.y1; ++y) {
-        const int rowStart = screenOffset(0, y);
-        lightRowScalar(source.bytes.get() + rowStart, dest.bytes.get() + rowStart, rowBytes, w.x0, w.x1,
-                       w.x0 - cx, y - cy, channel);
+        lightRowScalar(source.bytes.get() + screenOffset(0, y), dest.at(0, y), rowBytes, w.x0, w.x1, w.x0 - cx,
+                       y - cy, channel);
     }
 }
 
 #ifdef KELVO_VECTOR_LIGHT
 
-KELVO_SSSE3 void lightVector(const Image& source, Image& dest, int cx, int cy, int channel) {
+KELVO_SSSE3 void lightVector(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     const VectorConstants constants{channelGather(channel), wordSpread(), inexactRows()};
     const Window w = litWindow(source, cx, cy);
     const int rowBytes = source.width * 3;
     for (int y = w.y0; y < w.y1; ++y) {
-        const int rowStart = screenOffset(0, y);
-        lightRowVector(source.bytes.get() + rowStart, dest.bytes.get() + rowStart, rowBytes, w.x0, w.x1,
-                       w.x0 - cx, y - cy, channel, constants);
+        lightRowVector(source.bytes.get() + screenOffset(0, y), dest.at(0, y), rowBytes, w.x0, w.x1, w.x0 - cx,
+                       y - cy, channel, constants);
     }
 }
 
@@ -402,10 +400,10 @@ bool vectorLightAvailable() {
     return __builtin_cpu_supports("ssse3");
 }
 
-KELVO_AVX2 void lightWide(const Image& source, Image& dest, int cx, int cy, int channel) {
+KELVO_AVX2 void lightWide(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     // Lit rows would be read back as the rows above: a pass in place, or on a picture of another width,
     // takes the narrow form.
-    if (&source == &dest || source.width != wideRowPixels) {
+    if (source.bytes.get() == dest.bytes || source.width != wideRowPixels) {
         lightVector(source, dest, cx, cy, channel);
         return;
     }
@@ -420,9 +418,8 @@ KELVO_AVX2 void lightWide(const Image& source, Image& dest, int cx, int cy, int 
     int above = 0;
     for (int y = w.y0; y < w.y1; ++y) {
         pickChannel(bytes + screenOffset(0, y + 1), rows.row[(above + 2) % 3], constants);
-        const int rowStart = screenOffset(0, y);
-        lightRowWide(bytes + rowStart, dest.bytes.get() + rowStart, rows, above, w.x0, w.x1, w.x0 - cx, y - cy,
-                     channel, narrow, constants);
+        lightRowWide(bytes + screenOffset(0, y), dest.at(0, y), rows, above, w.x0, w.x1, w.x0 - cx, y - cy, channel,
+                     narrow, constants);
         above = (above + 1) % 3;
     }
 }
@@ -434,13 +431,13 @@ bool wideLightAvailable() {
 
 #else
 
-void lightVector(const Image& source, Image& dest, int cx, int cy, int channel) {
+void lightVector(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     lightScalar(source, dest, cx, cy, channel);
 }
 
 bool vectorLightAvailable() { return false; }
 
-void lightWide(const Image& source, Image& dest, int cx, int cy, int channel) {
+void lightWide(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     lightScalar(source, dest, cx, cy, channel);
 }
 

@@ -13,7 +13,7 @@ constexpr int sheetWidth = 320;
 constexpr int sheetHeight = 200;
 constexpr int viewWidth = 320;
 constexpr int viewHeight = 200;
-constexpr int rowBytes = 960;  // the sheet and the screen are equally wide
+constexpr int sheetRowBytes = sheetWidth * 3;
 
 // How a run of non-black sheet pixels lands on the screen; n pixels, 3 bytes each.
 struct Opaque {
@@ -58,9 +58,10 @@ struct WeightedMix {
     }
 };
 
-// The clipped rectangle: where it starts in the screen and in the sheet, and its size.
+// The clipped rectangle: where it starts in the view and in the sheet, and its size.
 struct Span {
-    int destOffset;
+    int destLeft;
+    int destTop;
     int sourceOffset;
     int sourceLeft;
     int sourceTop;
@@ -71,9 +72,10 @@ struct Span {
 template <typename Combine>
 void stamp(const SpriteSheet& sprite, const Span& span, Combine combine) {
     const std::uint8_t* sheet = sprite.picture.bytes.get() + span.sourceOffset;
-    std::uint8_t* screen = game.screen->bytes.get() + span.destOffset;
+    const PixelRows view = viewRows();
+    std::uint8_t* screen = view.at(span.destLeft, span.destTop);
     const int right = span.sourceLeft + span.columns;
-    for (int row = 0; row < span.rows; ++row, sheet += rowBytes, screen += rowBytes) {
+    for (int row = 0; row < span.rows; ++row, sheet += sheetRowBytes, screen += view.rowBytes) {
         const int sheetRow = span.sourceTop + row;
         const SpriteSheet::Run* run =
             sprite.runs.data() +
@@ -101,7 +103,7 @@ void SpriteSheet::findRuns() {
     runs.clear();
     for (int row = 0; row < sheetHeight; ++row) {
         firstRunOfRow[row] = static_cast<int>(runs.size());
-        const std::uint8_t* rowStart = picture.bytes.get() + row * rowBytes;
+        const std::uint8_t* rowStart = picture.bytes.get() + row * sheetRowBytes;
         auto black = [rowStart](int column) {
             const std::uint8_t* pixel = rowStart + 3 * column;
             return (pixel[0] | pixel[1] | pixel[2]) == 0;
@@ -140,8 +142,7 @@ void SpriteSheet::drawFrame(int left, int bottom, int column, int row) const {
     const int rows = std::min({frameHeight - skipRows, viewHeight - destTop, sheetHeight - sourceTop});
     if (columns <= 0 || rows <= 0 || sourceLeft < 0 || sourceTop < 0) return;
 
-    const Span span{screenOffset(destLeft, destTop), screenOffset(sourceLeft, sourceTop), sourceLeft, sourceTop,
-                    columns, rows};
+    const Span span{destLeft, destTop, screenOffset(sourceLeft, sourceTop), sourceLeft, sourceTop, columns, rows};
     if (blend == blendOpaque) {
         stamp(*this, span, Opaque{});
     } else if (blend == blendAdditive) {

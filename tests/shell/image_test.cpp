@@ -172,7 +172,7 @@ TEST(ApplyLight, WritesOnlyTheWindowInsideTheBorder) {
     std::memset(source.bytes.get(), 200, source.byteCount());
     Image dest(320, 200);
     std::memset(dest.bytes.get(), 7, dest.byteCount());
-    source.applyLight(dest, 160, 100, 2);
+    source.applyLight(dest.rows(), 160, 100, 2);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             const bool border = x == 0 || x == 319 || y == 0 || y == 199;
@@ -188,7 +188,7 @@ TEST(ApplyLight, UniformPictureIsBrightestAtTheCentreAndBlackFarAway) {
     Image source(320, 200);
     std::memset(source.bytes.get(), 255, source.byteCount());
     Image dest(320, 200);
-    source.applyLight(dest, 160, 100, 2);
+    source.applyLight(dest.rows(), 160, 100, 2);
     EXPECT_EQ(pixelOf(dest, 160, 100).red, 252);  // 255 * 252 / 255
     EXPECT_EQ(pixelOf(dest, 160 + 127, 100).red, 0);
     EXPECT_EQ(pixelOf(dest, 160 - 127, 100).green, 0);
@@ -204,7 +204,7 @@ TEST(ApplyLight, BrightnessStepsPushTheLightAbout) {
     // A brighter right-hand neighbour in the red channel: gx = 50 at (159, 100).
     source.bytes[screenOffset(160, 100) + 2] = 150;
     Image dest(320, 200);
-    source.applyLight(dest, 160, 100, 2);
+    source.applyLight(dest.rows(), 160, 100, 2);
     // a = 127 - |50 - (-1)| = 76, b = 127 - |0 - 0| = 127, k = 76 * 127 / 64 = 150.
     EXPECT_EQ(pixelOf(dest, 159, 100).red, static_cast<int>(100 * (150 / 255.0)));
 }
