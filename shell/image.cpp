@@ -13,12 +13,27 @@ namespace {
 
 constexpr std::size_t bmpHeaderBytes = 54;
 
-// draw % (jitter + 1) in 32 bits where that is exact (a draw is never negative, and jitter + 1 fits unsigned):
-// a 64-bit division a beam pixel costs several times more.
-long long remainderOf(int draw, int jitter) {
-    if (jitter >= 0) return static_cast<unsigned>(draw) % (static_cast<unsigned>(jitter) + 1u);
-    return draw % (jitter + 1LL);
-}
+// draw % (jitter + 1) for the draws of one line. A jitter of 0 or more divides by at most 2^31, and a draw
+// is never negative: then the remainder comes from two multiplications by a factor worked out once
+// (ceil(2^64 / divisor), exact for every 32-bit draw and divisor), instead of a division a beam pixel.
+class Remainder {
+public:
+    explicit Remainder(int jitter)
+        : jitter(jitter),
+          divisor(jitter >= 0 ? static_cast<std::uint32_t>(jitter) + 1u : 0u),
+          factor(jitter >= 0 ? UINT64_MAX / divisor + 1 : 0) {}
+
+    long long of(int draw) const {
+        if (jitter < 0) return jitter == -1 ? 0 : draw % (jitter + 1LL);  // -1 would divide by 0
+        const std::uint64_t fraction = factor * static_cast<std::uint32_t>(draw);
+        return static_cast<long long>((static_cast<unsigned __int128>(fraction) * divisor) >> 64);
+    }
+
+private:
+    int jitter;
+    std::uint32_t divisor;
+    std::uint64_t factor;
+};
 
 }  // namespace
 
@@ -104,10 +119,11 @@ void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jit
                     int green, int blue) {
     const int step = from < to ? 1 : -1;
     const PixelRows view = viewRows();
+    const Remainder remainder(jitter);
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - remainderOf(draws.next(), jitter);
+        wandering += jitter / 2 - remainder.of(draws.next());
         const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
             plotInto(view, n, point, red, green, blue);

@@ -19,12 +19,19 @@ constexpr int sheetRowBytes = sheetWidth * 3;
 struct Opaque {
     void operator()(std::uint8_t* dest, const std::uint8_t* source, int n) const {
         const std::size_t bytes = 3 * static_cast<std::size_t>(n);
-        if (bytes > 16) {
+        if (bytes > 128) {
             std::memcpy(dest, source, bytes);
             return;
         }
-        // Runs of one to five pixels without a call: two fixed-size copies that may overlap in the middle.
-        if (bytes >= 8) {
+        // Runs of up to 42 pixels (a fighter's row, a glyph's) without a call: two fixed-size copies that
+        // may overlap in the middle.
+        if (bytes >= 64) {
+            copyEnds<64>(dest, source, bytes);
+        } else if (bytes >= 32) {
+            copyEnds<32>(dest, source, bytes);
+        } else if (bytes >= 16) {
+            copyEnds<16>(dest, source, bytes);
+        } else if (bytes >= 8) {
             copyEnds<8>(dest, source, bytes);
         } else if (bytes >= 4) {
             copyEnds<4>(dest, source, bytes);

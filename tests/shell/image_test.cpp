@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +149,29 @@ TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
         previous = row;
     }
     EXPECT_EQ(steps, (std::set<int>{-2, -1, 0, 1}));
+}
+
+// Where each point of a line lands, by the plain rule: the draw's remainder by jitter + 1, in wide
+// arithmetic. Jitters small and large, powers of two and their neighbours, the widest, and negative ones.
+TEST_F(ScreenTest, JaggedLinePointsFollowTheRemainderOfEachDrawForAnyJitter) {
+    const int jitters[] = {0, 1, 2, 3, 4, 6, 7, 8, 100, 255, 65535, 65536, 1000003, (1 << 30) - 1, 1 << 30,
+                           INT_MAX - 1, INT_MAX, -1, -2, -3, -1000};
+    for (const int jitter : jitters) {
+        seedRandom(static_cast<unsigned>(jitter) + 5u);
+        RandomSequence draws = game.random;
+        game.screen->clear();
+        // Columns 0 to 319, each point wandering from row 100; the expected rows worked out beside it.
+        drawJaggedLine(game.random, 100, 0, 320, jitter, 1, 255, 255, 255);
+        long long wandering = 100;
+        for (int x = 0; x < 320; ++x) {
+            const int draw = draws.next();
+            wandering += jitter / 2 - (jitter == -1 ? 0 : draw % (jitter + 1LL));  // nothing divides by 0
+            const long long row = std::clamp(wandering, -1LL, 320LL);
+            if (row < 0 || row >= 200) continue;
+            ASSERT_EQ(pixelOf(*game.screen, x, static_cast<int>(row)).red, 255)
+                << "jitter " << jitter << ", column " << x << ", row " << row;
+        }
+    }
 }
 
 TEST_F(ScreenTest, WildJitterFromAHandMadeLevelStaysSafe) {
