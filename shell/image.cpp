@@ -122,13 +122,16 @@ void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jit
     const Remainder remainder(jitter);
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
-    for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - remainder.of(draws.next());
-        const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
-        if (horizontal) {
-            plotInto(view, n, point, red, green, blue);
-        } else {
-            plotInto(view, point, n, red, green, blue);
+    // The sequence's position in registers: each pixel's store could otherwise alias it.
+    draws.drawInLoop([&](auto& draw) {
+        for (int n = from; step > 0 ? n < to : n > to; n += step) {
+            wandering += jitter / 2 - remainder.of(draw());
+            const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
+            if (horizontal) {
+                plotInto(view, n, point, red, green, blue);
+            } else {
+                plotInto(view, point, n, red, green, blue);
+            }
         }
-    }
+    });
 }

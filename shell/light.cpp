@@ -323,12 +323,18 @@ KELVO_AVX2 void lightWideBlock(const std::uint8_t* src, std::uint8_t* out, const
                                int x, int dx, __m256i dyWords, const WideConstants& c) {
     const __m256i kBytes = wideSteps(rows.row[above], rows.row[(above + 1) % 3], rows.row[(above + 2) % 3], x, dx,
                                      dyWords);
+    const int o = 3 * x;
+    // Far from the centre the steps are mostly 0, and a step of 0 makes every byte 0.
+    if (_mm256_testz_si256(kBytes, kBytes)) {
+        const __m256i black = _mm256_setzero_si256();
+        for (int r = 0; r < 3; ++r) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 32 * r), black);
+        return;
+    }
     // Each register's lanes take their steps from 16 of the 32: quarters (0 1 | 0 1), (1 2 | 1 2), (2 3 | 2 3).
     const __m256i sources[3] = {_mm256_permute4x64_epi64(kBytes, 0x44), _mm256_permute4x64_epi64(kBytes, 0x99),
                                 _mm256_permute4x64_epi64(kBytes, 0xEE)};
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi16(1);
-    const int o = 3 * x;
     for (int r = 0; r < 3; ++r) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + o + 32 * r));
         // (v * (257k + 1)) >> 16 is exact v * k / 255 for every v <= 255, k <= 252.
