@@ -39,7 +39,12 @@ namespaces=()
 pids=()
 
 cleanup() {
+    exec 2>/dev/null  # no word from the shell about what it killed
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    # Whatever still runs in a namespace goes too, or it would keep the namespace alive.
+    for ns in "${namespaces[@]}"; do
+        for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null; done
+    done
     wait 2>/dev/null
     # Each namespace takes its links, bridge and rules with it.
     for ns in "${namespaces[@]}"; do ip netns delete "$ns" 2>/dev/null; done
@@ -123,10 +128,12 @@ fail() {
 }
 
 # start NAME NS ARGS...: a program in a namespace, in the background, its output in NAME.out and NAME.err.
+# Straight from here, not through a function, so that the id kept is the program's own.
 start() {
     local name=$1 ns=$2
     shift 2
-    in_ns "$ns" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    ip netns exec "$tag-$ns" env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@" >"$work/$name.out" \
+        2>"$work/$name.err" &
     pids+=("$!")
 }
 
