@@ -17,7 +17,8 @@ class ReplayRecorder;
 // local input delay of 0 to 2 frames, chosen from the round trip to the host; everyone else's are predicted
 // until they come, and a wrong prediction is rolled back. The match waits only when the frames run ahead of
 // the confirmed ones fill the rollback window, and a machine running ahead of the others slows a little.
-// Confirmed frames are recorded and, at every checkpoint, their hash compared with the host's.
+// Confirmed frames are recorded and, at every checkpoint, their hash compared with the host's. A spectator's
+// link runs only confirmed frames, trailing the players by a few, and hurries a little when it trails more.
 class MatchLink {
 public:
     MatchLink(NetHost& host, double roundTripSeconds);
@@ -38,6 +39,7 @@ public:
     void settle(FrameLoop& loop);
 
     bool hosting() const { return host != nullptr; }
+    bool watching() const;
     std::string stopReason() const;
     // The host ends the match for everyone; a joiner leaves it (a bot plays on for it).
     void quit();

@@ -56,6 +56,7 @@ net::Hello NetJoin::hello() const {
     hello.gameVersion = gameVersion;
     hello.skin = config.skin;
     hello.name = config.name;
+    hello.watch = config.watch;
     describeContent(config.content, hello);
     return hello;
 }
@@ -113,6 +114,8 @@ void NetJoin::handle(ENetEvent& event) {
             }
             hostGone = true;
             server = nullptr;
+            // Told the end, it plays on to there from what it has.
+            if (finished && current == State::started) break;
             // Settling at the end with every action here, the host's goodbye ends nothing early.
             if (ending && session && session->inputs().confirmedBelow() >= session->nextFrame()) {
                 current = State::ended;
@@ -142,6 +145,11 @@ void NetJoin::handleMessage(const net::Message& message) {
     if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
         end("the host refused this machine: " + refuse->reason);
     } else if (const auto* list = std::get_if<net::Lobby>(&message)) {
+        if ((list->yourSlot == net::watchingSlot) != watching()) {
+            end(watching() ? "the host gave this machine a fighter, though it watches"
+                           : "the host took this machine for a spectator");
+            return;
+        }
         if (current == State::connecting || current == State::lobby) {
             lobbyList = *list;
             current = State::lobby;
@@ -174,6 +182,13 @@ void NetJoin::handleMessage(const net::Message& message) {
         end("the host dropped this machine: " + dropped->reason);
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
         end(stop->reason);
+    } else if (const auto* finish = std::get_if<net::Finish>(&message)) {
+        if (current != State::started) {
+            end("the host ended a match this machine is not part of");
+            return;
+        }
+        finished = true;
+        finishFrame = finish->frames;
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
         net::send(server, net::Pong{ping->stamp});
         enet_host_flush(host.get());
@@ -203,18 +218,23 @@ void NetJoin::play(RollbackSession& match) {
 
 void NetJoin::takeInputs(const net::Inputs& inputs) {
     const int own = lobbyList.yourSlot;
+    // A spectator learns no further ahead of what it shows than its history keeps behind: frames it has not
+    // shown yet are never written over. The host sends the rest again.
+    const std::uint32_t furthest = session->nextFrame() + InputHistory::span / 2;
     for (int h = 0; h < inputs.humans; ++h) {
         if (h == own) continue;
         const net::HumanInputs& human = inputs.of[h];
         for (int k = 0; k < human.count; ++k) {
-            if (!session->learn(h, human.first + static_cast<std::uint32_t>(k), human.actions[k])) {
+            const std::uint32_t frame = human.first + static_cast<std::uint32_t>(k);
+            if (watching() && frame >= furthest) break;
+            if (!session->learn(h, frame, human.actions[k])) {
                 end("the host sent actions too far ahead");
                 return;
             }
         }
     }
     lastInput = net::Clock::now();
-    hostHoldsOwn = inputs.known[own];
+    if (!watching()) hostHoldsOwn = inputs.known[own];
     hostFrame = inputs.frame;
     hostAhead = inputs.ahead;
 }
@@ -222,14 +242,26 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
 NetJoin::State NetJoin::exchange() {
     service(0);
     if (current != State::started || !session) return current;
+    if (finished && hostGone) {
+        // The host has gone after the end: what is missing now never comes.
+        const std::uint32_t next = session->nextFrame();
+        const bool stuck = session->inputs().confirmedBelow() <= next && next < finishFrame;
+        if (stuck) end("the host quit");
+        return current;
+    }
     // The host's actions, repeated while it waits for another machine's like this one, are its life.
     if (net::secondsSince(lastInput) > net::dropSeconds) {
         end("the host sent no input for 3 seconds");
         return current;
     }
-    if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return current;
+    // A spectator says at once what it has learnt, so that the host sends on from there.
+    const bool learnt = watching() && session->inputs().confirmedBelow() != lastSentConfirmed;
+    if (!learnt && session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) {
+        return current;
+    }
     lastSent = net::Clock::now();
     lastSentFrame = session->nextFrame();
+    lastSentConfirmed = session->inputs().confirmedBelow();
     sendInputs();
     return current;
 }
@@ -244,6 +276,11 @@ void NetJoin::sendInputs() {
     out.ahead = static_cast<int>(std::lround(static_cast<double>(out.frame) - (hostFrame + oneWay)));
     out.humans = history.humans();
     for (int h = 0; h < out.humans; ++h) out.known[h] = std::min(history.knownBelow(h), history.leftFrom(h));
+    if (watching()) {
+        net::sendUnreliable(server, out);
+        enet_host_flush(host.get());
+        return;
+    }
     const std::uint32_t known = history.knownBelow(own);
     if (known > hostHoldsOwn) {
         net::HumanInputs& mine = out.of[own];
@@ -256,6 +293,8 @@ void NetJoin::sendInputs() {
 }
 
 double NetJoin::framesAhead() const {
+    // Nobody waits for a spectator, nor should it slow: it trails the players as it must.
+    if (watching()) return 0.0;
     const double oneWay = roundTrip() / 2.0 * game.targetRate;
     const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
     return std::max(0.0, (mine - hostAhead) / 2.0);

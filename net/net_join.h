@@ -20,10 +20,13 @@ struct JoinConfig {
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
     // A host that is not there yet is asked again until this long has passed.
     double waitSeconds = 0.0;
+    bool watch = false;  // a spectator: it plays no fighter and runs only the confirmed frames
 };
 
 // A machine that joins a hosted network match: it hears the lobby and the settings, sends its human's
-// actions ahead, runs the frames the host relays and sends its hash at every checkpoint.
+// actions ahead, runs the frames the host relays and sends its hash at every checkpoint. A spectator
+// does the same without a human. Told where the match ended, either plays on to there once the host has
+// gone.
 class NetJoin {
 public:
     enum class State { connecting, lobby, started, ended };
@@ -37,6 +40,7 @@ public:
     bool waitingForHost() const { return current == State::connecting && tries > 1; }
     const net::Lobby& lobby() const { return lobbyList; }
     const net::Start& settings() const { return startSettings; }
+    bool watching() const { return config.watch; }
 
     // The host's round trip as the connection measures it, in seconds.
     double roundTrip() const;
@@ -50,7 +54,7 @@ public:
     // This machine's hash at a confirmed checkpoint.
     void sendHash(std::uint32_t frame, std::uint64_t hash);
     // The host holds all this machine's actions below the frame.
-    bool hostHolds(std::uint32_t frame) const { return hostHoldsOwn >= frame; }
+    bool hostHolds(std::uint32_t frame) const { return watching() || hostHoldsOwn >= frame; }
     // The match has run its frames: once every action is here the host may go without ending it early.
     void matchEnding() { ending = true; }
     // What happened that people should hear about: who left. Taken one at a time.
@@ -91,10 +95,13 @@ private:
     net::Start startSettings;
     bool hostGone = false;
     bool ending = false;
+    bool finished = false;  // told the end frame: every action of the match is here or coming
+    std::uint32_t finishFrame = 0;
     RollbackSession* session = nullptr;
     net::Clock::time_point lastInput{};
     net::Clock::time_point lastSent{};
     std::uint32_t lastSentFrame = 0;
+    std::uint32_t lastSentConfirmed = 0;
     std::uint32_t hostHoldsOwn = 0;
     std::uint32_t hostFrame = 0;
     int hostAhead = 0;

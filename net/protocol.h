@@ -16,8 +16,9 @@ namespace net {
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
 // 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
-// and the match goes on without it; 6: rollback, actions unreliable with redundancy
-constexpr std::uint32_t protocolVersion = 6;
+// and the match goes on without it; 6: rollback, actions unreliable with redundancy; 7: spectators (the
+// hello says whether it watches, the lobby names who watches, the host says where the match ended)
+constexpr std::uint32_t protocolVersion = 7;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A machine's own actions act this many frames after they are read, chosen by each machine for itself.
@@ -27,6 +28,10 @@ constexpr int longestInputDelay = 2;
 constexpr int inputSpan = 64;
 constexpr int hashInterval = 64;  // frames between two checks of the match state
 constexpr std::uint32_t noFrameLimit = 0xffffffff;  // the match runs until the frag limit
+// Machines that watch a match, counted apart from its humans.
+constexpr int maxSpectators = 8;
+// A lobby's slot for a machine that watches: it plays no fighter.
+constexpr int watchingSlot = -1;
 
 enum class Kind : std::uint8_t {
     hello = 1,  // joiner: who I am and what I run
@@ -41,6 +46,7 @@ enum class Kind : std::uint8_t {
     ping,       // host: a stamp to send back
     pong,       // joiner: the stamp sent back
     dropped,    // host: you are dropped from the match, and why
+    finish,     // host: the match ran this many frames, and every action of them is sent (a spectator's too)
 };
 
 // One of the joiner's own levels or skins, in short: enough for the host to say which of its own differs.
@@ -61,15 +67,18 @@ struct Hello {
     std::uint64_t baseHash = 0;
     int ownCount = 0;
     std::array<OwnSummary, ownSummaryCapacity> own{};
+    bool watch = false;  // a spectator's
 };
 struct Refuse {
     std::string reason;
 };
 struct Lobby {
-    int yourSlot = 0;
+    int yourSlot = 0;  // watchingSlot for a spectator
     int count = 0;
     std::array<int, maxHumans> skins{};
     std::array<std::string, maxHumans> names{};
+    int spectators = 0;
+    std::array<std::string, maxSpectators> spectatorNames{};
 };
 struct Start {
     std::uint32_t seed = 1;
@@ -120,8 +129,12 @@ struct Pong {
 struct Dropped {
     std::string reason;
 };
+struct Finish {
+    std::uint32_t frames = 0;
+};
 
-using Message = std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped>;
+using Message =
+    std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped, Finish>;
 
 // What the receiving machine knows to check indices against.
 struct ReadLimits {
