@@ -303,7 +303,7 @@ void NetHost::handleSpectatorMessage(int spectator, const net::Message& message)
     } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
         checkSpectatorHash(spectator, *hash);
     } else {
-        dropSpectator(spectator, "sent a message only a host sends");
+        dropSpectator(spectator, "sent a message a spectator does not send");
     }
 }
 

@@ -75,7 +75,7 @@ public:
         link.recorder = &recorder;
         loop.measureSpeed = false;
         loop.hintsWeaponKey = !link.watching();
-        if (link.watching()) loop.showNote("left, right: another player's view", noteSeconds);
+        if (link.watching()) loop.showNote("left, right: other views", noteSeconds);
     }
     // Nothing holds a network match: the others play on. P (or a pad's Start) says so. Before each frame
     // the link hears the network, rolls back a wrong prediction and waits while the window is full.
