@@ -236,10 +236,10 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
     } else if (hello.contentHash != config.content.whole) {
         const ContentDifference difference = contentDifference(config.content, hello);
         refuse(peer, difference.reason, difference.notice);
-    } else if (started) {
-        refuse(peer, "the match has already started", "the match has already started");
     } else if (hello.watch) {
         seatSpectator(peer, hello);
+    } else if (started) {
+        refuse(peer, "the match has already started", "the match has already started");
     } else if (humans() >= config.humanLimit) {
         const std::string full = "the host is full (" + std::to_string(config.humanLimit) + " humans)";
         refuse(peer, full, full);
@@ -251,7 +251,8 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
     }
 }
 
-// Spectators are counted apart from the humans' limit.
+// Spectators are counted apart from the humans' limit. One that comes while a match runs waits in the
+// lobby for the next.
 void NetHost::seatSpectator(ENetPeer* peer, const net::Hello& hello) {
     if (spectatorCount >= net::maxSpectators) {
         const std::string full = "the host is full (" + std::to_string(net::maxSpectators) + " spectators)";
@@ -270,7 +271,14 @@ void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::strin
 }
 
 void NetHost::handleMessage(int joiner, const net::Message& message) {
-    if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+    // The last actions and hashes of a match this machine has ended may still be on their way.
+    const bool ofLastMatch = !started && joiners[joiner].played;
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Hash>(message))) {
+        return;
+    }
+    if (std::holds_alternative<net::Back>(message)) {
+        joiners[joiner].back = true;
+    } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
         // Between the start and this machine's first frame they are early: sent again until acknowledged.
         if (!started || (session && inputs->humans != session->inputs().humans())) {
             drop(joiner, "sent actions out of turn");
@@ -286,13 +294,20 @@ void NetHost::handleMessage(int joiner, const net::Message& message) {
     }
 }
 
-// A spectator only says what it holds and, at checkpoints, its hash.
+// A spectator only says what it holds, at checkpoints its hash, and when it is back from a final table.
 void NetHost::handleSpectatorMessage(int spectator, const net::Message& message) {
     Joiner& s = watchers[spectator];
-    if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+    // The last acknowledgements and hashes of a match it watched may still be on their way.
+    const bool ofLastMatch = !s.playing && s.played;
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Hash>(message))) {
+        return;
+    }
+    if (std::holds_alternative<net::Back>(message)) {
+        s.back = true;
+    } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
         const bool acts = std::any_of(inputs->of.begin(), inputs->of.end(),
                                       [](const net::HumanInputs& human) { return human.count > 0; });
-        if (!started || (session && inputs->humans != session->inputs().humans())) {
+        if (!started || !s.playing || (session && inputs->humans != session->inputs().humans())) {
             dropSpectator(spectator, "sent actions out of turn");
         } else if (acts) {
             dropSpectator(spectator, "sent actions, though it only watches");
@@ -301,7 +316,11 @@ void NetHost::handleSpectatorMessage(int spectator, const net::Message& message)
             s.frame = inputs->frame;
         }
     } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
-        checkSpectatorHash(spectator, *hash);
+        if (s.playing) {
+            checkSpectatorHash(spectator, *hash);
+        } else {
+            dropSpectator(spectator, "sent a hash for a frame that was not checked");
+        }
     } else {
         dropSpectator(spectator, "sent a message a spectator does not send");
     }
@@ -373,7 +392,7 @@ void NetHost::spectatorOutOfStep(int spectator, std::uint32_t frame) {
 void NetHost::confirmHash(std::uint32_t frame, std::uint64_t hash) {
     hashes.put(frame, hash);
     for (int k = 0; k < spectatorCount;) {
-        if (spectatorInStep(k, frame, hash)) ++k;
+        if (!watchers[k].playing || spectatorInStep(k, frame, hash)) ++k;
     }
     for (int k = 0; k < joinerCount; ++k) {
         Joiner& j = joiners[k];
@@ -399,7 +418,7 @@ void NetHost::drop(int joiner, const std::string& why) {
     const std::string who = j.name + " (" + net::addressText(j.peer->address) + ")";
     if (why != "left") {
         // Told why, then let go once the word has gone out (or ENet gives up on it).
-        net::send(j.peer, net::Stop{"this machine was dropped: it " + why});
+        net::send(j.peer, net::Dropped{"it " + why});
         enet_peer_disconnect_later(j.peer, 0);
         enet_host_flush(host.get());
     }
@@ -419,7 +438,9 @@ void NetHost::drop(int joiner, const std::string& why) {
     for (int k = 0; k < joinerCount; ++k) {
         if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
     }
-    for (int s = 0; s < spectatorCount; ++s) net::send(watchers[s].peer, net::Left{j.slot, from});
+    for (int s = 0; s < spectatorCount; ++s) {
+        if (watchers[s].playing) net::send(watchers[s].peer, net::Left{j.slot, from});
+    }
     notice(j.name + " " + why + ", a bot plays on");
 }
 
@@ -434,7 +455,7 @@ void NetHost::dropSpectator(int spectator, const std::string& why) {
     if (why.empty()) {
         notice(who + " stopped watching");
     } else {
-        net::send(s.peer, net::Stop{"this machine was dropped: it " + why});
+        net::send(s.peer, net::Dropped{"it " + why});
         enet_peer_disconnect_later(s.peer, 0);
         enet_host_flush(host.get());
         notice(who + " " + why + " and watches no more");
@@ -471,6 +492,7 @@ void NetHost::sendLobby() {
 
 double NetHost::measureRoundTrip() {
     double worst = 0.0;
+    pingStamp.fill(0);
     for (int round = 1; round <= pingRounds; ++round) {
         const auto sent = net::Clock::now();
         for (int j = 0; j < joinerCount; ++j) net::send(joiners[j].peer, net::Ping{static_cast<std::uint32_t>(round)});
@@ -493,12 +515,63 @@ void NetHost::start(net::Start& settings) {
     settings.humanSkins = list.skins;
     settings.humanNames = list.names;
     for (int j = 0; j < joinerCount; ++j) {
-        joiners[j].slot = j + 1;
-        net::send(joiners[j].peer, settings);
+        Joiner& joiner = joiners[j];
+        joiner.slot = j + 1;
+        joiner.played = true;
+        joiner.back = false;
+        forgetMatch(joiner);
+        net::send(joiner.peer, settings);
     }
-    for (int s = 0; s < spectatorCount; ++s) net::send(watchers[s].peer, settings);
+    // A spectator still at the last match's final table sits this one out and watches the next.
+    for (int s = 0; s < spectatorCount; ++s) {
+        Joiner& spectator = watchers[s];
+        spectator.playing = spectator.back;
+        if (!spectator.playing) continue;
+        spectator.played = true;
+        spectator.back = false;
+        forgetMatch(spectator);
+        net::send(spectator.peer, settings);
+    }
+    stoppedEarly = false;
     enet_host_flush(host.get());
+    hashes = HashLog{};
+    lastSentFrame = 0;
     started = true;
+}
+
+void NetHost::forgetMatch(Joiner& joiner) {
+    joiner.lastInput = {};
+    joiner.holds = {};
+    joiner.frame = 0;
+    joiner.ahead = 0;
+    joiner.lastHashed = 0;
+    joiner.early = {};
+}
+
+void NetHost::endMatch() {
+    if (!started) return;
+    sendFinish();
+    for (int s = 0; s < spectatorCount; ++s) watchers[s].playing = false;
+    started = false;
+    ending = false;
+    session = nullptr;
+    for (int j = joinerCount - 1; j >= 0; --j) {
+        if (!joiners[j].playing) removeJoiner(j);
+    }
+    sendLobby();
+}
+
+int NetHost::spectatorsBack() const {
+    int back = 0;
+    for (int s = 0; s < spectatorCount; ++s) back += watchers[s].back ? 1 : 0;
+    return back;
+}
+
+std::optional<std::string> NetHost::awayJoiner() const {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (!joiners[j].back) return joiners[j].name;
+    }
+    return std::nullopt;
 }
 
 void NetHost::play(RollbackSession& match) {
@@ -517,7 +590,6 @@ void NetHost::exchange() {
         Joiner& joiner = joiners[j];
         const bool owing = owesInput(joiner);
         if (joiner.playing && owing && net::secondsSince(joiner.lastInput) > net::dropSeconds) {
-            net::send(joiner.peer, net::Dropped{"no input for 3 seconds"});
             drop(j, "sent no input for 3 seconds");
         } else if (!owing) {
             joiner.lastInput = net::Clock::now();
@@ -531,11 +603,11 @@ void NetHost::exchange() {
         if (joiners[j].playing) sendInputs(j);
     }
     for (int s = 0; s < spectatorCount;) {
-        if (fallenBehind(watchers[s])) {
+        if (watchers[s].playing && fallenBehind(watchers[s])) {
             dropSpectator(s, "fell too far behind the match");
             continue;
         }
-        net::sendUnreliable(watchers[s].peer, inputsFor(watchers[s]));
+        if (watchers[s].playing) net::sendUnreliable(watchers[s].peer, inputsFor(watchers[s]));
         ++s;
     }
     enet_host_flush(host.get());
@@ -572,6 +644,7 @@ int NetHost::aheadOf(const Joiner& joiner) const {
 
 double NetHost::framesAhead() const {
     double most = 0.0;
+    if (!session) return most;
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) most = std::max(most, (aheadOf(joiners[j]) - joiners[j].ahead) / 2.0);
     }
@@ -604,6 +677,7 @@ net::Inputs NetHost::inputsFor(const Joiner& j) const {
 }
 
 bool NetHost::everyoneHolds(std::uint32_t frame) const {
+    if (!session) return true;  // back in the lobby
     for (int j = 0; j < joinerCount; ++j) {
         if (!joiners[j].playing) continue;
         for (int h = 0; h < session->inputs().humans(); ++h) {
@@ -618,20 +692,23 @@ void NetHost::stopMatch(const std::string& reason) {
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) net::send(joiners[j].peer, net::Stop{reason});
     }
-    for (int s = 0; s < spectatorCount; ++s) net::send(watchers[s].peer, net::Stop{reason});
+    for (int s = 0; s < spectatorCount; ++s) {
+        if (watchers[s].playing) net::send(watchers[s].peer, net::Stop{reason});
+    }
     stoppedEarly = true;
-    close();
+    endMatch();
 }
 
-// Every machine hears where the match ended, so that one still running its last frames when this one
-// goes plays on to there. The spectators trail the match: what they lack of it goes reliably first.
+// The spectators trail the match: what they lack of it goes reliably, then the frame it ended at, so that
+// they play on to there while this machine is back in its lobby.
 void NetHost::sendFinish() {
     if (!session || stoppedEarly) return;
-    for (int j = 0; j < joinerCount; ++j) {
-        if (joiners[j].playing) net::send(joiners[j].peer, net::Finish{session->nextFrame()});
-    }
     for (int s = 0; s < spectatorCount;) {
         Joiner& spectator = watchers[s];
+        if (!spectator.playing) {
+            ++s;
+            continue;
+        }
         if (fallenBehind(spectator)) {
             dropSpectator(s, "fell too far behind the match");
             continue;
@@ -655,7 +732,6 @@ void NetHost::sendFinish() {
 void NetHost::close() {
     if (!host) return;
     announcer.withdraw(host->socket);
-    sendFinish();
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) enet_peer_disconnect_later(joiners[j].peer, 0);
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,15 @@ public:
     // one it listens on.
     std::vector<std::string> joinAddresses() const;
     int port() const { return config.port; }
+    // The level the next match is on, as told to those looking for games.
+    void nameLevel(const std::string& name) { config.levelName = name; }
 
     // Lobby: admits or refuses the machines that say hello, forgets those that leave, tells everyone.
     void serviceLobby(int waitMilliseconds);
     int humans() const { return 1 + joinerCount; }
     int spectators() const { return spectatorCount; }
+    // Spectators in the lobby, not at the final table of the last match: the next match's.
+    int spectatorsBack() const;
     net::Lobby lobby() const;
 
     // A few pings, so that the connections know their round trips before the match; the worst of them, in
@@ -67,10 +72,15 @@ public:
     bool everyoneHolds(std::uint32_t frame) const;
     // The match has run its frames: a joiner that goes now has not left it.
     void matchEnding() { ending = true; }
-    // Ends the match for everyone with a message (the host ends it).
+    // Ends the match for everyone with a message (the host ends it) and goes back to the lobby.
     void stopMatch(const std::string& reason);
-    // Lets the last frames reach everyone (every spectator all of them, and where the match ended) and
-    // says goodbye, for at most a bounded time.
+    // The match is over here: back to the lobby with the joiners and spectators still connected, who come
+    // back from their final tables in their own time (every spectator told where the match ended, and
+    // sent what it lacks of it first). A joiner that left or was dropped is gone from it.
+    void endMatch();
+    // The first joiner still at the final table of the last match, or nothing when everyone is back.
+    std::optional<std::string> awayJoiner() const;
+    // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
     // A datagram from the lobby the game is announced at: true when taken.
     bool takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
@@ -94,6 +104,8 @@ private:
         std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
+        bool played = false;        // has played a match here: what it still sends of it is let pass
+        bool back = true;           // in the lobby, not at the final table of the last match
         net::Clock::time_point lastHeard{};
         // The match: when its actions last came or were not owed, what it holds of each human's, where
         // it is and how far it reckons it runs ahead of this machine.
@@ -118,6 +130,7 @@ private:
     void drop(int joiner, const std::string& why);
     bool roomForNewcomer(const ENetPeer* peer) const;
     void removeJoiner(int joiner);
+    void forgetMatch(Joiner& joiner);
     // A spectator goes: told why when it is dropped (why not empty), and nobody else is disturbed.
     void dropSpectator(int spectator, const std::string& why);
     bool fallenBehind(const Joiner& spectator) const;

@@ -114,14 +114,7 @@ void NetJoin::handle(ENetEvent& event) {
             }
             hostGone = true;
             server = nullptr;
-            // Told the end, it plays on to there from what it has.
-            if (finished && current == State::started) break;
-            // Settling at the end with every action here, the host's goodbye ends nothing early.
-            if (ending && session && session->inputs().confirmedBelow() >= session->nextFrame()) {
-                current = State::ended;
-            } else {
-                end(current == State::started ? "the host quit" : "the host closed the connection");
-            }
+            hostLeft();
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
@@ -141,7 +134,27 @@ void NetJoin::handle(ENetEvent& event) {
     }
 }
 
+void NetJoin::hostLeft() {
+    // A spectator told the end plays on to there from what it has.
+    if (finished && current == State::started) return;
+    if (current == State::started && ending && session &&
+        session->inputs().confirmedBelow() >= session->nextFrame()) {
+        // Settling at the end with every action here, the host's goodbye ends nothing early.
+        current = State::ended;
+    } else if (current == State::started || playedMatch()) {
+        end("the host quit");
+    } else {
+        end("the host closed the connection");
+    }
+}
+
 void NetJoin::handleMessage(const net::Message& message) {
+    // What the host still sends of a match that has ended here is let pass.
+    const bool ofLastMatch = current != State::started && playedMatch();
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Left>(message) ||
+                        std::holds_alternative<net::Finish>(message))) {
+        return;
+    }
     if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
         end("the host refused this machine: " + refuse->reason);
     } else if (const auto* list = std::get_if<net::Lobby>(&message)) {
@@ -150,10 +163,13 @@ void NetJoin::handleMessage(const net::Message& message) {
                            : "the host took this machine for a spectator");
             return;
         }
-        if (current == State::connecting || current == State::lobby) {
+        if (current == State::connecting || current == State::lobby || current == State::over) {
             lobbyList = *list;
-            current = State::lobby;
+            if (current == State::connecting) current = State::lobby;
+        } else if (current == State::started) {
+            nextLobby = *list;
         }
+        hostInLobby = current != State::connecting && current != State::lobby;
     } else if (const auto* start = std::get_if<net::Start>(&message)) {
         if (current != State::lobby || start->humans != lobbyList.count) {
             end("the host started a match this machine is not part of");
@@ -179,12 +195,18 @@ void NetJoin::handleMessage(const net::Message& message) {
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("this machine went out of step at frame " + std::to_string(desync->frame));
     } else if (const auto* dropped = std::get_if<net::Dropped>(&message)) {
-        end("the host dropped this machine: " + dropped->reason);
+        end("this machine was dropped: " + dropped->reason);
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
-        end(stop->reason);
+        if (current == State::started) {
+            // The match ends here, and the host's lobby follows.
+            stopReason = stop->reason;
+            endMatch();
+        } else {
+            end(stop->reason);
+        }
     } else if (const auto* finish = std::get_if<net::Finish>(&message)) {
-        if (current != State::started) {
-            end("the host ended a match this machine is not part of");
+        if (!watching() || current != State::started) {
+            end("the host sent a message only a spectator hears");
             return;
         }
         finished = true;
@@ -242,11 +264,11 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
 NetJoin::State NetJoin::exchange() {
     service(0);
     if (current != State::started || !session) return current;
-    if (finished && hostGone) {
-        // The host has gone after the end: what is missing now never comes.
+    if (finished) {
+        // The host has ended the match and sent all of it: what is missing now never comes.
         const std::uint32_t next = session->nextFrame();
         const bool stuck = session->inputs().confirmedBelow() <= next && next < finishFrame;
-        if (stuck) end("the host quit");
+        if (stuck) end(hostGone ? "the host quit" : "the match ended before this machine had all of it");
         return current;
     }
     // The host's actions, repeated while it waits for another machine's like this one, are its life.
@@ -266,7 +288,7 @@ NetJoin::State NetJoin::exchange() {
     return current;
 }
 
-void NetJoin::sendInputs() {
+void NetJoin::sendInputs(bool reliably) {
     if (!server) return;
     const InputHistory& history = session->inputs();
     const int own = lobbyList.yourSlot;
@@ -277,7 +299,11 @@ void NetJoin::sendInputs() {
     out.humans = history.humans();
     for (int h = 0; h < out.humans; ++h) out.known[h] = std::min(history.knownBelow(h), history.leftFrom(h));
     if (watching()) {
-        net::sendUnreliable(server, out);
+        if (reliably) {
+            net::send(server, out);
+        } else {
+            net::sendUnreliable(server, out);
+        }
         enet_host_flush(host.get());
         return;
     }
@@ -288,13 +314,17 @@ void NetJoin::sendInputs() {
         mine.count = static_cast<int>(std::min<std::uint32_t>(known - mine.first, net::inputSpan));
         for (int k = 0; k < mine.count; ++k) mine.actions[k] = history.actionsFor(own, mine.first + static_cast<std::uint32_t>(k));
     }
-    net::sendUnreliable(server, out);
+    if (reliably) {
+        net::send(server, out);
+    } else {
+        net::sendUnreliable(server, out);
+    }
     enet_host_flush(host.get());
 }
 
 double NetJoin::framesAhead() const {
     // Nobody waits for a spectator, nor should it slow: it trails the players as it must.
-    if (watching()) return 0.0;
+    if (!session || watching()) return 0.0;  // or the host stopped the match
     const double oneWay = roundTrip() / 2.0 * game.targetRate;
     const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
     return std::max(0.0, (mine - hostAhead) / 2.0);
@@ -312,7 +342,36 @@ bool NetJoin::takeNotice(std::string& text) {
     return true;
 }
 
+void NetJoin::endMatch() {
+    if (current != State::started) return;
+    // What this machine holds, once more and surely: the host settling its end need not wait for it.
+    if (session) sendInputs(true);
+    current = State::over;
+    ++matchesPlayed;
+    session = nullptr;
+    if (hostInLobby) lobbyList = nextLobby;
+    finished = false;
+    // A spectator that played its last frames after the host went has no lobby to go back to.
+    if (hostGone) end("the host quit");
+}
+
+void NetJoin::backToLobby() {
+    if (current != State::over || !server) return;
+    current = State::lobby;
+    stopReason.clear();
+    hostInLobby = false;
+    ending = false;
+    lastSentFrame = 0;
+    lastSentConfirmed = 0;
+    hostHoldsOwn = 0;
+    hostFrame = 0;
+    hostAhead = 0;
+    net::send(server, net::Back{});
+    enet_host_flush(host.get());
+}
+
 void NetJoin::leave() {
+    current = State::ended;
     if (!host) return;
     if (server) {
         enet_host_flush(host.get());

@@ -25,11 +25,13 @@ struct JoinConfig {
 
 // A machine that joins a hosted network match: it hears the lobby and the settings, sends its human's
 // actions ahead, runs the frames the host relays and sends its hash at every checkpoint. A spectator
-// does the same without a human. Told where the match ended, either plays on to there once the host has
-// gone.
+// does the same without a human, and once told where the match ended plays on to there from what it has,
+// the host back in its lobby or gone.
 class NetJoin {
 public:
-    enum class State { connecting, lobby, started, ended };
+    // Over: the match ended or the host stopped it, and this machine is still in the host's lobby; its
+    // final table shows until backToLobby().
+    enum class State { connecting, lobby, started, over, ended };
 
     // Starts connecting; false with the reason when the address is not one.
     bool connect(const JoinConfig& config, std::string& error);
@@ -53,13 +55,20 @@ public:
     double framesAhead() const;
     // This machine's hash at a confirmed checkpoint.
     void sendHash(std::uint32_t frame, std::uint64_t hash);
-    // The host holds all this machine's actions below the frame.
-    bool hostHolds(std::uint32_t frame) const { return watching() || hostHoldsOwn >= frame; }
+    // The host holds all this machine's actions below the frame (all of them once it is back in its lobby;
+    // a spectator has none).
+    bool hostHolds(std::uint32_t frame) const { return watching() || hostHoldsOwn >= frame || hostInLobby; }
     // The match has run its frames: once every action is here the host may go without ending it early.
     void matchEnding() { ending = true; }
     // What happened that people should hear about: who left. Taken one at a time.
     bool takeNotice(std::string& text);
-    // Says goodbye to the host, for at most a bounded time.
+    // The match is over on this machine: it stays in the host's lobby (over), unless the connection ended.
+    void endMatch();
+    // Back from the final table: the host hears that this machine is ready for the next match.
+    void backToLobby();
+    // Has played a match on this connection.
+    bool playedMatch() const { return matchesPlayed > 0; }
+    // Says goodbye to the host, for at most a bounded time; the state is ended, with no reason.
     void leave();
 
     std::string stopReason;
@@ -74,8 +83,9 @@ private:
     void handleMessage(const net::Message& message);
     void end(const std::string& reason);
     void takeInputs(const net::Inputs& inputs);
-    void sendInputs();
+    void sendInputs(bool reliably = false);
     bool tryConnecting();
+    void hostLeft();
     net::Hello hello() const;
     void tryAgainOrEnd();
 
@@ -92,10 +102,14 @@ private:
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;
+    // The host's lobby as it is after the match, while this machine still settles the match.
+    net::Lobby nextLobby;
+    bool hostInLobby = false;
+    int matchesPlayed = 0;
     net::Start startSettings;
     bool hostGone = false;
     bool ending = false;
-    bool finished = false;  // told the end frame: every action of the match is here or coming
+    bool finished = false;  // a spectator told the end frame: every action of the match is here
     std::uint32_t finishFrame = 0;
     RollbackSession* session = nullptr;
     net::Clock::time_point lastInput{};

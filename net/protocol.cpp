@@ -139,6 +139,7 @@ std::optional<Message> readBody(Kind kind, PacketReader& in, const ReadLimits& l
         case Kind::ping: return Ping{in.u32()};
         case Kind::pong: return Pong{in.u32()};
         case Kind::dropped: return Dropped{in.text(reasonCapacity)};
+        case Kind::back: return Back{};
         case Kind::finish: return Finish{in.u32()};
     }
     return std::nullopt;
@@ -224,6 +225,7 @@ PacketWriter writeMessage(const Message& message) {
                    [&](const Ping& m) { out.u32(m.stamp); },
                    [&](const Pong& m) { out.u32(m.stamp); },
                    [&](const Dropped& m) { out.text(m.reason, reasonCapacity); },
+                   [&](const Back&) {},
                    [&](const Finish& m) { out.u32(m.frames); },
                },
                message);

@@ -16,9 +16,10 @@ namespace net {
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
 // 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
-// and the match goes on without it; 6: rollback, actions unreliable with redundancy; 7: spectators (the
-// hello says whether it watches, the lobby names who watches, the host says where the match ended)
-constexpr std::uint32_t protocolVersion = 7;
+// and the match goes on without it; 6: rollback, actions unreliable with redundancy; 7: a joiner says when
+// it is back in the lobby after a match, and a stop sends everyone back there; 8: spectators (the hello
+// says whether it watches, the lobby names who watches, the host says where the match ended)
+constexpr std::uint32_t protocolVersion = 8;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A machine's own actions act this many frames after they are read, chosen by each machine for itself.
@@ -42,10 +43,11 @@ enum class Kind : std::uint8_t {
     left,       // host: a human left; from a frame on a bot steers its fighter
     hash,       // joiner: the match state's hash after a confirmed frame
     desync,     // host: your hash differs from mine at a frame; you leave the match
-    stop,       // host: the match ends now, and why
+    stop,       // host: the match ends now, and why; everyone goes back to the lobby
     ping,       // host: a stamp to send back
     pong,       // joiner: the stamp sent back
     dropped,    // host: you are dropped from the match, and why
+    back,       // joiner: I am back in the lobby from the final table, ready for the next match
     finish,     // host: the match ran this many frames, and every action of them is sent (a spectator's too)
 };
 
@@ -129,12 +131,13 @@ struct Pong {
 struct Dropped {
     std::string reason;
 };
+struct Back {};
 struct Finish {
     std::uint32_t frames = 0;
 };
 
 using Message =
-    std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped, Finish>;
+    std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped, Back, Finish>;
 
 // What the receiving machine knows to check indices against.
 struct ReadLimits {

@@ -92,6 +92,7 @@ std::vector<net::Message> everyKind() {
             net::Ping{3},
             net::Pong{3},
             net::Dropped{"no input for 3 seconds"},
+            net::Back{},
             net::Finish{0xffffffffu},
             watcher,
             watched};
@@ -132,8 +133,8 @@ TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
     EXPECT_EQ(lobby.spectators, net::maxSpectators);
     EXPECT_EQ(lobby.spectatorNames[7], "watcher 7");
     EXPECT_FALSE(hello.watch);
-    EXPECT_TRUE(std::get<net::Hello>(*read(bytesOf(everyKind()[13]))).watch);
-    EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[14]))).yourSlot, net::watchingSlot);
+    EXPECT_TRUE(std::get<net::Hello>(*read(bytesOf(everyKind()[14]))).watch);
+    EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[15]))).yourSlot, net::watchingSlot);
     EXPECT_EQ(std::get<net::Finish>(*read(bytesOf(net::Finish{4000000000u}))).frames, 4000000000u);
 }
 
@@ -178,7 +179,7 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     nearTheEnd.of[1].first = net::noFrameLimit - net::inputSpan + 1;
     const Case cases[] = {
         {"no kind 0", {0}},
-        {"no kind past the last", {14, 0, 0, 0, 0}},
+        {"no kind past the last", {15, 0, 0, 0, 0}},
         {"a skin past the list", withByte(hello, helloSkin, 10)},
         {"a name with a capital", withByte(hello, helloName + 1, 'A')},
         {"a name with a sign", withByte(hello, helloName + 2, '!')},

@@ -129,8 +129,8 @@ public:
             told = "this machine went out of step at frame " + std::to_string(desync->frame);
         } else if (const auto* refuse = std::get_if<net::Refuse>(&*message)) {
             told = "refused: " + refuse->reason;
-        } else if (const auto* stop = std::get_if<net::Stop>(&*message)) {
-            if (told.empty()) told = stop->reason;
+        } else if (const auto* dropped = std::get_if<net::Dropped>(&*message)) {
+            if (told.empty()) told = "this machine was dropped: " + dropped->reason;
         }
         return true;
     }
