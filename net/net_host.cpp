@@ -23,8 +23,8 @@ constexpr int pingRounds = 3;
 // A spectator whose acknowledged actions lag further than this behind is dropped: the frames it would need
 // next are about to leave this machine's history.
 constexpr std::uint32_t spectatorLag = InputHistory::span / 2 - net::inputSpan;
-// Reliable packets at most that bring a spectator the last actions of a match.
-constexpr int finishPackets = 16;
+// Reliable packets at most that bring a spectator the last actions of a match: all it may lack.
+constexpr int finishPackets = static_cast<int>(spectatorLag / net::inputSpan) + 1;
 
 // Datagrams on the port that are queries for games are answered here and kept from ENet.
 int answerQuery(ENetHost* enetHost, ENetEvent*) {
@@ -261,7 +261,15 @@ void NetHost::seatSpectator(ENetPeer* peer, const net::Hello& hello) {
     }
     watchers[spectatorCount++] = Joiner{peer, hello.skin, hello.name, net::watchingSlot, false};
     notice(hello.name + " watches from " + net::addressText(peer->address));
-    sendLobby();
+    if (!started) {
+        sendLobby();
+        return;
+    }
+    // The players hear of the lobby only once their match is over.
+    net::Lobby list = lobby();
+    list.yourSlot = net::watchingSlot;
+    net::send(peer, list);
+    enet_host_flush(host.get());
 }
 
 void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::string& why) {

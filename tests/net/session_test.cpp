@@ -514,3 +514,36 @@ TEST(NetSpectators, AreCountedApartFromTheHumansAndTheNinthIsRefused) {
     EXPECT_EQ(host.humans(), 2);
     EXPECT_NE(notices.find("watcher 3 (127.0.0.1:"), std::string::npos) << notices;
 }
+
+TEST_F(NetSession, ASpectatorComingDuringAMatchWaitsInTheLobbyAndWatchesTheNext) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    JoinConfig watching = joinConfig(port);
+    watching.watch = true;
+    watching.name = "late";
+    NetJoin late;
+    std::string error;
+    ASSERT_TRUE(late.connect(watching, error)) << error;
+    ASSERT_TRUE(serviceUntil(host, &late, [&] { return late.state() == NetJoin::State::lobby; })) << late.stopReason;
+    EXPECT_EQ(host.spectators(), 1);
+    // The players hear nothing of it while they play: their host is not back in its lobby.
+    for (int round = 0; round < 50; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(1);
+    }
+    EXPECT_FALSE(joiner.hostHolds(1000000));
+    EXPECT_EQ(joiner.state(), NetJoin::State::started);
+    host.endMatch();
+    joiner.endMatch();
+    joiner.backToLobby();
+    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return !host.awayJoiner() && joiner.lobby().spectators == 1; }));
+    EXPECT_EQ(joiner.lobby().spectatorNames[0], "late");
+    net::Start next;
+    next.seed = 3;
+    host.start(next);
+    ASSERT_TRUE(serviceUntil(host, &late, [&] { return late.state() == NetJoin::State::started; })) << late.stopReason;
+    EXPECT_EQ(late.settings().seed, 3u);
+    EXPECT_EQ(late.settings().humans, 2);
+}
