@@ -418,6 +418,12 @@ void NetHost::exchange() {
             joiner.lastInput = net::Clock::now();
         }
     }
+    if (net::secondsSince(lastPing) >= net::pingSeconds) {
+        lastPing = net::Clock::now();
+        for (int j = 0; j < joinerCount; ++j) {
+            if (joiners[j].playing) enet_peer_ping(joiners[j].peer);
+        }
+    }
     // Every frame, and while the match waits often enough that a lost packet is soon made good.
     if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return;
     lastSent = net::Clock::now();
@@ -445,6 +451,14 @@ int NetHost::aheadOf(const Joiner& joiner) const {
     const double oneWay = joiner.peer->roundTripTime / 2000.0 / frameSeconds;
     return static_cast<int>(std::lround(static_cast<double>(session->nextFrame()) -
                                         (static_cast<double>(joiner.frame) + oneWay)));
+}
+
+double NetHost::roundTrip() const {
+    enet_uint32 worst = 0;
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) worst = std::max(worst, joiners[j].peer->roundTripTime);
+    }
+    return worst / 1000.0;
 }
 
 double NetHost::framesAhead() const {

@@ -54,8 +54,11 @@ public:
     // The started match's frames are this session's from now on.
     void play(RollbackSession& session);
     // Takes in what arrived (the joiners' actions, hashes, goodbyes), drops a joiner whose actions the
-    // match has waited 3 seconds for, then sends each joiner the actions it has not acknowledged.
+    // match has waited 3 seconds for, then sends each joiner the actions it has not acknowledged, and pings
+    // the joiners now and then.
     void exchange();
+    // The worst round trip to a joiner still playing as measured lately, in seconds.
+    double roundTrip() const;
     // How many frames this machine runs ahead of the furthest joiner behind, halved: what it should give up.
     double framesAhead() const;
     // This machine's hash at a confirmed checkpoint, the reference every joiner's is compared with.
@@ -133,6 +136,7 @@ private:
     bool ending = false;
     net::Clock::time_point lastSent{};
     std::uint32_t lastSentFrame = 0;
+    net::Clock::time_point lastPing{};
     HashLog hashes;
     std::array<std::uint32_t, maxHumans> pingStamp{};
     // When each ENet peer slot connected: one that says no hello in time is let go.

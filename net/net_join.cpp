@@ -227,6 +227,10 @@ NetJoin::State NetJoin::exchange() {
         end("the host sent no input for 3 seconds");
         return current;
     }
+    if (server && net::secondsSince(lastPing) >= net::pingSeconds) {
+        lastPing = net::Clock::now();
+        enet_peer_ping(server);
+    }
     if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return current;
     lastSent = net::Clock::now();
     lastSentFrame = session->nextFrame();
