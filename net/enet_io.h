@@ -15,9 +15,6 @@ namespace net {
 
 constexpr double dropSeconds = 3.0;  // a machine whose actions are owed this long has left
 constexpr double resendSeconds = 0.004;  // while the match waits, actions go again this often
-// During a match the actions keep ENet from pinging on its own: each connection is pinged this often, so
-// that its round trip follows the route.
-constexpr double pingSeconds = 0.2;
 constexpr int channelCount = 2;
 // The goodbye's data when the host turns a connection away before its hello because its address has
 // connections enough waiting: machines behind one address that connect at once try again shortly.

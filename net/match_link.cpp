@@ -61,10 +61,17 @@ bool MatchLink::prepare(FrameLoop& loop) {
     }
 }
 
+double MatchLink::roundTripNow() const {
+    const double measured = host ? host->matchRoundTrip() : join->matchRoundTrip();
+    if (measured < 0.0) return roundTrip;
+    // Each machine sends its actions once a frame: an answer waits for the other's next frame, and is heard
+    // at this one's, a frame in all about.
+    return std::max(0.0, measured - 1.0 / game.targetRate);
+}
+
 FrameInput MatchLink::frameInput(FrameLoop& loop, Actions own) {
-    const double roundTripNow = host ? host->roundTrip() : join->roundTrip();
     // Shorter only where the sample let go equals the last one, which its frame holds: no press is lost.
-    const int change = delay.follow(roundTripNow, platform::nowSeconds(), own == lastOwn);
+    const int change = delay.follow(roundTripNow(), platform::nowSeconds(), own == lastOwn);
     lastOwn = own;
     const std::uint32_t at = match->nextFrame() + static_cast<std::uint32_t>(delay.frames());
     // The frames up to the old delay hold actions already sent, which stay as they are.

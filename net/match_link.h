@@ -16,9 +16,9 @@ class ReplayRecorder;
 
 // One machine's side of a running network match, host or joiner alike. Its own human's actions act after a
 // local input delay of 0 to 2 frames, chosen from the round trip to the host at the start and following it
-// during the match; everyone else's are predicted
-// until they come, and a wrong prediction is rolled back. The match waits only when the frames run ahead of
-// the confirmed ones fill the rollback window, and a machine running ahead of the others slows a little.
+// as the actions measure it during the match; everyone else's are predicted until they come, and a wrong
+// prediction is rolled back. The match waits only when the frames run ahead of the confirmed ones fill the
+// rollback window, and a machine running ahead of the others slows a little.
 // Confirmed frames are recorded and, at every checkpoint, their hash compared with the host's.
 class MatchLink {
 public:
@@ -58,6 +58,8 @@ public:
 
 private:
     bool exchange();
+    // Lately, as the actions measure it; the one measured at the start until they do.
+    double roundTripNow() const;
     void takeConfirmed();
     bool confirmed(std::uint32_t frame) const;
 

@@ -269,6 +269,7 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
     const std::uint32_t after = session->inputs().knownBelow(j.slot);
     if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
     j.holds = inputs.known;
+    j.trip.held(inputs.known[session->ownHuman()], net::Clock::now());
     j.frame = inputs.frame;
     j.ahead = inputs.ahead;
 }
@@ -418,12 +419,6 @@ void NetHost::exchange() {
             joiner.lastInput = net::Clock::now();
         }
     }
-    if (net::secondsSince(lastPing) >= net::pingSeconds) {
-        lastPing = net::Clock::now();
-        for (int j = 0; j < joinerCount; ++j) {
-            if (joiners[j].playing) enet_peer_ping(joiners[j].peer);
-        }
-    }
     // Every frame, and while the match waits often enough that a lost packet is soon made good.
     if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return;
     lastSent = net::Clock::now();
@@ -453,12 +448,12 @@ int NetHost::aheadOf(const Joiner& joiner) const {
                                         (static_cast<double>(joiner.frame) + oneWay)));
 }
 
-double NetHost::roundTrip() const {
-    enet_uint32 worst = 0;
+double NetHost::matchRoundTrip() const {
+    double worst = -1.0;
     for (int j = 0; j < joinerCount; ++j) {
-        if (joiners[j].playing) worst = std::max(worst, joiners[j].peer->roundTripTime);
+        if (joiners[j].playing) worst = std::max(worst, joiners[j].trip.seconds());
     }
-    return worst / 1000.0;
+    return worst;
 }
 
 double NetHost::framesAhead() const {
@@ -470,7 +465,7 @@ double NetHost::framesAhead() const {
 }
 
 void NetHost::sendInputs(int joiner) {
-    const Joiner& j = joiners[joiner];
+    Joiner& j = joiners[joiner];
     const InputHistory& history = session->inputs();
     net::Inputs out;
     out.frame = session->nextFrame();
@@ -488,6 +483,7 @@ void NetHost::sendInputs(int joiner) {
         }
     }
     net::sendUnreliable(j.peer, out);
+    j.trip.sent(out.known[session->ownHuman()], net::Clock::now());
 }
 
 bool NetHost::everyoneHolds(std::uint32_t frame) const {

@@ -13,6 +13,7 @@
 #include "net/hash_log.h"
 #include "net/rollback_session.h"
 #include "net/protocol.h"
+#include "net/round_trip.h"
 #include "shell/game_identity.h"
 
 struct HostConfig {
@@ -54,11 +55,11 @@ public:
     // The started match's frames are this session's from now on.
     void play(RollbackSession& session);
     // Takes in what arrived (the joiners' actions, hashes, goodbyes), drops a joiner whose actions the
-    // match has waited 3 seconds for, then sends each joiner the actions it has not acknowledged, and pings
-    // the joiners now and then.
+    // match has waited 3 seconds for, then sends each joiner the actions it has not acknowledged.
     void exchange();
-    // The worst round trip to a joiner still playing as measured lately, in seconds.
-    double roundTrip() const;
+    // The worst round trip to a joiner still playing, as the match's actions measure it lately, in seconds;
+    // below 0 before they measure any.
+    double matchRoundTrip() const;
     // How many frames this machine runs ahead of the furthest joiner behind, halved: what it should give up.
     double framesAhead() const;
     // This machine's hash at a confirmed checkpoint, the reference every joiner's is compared with.
@@ -99,6 +100,7 @@ private:
         std::array<std::uint32_t, maxHumans> holds{};
         std::uint32_t frame = 0;
         int ahead = 0;
+        RoundTrip trip{};
         std::uint32_t lastHashed = 0;  // the last checkpoint it sent a hash for
         // Its hashes at checkpoints this machine had not confirmed yet.
         std::array<net::Hash, 4> early{};
@@ -136,7 +138,6 @@ private:
     bool ending = false;
     net::Clock::time_point lastSent{};
     std::uint32_t lastSentFrame = 0;
-    net::Clock::time_point lastPing{};
     HashLog hashes;
     std::array<std::uint32_t, maxHumans> pingStamp{};
     // When each ENet peer slot connected: one that says no hello in time is let go.

@@ -215,6 +215,7 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
     }
     lastInput = net::Clock::now();
     hostHoldsOwn = inputs.known[own];
+    trip.held(hostHoldsOwn, net::Clock::now());
     hostFrame = inputs.frame;
     hostAhead = inputs.ahead;
 }
@@ -226,10 +227,6 @@ NetJoin::State NetJoin::exchange() {
     if (net::secondsSince(lastInput) > net::dropSeconds) {
         end("the host sent no input for 3 seconds");
         return current;
-    }
-    if (server && net::secondsSince(lastPing) >= net::pingSeconds) {
-        lastPing = net::Clock::now();
-        enet_peer_ping(server);
     }
     if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return current;
     lastSent = net::Clock::now();
@@ -257,6 +254,7 @@ void NetJoin::sendInputs() {
     }
     net::sendUnreliable(server, out);
     enet_host_flush(host.get());
+    trip.sent(known, net::Clock::now());
 }
 
 double NetJoin::framesAhead() const {

@@ -9,6 +9,7 @@
 #include "net/enet_io.h"
 #include "net/protocol.h"
 #include "net/rollback_session.h"
+#include "net/round_trip.h"
 #include "shell/join_address.h"
 
 struct JoinConfig {
@@ -40,10 +41,12 @@ public:
 
     // The host's round trip as the connection measures it, in seconds.
     double roundTrip() const;
+    // The host's round trip as the match's actions measure it lately, in seconds; below 0 before they do.
+    double matchRoundTrip() const { return trip.seconds(); }
     // The started match's frames are this session's from now on.
     void play(RollbackSession& session);
     // Takes in what arrived (the others' actions, who left, the host's word) and sends this machine's
-    // actions the host has not acknowledged, pinging the host now and then. The state is ended when the match stopped for this machine:
+    // actions the host has not acknowledged. The state is ended when the match stopped for this machine:
     // the host left, dropped it, found it out of step, ended the match or owed actions for 3 seconds.
     State exchange();
     double framesAhead() const;
@@ -95,7 +98,7 @@ private:
     net::Clock::time_point lastInput{};
     net::Clock::time_point lastSent{};
     std::uint32_t lastSentFrame = 0;
-    net::Clock::time_point lastPing{};
+    RoundTrip trip;
     std::uint32_t hostHoldsOwn = 0;
     std::uint32_t hostFrame = 0;
     int hostAhead = 0;
