@@ -418,6 +418,7 @@ void NetHost::forgetMatch(Joiner& joiner) {
     joiner.ahead = 0;
     joiner.lastHashed = 0;
     joiner.early = {};
+    joiner.trip = RoundTrip{};
 }
 
 void NetHost::endMatch() {

@@ -220,6 +220,8 @@ double NetJoin::roundTrip() const { return server ? server->roundTripTime / 1000
 void NetJoin::play(RollbackSession& match) {
     session = &match;
     lastInput = net::Clock::now();
+    // Measured afresh: the match's frames count from 0 again.
+    trip = RoundTrip{};
 }
 
 void NetJoin::takeInputs(const net::Inputs& inputs) {
