@@ -27,8 +27,8 @@ private:
     int least = 0;
     int most = 0;
     int changed = 0;
-    double pastSince = -1.0;  // since when the round trip asks for another delay; below 0: it does not
-    int pastWay = 0;
+    int pastWay = 0;  // the step the round trip asks for now: -1, 0 or 1
+    double pastSince = 0.0;  // since when it has asked for that step
     double lastChange = -1.0;  // below 0: at the start
 };
 
