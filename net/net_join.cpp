@@ -169,6 +169,8 @@ void NetJoin::handleMessage(const net::Message& message) {
         startSettings = *start;
         current = State::started;
     } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        // Unreliable, the first actions may pass a start lost on the way and sent again: they come again too.
+        if (current == State::lobby) return;
         if (current != State::started || inputs->humans != startSettings.humans) {
             end("the host sent actions out of turn");
             return;

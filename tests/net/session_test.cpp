@@ -220,6 +220,60 @@ bool untilEnded(NetJoin& joiner) {
     return joiner.state() == NetJoin::State::ended;
 }
 
+// The host's first actions go unreliably, and pass its start when that was lost and is sent again: the
+// joiner in the lobby lets them pass and starts when the start comes.
+TEST(NetJoinStart, ActionsThatOvertakeTheStartAreLetPass) {
+    ASSERT_TRUE(net::startEnet());
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    net::EnetHost server(enet_host_create(&address, 1, net::channelCount, 0, 0));
+    ASSERT_TRUE(server);
+    NetJoin joiner;
+    std::string error;
+    ASSERT_TRUE(joiner.connect(joinConfig(server->address.port), error)) << error;
+    ENetPeer* peer = nullptr;
+    auto serve = [&] {
+        ENetEvent event;
+        while (enet_host_service(server.get(), &event, 1) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) peer = event.peer;
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            enet_packet_destroy(event.packet);
+            // The hello: a lobby of two, this joiner the second.
+            if (joiner.state() == NetJoin::State::connecting) {
+                net::Lobby lobby;
+                lobby.yourSlot = 1;
+                lobby.count = 2;
+                lobby.names = {"host", "joiner"};
+                net::send(peer, lobby);
+                enet_host_flush(server.get());
+            }
+        }
+    };
+    for (int round = 0; round < 500 && joiner.state() == NetJoin::State::connecting; ++round) {
+        serve();
+        joiner.serviceLobby(1);
+    }
+    ASSERT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+
+    net::Inputs first;
+    first.humans = 2;
+    first.known = {1, 0};
+    first.of[0].count = 1;
+    net::sendUnreliable(peer, first);
+    enet_host_flush(server.get());
+    net::Start start;
+    start.humans = 2;
+    start.humanNames = {"host", "joiner"};
+    net::send(peer, start);
+    enet_host_flush(server.get());
+    for (int round = 0; round < 500 && joiner.state() == NetJoin::State::lobby; ++round) {
+        serve();
+        joiner.serviceLobby(1);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
+    joiner.leave();
+}
+
 TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
     struct Case {
         double roundTrip;
