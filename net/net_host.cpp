@@ -320,7 +320,8 @@ void NetHost::handleSpectatorMessage(int spectator, const net::Message& message)
         } else if (acts) {
             dropSpectator(spectator, "sent actions, though it only watches");
         } else if (session) {
-            s.holds = inputs->known;
+            // Unreliable, an older packet may come after a newer one: what it holds only grows.
+            for (int h = 0; h < maxHumans; ++h) s.holds[h] = std::max(s.holds[h], inputs->known[h]);
             s.frame = inputs->frame;
         }
     } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
@@ -348,7 +349,9 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
     }
     const std::uint32_t after = session->inputs().knownBelow(j.slot);
     if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
-    j.holds = inputs.known;
+    // Unreliable, an older packet may come after a newer one, and after the last: what it holds only grows.
+    for (int h = 0; h < maxHumans; ++h) j.holds[h] = std::max(j.holds[h], inputs.known[h]);
+    j.trip.held(inputs.known[session->ownHuman()], net::Clock::now());
     j.frame = inputs.frame;
     j.ahead = inputs.ahead;
 }
@@ -554,6 +557,7 @@ void NetHost::forgetMatch(Joiner& joiner) {
     joiner.ahead = 0;
     joiner.lastHashed = 0;
     joiner.early = {};
+    joiner.trip = RoundTrip{};
 }
 
 void NetHost::endMatch() {
@@ -650,6 +654,14 @@ int NetHost::aheadOf(const Joiner& joiner) const {
                                         (static_cast<double>(joiner.frame) + oneWay)));
 }
 
+double NetHost::matchRoundTrip() const {
+    double worst = -1.0;
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) worst = std::max(worst, joiners[j].trip.seconds());
+    }
+    return worst;
+}
+
 double NetHost::framesAhead() const {
     double most = 0.0;
     if (!session) return most;
@@ -660,9 +672,11 @@ double NetHost::framesAhead() const {
 }
 
 void NetHost::sendInputs(int joiner) {
-    net::Inputs out = inputsFor(joiners[joiner]);
-    out.ahead = aheadOf(joiners[joiner]);
-    net::sendUnreliable(joiners[joiner].peer, out);
+    Joiner& j = joiners[joiner];
+    net::Inputs out = inputsFor(j);
+    out.ahead = aheadOf(j);
+    net::sendUnreliable(j.peer, out);
+    j.trip.sent(out.known[session->ownHuman()], net::Clock::now());
 }
 
 net::Inputs NetHost::inputsFor(const Joiner& j) const {

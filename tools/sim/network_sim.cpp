@@ -272,7 +272,10 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     std::ostringstream out;
     const char* role = hosting ? "host" : link->watching() ? "spectator" : "join";
     out << "\"network\": {\"role\": \"" << role << "\", \"human\": " << (link->watching() ? -1 : start.ownHuman)
-        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
+        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay().frames()
+        << ", \"inputDelayLowest\": " << link->inputDelay().lowest()
+        << ", \"inputDelayHighest\": " << link->inputDelay().highest()
+        << ", \"inputDelayChanges\": " << link->inputDelay().changes()
         << ", \"rollbacks\": " << (session ? session->rollbacks : 0)
         << ", \"longestRollback\": " << (session ? session->longestRollback : 0)
         << ", \"framesPredicted\": " << (session ? session->framesPredicted : 0)
