@@ -46,13 +46,15 @@ public:
     }
 
     void drawEntries() {
-        frame.drawText("join a network game", 20, 50, 0);
+        frame.drawText(watch ? "watch a network game" : "join a network game", 20, 50, 0);
         const GameFont& font = *game.gameFont;
         const std::string port = std::to_string(game.network.port);
-        std::string looking = finder.lobby() ? "games at port " + port + " here and at the lobby " + game.network.lobby
+        // Short enough to leave room for the word on watching at the right.
+        std::string looking = finder.lobby() ? "games at port " + port + " and at the lobby"
                                              : "games on this network at port " + port;
         if (!failure.empty()) looking = failure;
         font.drawTextOn(frame.canvas, lowerCase(looking).c_str(), 20, 75);
+        font.drawTextOn(frame.canvas, watch ? "left, right: join" : "left, right: watch", 440, 75);
         if (gameCount() == 0 && failure.empty()) font.drawTextOn(frame.canvas, "none found yet", left, firstGameY - 20);
         for (int slot = 0; slot < shownGames && firstShown + slot < gameCount(); ++slot) drawGame(slot);
         frame.drawEntry("enter an address", left, 340, addressEntry);
@@ -64,6 +66,11 @@ public:
             step(code == vk::down ? 1 : -1);
             return;
         }
+        if (code == vk::left || code == vk::right) {
+            watch = !watch;
+            MenuScreen::playMenuSound();
+            return;
+        }
         if (code == vk::escape) frame.done = true;
         if (code != vk::space && code != vk::enter) return;
         if (frame.selection == backEntry) {
@@ -71,13 +78,13 @@ public:
         } else if (frame.selection == addressEntry) {
             std::string address = game.recentAddresses[0];
             if (runTextField(addressField, address, game.recentAddresses.data(), GameState::recentAddressCount)) {
-                runJoinLobby(address);
+                runJoinLobby(address, watch);
             }
         } else if (const int row = firstShown + frame.selection; row < finder.count) {
-            runJoinLobby(finder.found[row].address);
+            runJoinLobby(finder.found[row].address, watch);
         } else if (row < gameCount()) {
             const lobby::ListedGame& listed = finder.lobby()->games[row - finder.count];
-            runJoinListed(listed.id, listed.name);
+            runJoinListed(listed.id, listed.name, watch);
         }
     }
 
@@ -105,7 +112,7 @@ private:
             const lobby::ListedGame& listed = finder.lobby()->games[row - finder.count];
             name = listed.name;
             detail = lowerCase(listed.level) + "  " + (listed.open ? places(listed.players, listed.freePlaces) : "started");
-            where = "at the lobby  " + milliseconds(finder.roundTripThroughLobby(listed));
+            where = "through the lobby  " + milliseconds(finder.roundTripThroughLobby(listed));
         }
         const int y = firstGameY + gameGap * slot;
         frame.drawEntry(lowerCase(name).c_str(), left, y, slot);
@@ -138,6 +145,7 @@ private:
     GameFinder finder;
     std::string failure;
     int firstShown = 0;  // the game in the top row
+    bool watch = false;  // a spectator, without a fighter
 };
 
 }  // namespace

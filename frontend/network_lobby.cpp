@@ -61,7 +61,7 @@ const char* skinName(int skin) {
     return game.skinList->entries[skin].name.data();
 }
 
-// Who is in the lobby, one line each: slot, name, skin; `own` is marked.
+// Who is in the lobby, one line each: slot, name, skin; `own` is marked. Then who watches, wrapped.
 int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
     for (int slot = 0; slot < lobby.count; ++slot) {
         std::string line = std::to_string(slot + 1) + "  " + lobby.names[slot];
@@ -70,7 +70,10 @@ int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
         if (slot == own) line += "   you";
         top = drawSmall(canvas, line, top);
     }
-    return top;
+    if (lobby.spectators == 0) return top;
+    std::string watching = "watching:";
+    for (int s = 0; s < lobby.spectators; ++s) watching += (s == 0 ? " " : ", ") + lobby.spectatorNames[s];
+    return drawSmall(canvas, watching, top);
 }
 
 // The last few notices, oldest first, each in whole.
@@ -236,9 +239,10 @@ public:
     static constexpr int leaveEntry = 0;
 
     // At an address, or (a listed game) through the lobby set, shown by its host's name.
-    JoinLobby(const std::string& address, std::uint32_t listedId, const std::string& listedName)
+    JoinLobby(const std::string& address, bool watch, std::uint32_t listedId, const std::string& listedName)
         : address(listedId != 0 ? listedName : address) {
         JoinConfig config;
+        config.watch = watch;
         config.address = address;
         if (listedId != 0) {
             config.lobby = game.network.lobby;
@@ -265,7 +269,8 @@ public:
     }
 
     void drawEntries() {
-        wrap("joining " + address, menuLineLength, [&](const std::string& line, int row) {
+        const std::string doing = join.watching() ? "watching " : "joining ";
+        wrap(doing + address, menuLineLength, [&](const std::string& line, int row) {
             frame.drawText(line.c_str(), left, 50 + 50 * row, 0);
         });
         if (join.meetingAtLobby()) {
@@ -275,7 +280,9 @@ public:
         } else if (join.state() == NetJoin::State::connecting) {
             drawSmall(frame.canvas, "connecting", 110);
         } else {
-            int y = drawSmall(frame.canvas, "waiting for the host to start", 110);
+            const char* waiting = join.watching() ? "waiting for the host to start, watching without a fighter"
+                                                  : "waiting for the host to start";
+            int y = drawSmall(frame.canvas, waiting, 110);
             y = drawRoster(frame.canvas, join.lobby(), join.lobby().yourSlot, y + lineHeight / 2);
             notices.draw(frame.canvas, y + lineHeight / 2);
         }
@@ -290,7 +297,8 @@ public:
 
     // Why the lobby ended: joining failed, or the game it was in is over.
     std::string title() const {
-        return join.playedMatch() ? std::string("the network game is over") : "could not join " + address;
+        if (join.playedMatch()) return "the network game is over";
+        return (join.watching() ? "could not watch " : "could not join ") + address;
     }
 
     MenuScreen frame{1};
@@ -373,16 +381,16 @@ void runHostLobby() {
     runLobby(lobby);
 }
 
-void runJoinLobby(const std::string& address) {
-    JoinLobby lobby(address, 0, "");
+void runJoinLobby(const std::string& address, bool watch) {
+    JoinLobby lobby(address, watch, 0, "");
     runLobby(lobby);
     if (!lobby.failure.empty()) runNetworkMessage(lobby.title(), lobby.failure);
 }
 
-void runJoinListed(std::uint32_t listedId, const std::string& hostName) {
-    JoinLobby lobby("", listedId, hostName);
+void runJoinListed(std::uint32_t listedId, const std::string& hostName, bool watch) {
+    JoinLobby lobby("", watch, listedId, hostName);
     runLobby(lobby);
-    if (!lobby.failure.empty()) runNetworkMessage("could not join " + hostName, lobby.failure);
+    if (!lobby.failure.empty()) runNetworkMessage(lobby.title(), lobby.failure);
 }
 
 void runNetworkMessage(const std::string& title, const std::string& text) {

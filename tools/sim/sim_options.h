@@ -20,6 +20,8 @@ struct SimOptions {
     std::string joinAddress;  // empty: not joining
     std::string joinLobby;    // HOST:PORT of a lobby to meet a listed game at; empty: not
     std::string listedName;   // that game's host's name; empty: the first with a free place
+    bool spectate = false;    // the address is joined to watch, without a human
+    int spectators = 0;       // the host waits for so many to watch before it starts
     std::string bind;         // the host's address to listen on; empty: every address
     std::string lobby;        // HOST:PORT where the hosted game is announced too; empty: none
     int skin = 7;             // this process's human
