@@ -278,9 +278,9 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     std::ostringstream out;
     const char* role = hosting ? "host" : link->watching() ? "spectator" : "join";
     const net::MeetingPath path = hosting ? hosting->path() : joining->path();
-    out << "\"network\": {\"role\": \"" << role << "\", \"path\": \"" << net::pathName(path)
-        << "\", \"secondsToFirstFrame\": " << toFirstFrame << ", \"human\": " << (link->watching() ? -1 : start.ownHuman)
-        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay().frames()
+    out << "\"network\": {\"role\": \"" << role << "\", \"human\": " << (link->watching() ? -1 : start.ownHuman)
+        << ", \"humans\": " << start.humanCount << ", \"path\": \"" << net::pathName(path)
+        << "\", \"secondsToFirstFrame\": " << toFirstFrame << ", \"inputDelay\": " << link->inputDelay().frames()
         << ", \"inputDelayLowest\": " << link->inputDelay().lowest()
         << ", \"inputDelayHighest\": " << link->inputDelay().highest()
         << ", \"inputDelayChanges\": " << link->inputDelay().changes()
