@@ -61,13 +61,15 @@ const char* skinName(int skin) {
     return game.skinList->entries[skin].name.data();
 }
 
-// Who is in the lobby, one line each: slot, name, skin; `own` is marked.
-int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
+// Who is in the lobby, one line each: slot, name, skin; `own` is marked, and so are the slots of `away`
+// (bit per slot), still at the final table of the last match.
+int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top, unsigned away = 0) {
     for (int slot = 0; slot < lobby.count; ++slot) {
         std::string line = std::to_string(slot + 1) + "  " + lobby.names[slot];
         line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
         line += skinName(lobby.skins[slot]);
         if (slot == own) line += "   you";
+        if ((away >> slot & 1u) != 0) line += "   at the final table";
         top = drawSmall(canvas, line, top);
     }
     return top;
@@ -144,7 +146,9 @@ public:
         const int bots = botsChosen();
         y = drawSmall(frame.canvas,
                       std::string("level ") + levelName() + ", " + std::to_string(bots) + (bots == 1 ? " bot" : " bots"), y);
-        y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2);
+        unsigned away = 0;
+        for (int slot = 1; slot < host.humans(); ++slot) away |= host.atFinalTable(slot) ? 1u << slot : 0u;
+        y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2, away);
         notices.draw(frame.canvas, y + lineHeight / 2);
         frame.drawEntry("level", 40, 345, levelEntry);
         frame.drawEntry("bots", 230, 345, rosterEntry);
