@@ -110,10 +110,11 @@ void serviceHost(void* host) { static_cast<NetHost*>(host)->serviceLobby(0); }
 
 class HostLobby {
 public:
-    static constexpr int startEntry = 0;
-    static constexpr int levelEntry = 1;
-    static constexpr int rosterEntry = 2;
-    static constexpr int optionsEntry = 3;
+    // In the order Up and Down step through them: the row above, then start and back.
+    static constexpr int levelEntry = 0;
+    static constexpr int rosterEntry = 1;
+    static constexpr int optionsEntry = 2;
+    static constexpr int startEntry = 3;
     static constexpr int backEntry = 4;
 
     HostLobby() {
@@ -128,6 +129,7 @@ public:
         config.limits = readLimits();
         config.lobby = game.network.lobby;
         if (!host.open(config, failure)) frame.done = true;
+        frame.selection = startEntry;
         notices.add("waiting for machines to join");
     }
 
@@ -175,7 +177,7 @@ public:
             case optionsEntry:
                 keepHearing(runOptionsMenu);
                 break;
-            default:
+            case startEntry:
                 start();
                 break;
         }

@@ -102,9 +102,16 @@ kill -0 "$join_pid" 2>/dev/null || fail "the joiner ended with the match"
 [[ $(pixels_differ lobby_host_waiting view_host) -gt 1000 ]] || fail "the host still shows its view"
 [[ $(pixels_differ lobby_host_waiting lobby_host_again) -gt 200 ]] || fail "the host's lobby does not show the joiner back"
 
-step "host: a second match with the same joiner"
+step "host: another level in the lobby, then a second match with the same joiner"
 focus "$host_pid"
-tap space
+tap Up Up Up space
+sleep 0.5
+# The level list steps on with Left.
+tap Left space
+sleep 0.5
+shot lobby_host_level
+[[ $(pixels_differ lobby_host_level lobby_host_again) -gt 300 ]] || fail "the lobby shows the level it had"
+tap Down Down Down space
 sleep 3
 shot second_host
 focus "$join_pid"
