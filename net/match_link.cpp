@@ -1,7 +1,6 @@
 #include "net/match_link.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "match/frame_loop.h"
 #include "net/enet_io.h"
@@ -23,22 +22,18 @@ constexpr double framesAheadIgnored = 1.0;
 
 }  // namespace
 
-int inputDelayFor(double roundTripSeconds, double frameRate) {
-    // A third of the one-way trip in frames: the rest is left to prediction.
-    const int frames = static_cast<int>(std::lround(roundTripSeconds / 2.0 * frameRate / 3.0));
-    return std::clamp(frames, net::shortestInputDelay, net::longestInputDelay);
-}
-
 MatchLink::MatchLink(NetHost& host, double roundTripSeconds) : roundTrip(roundTripSeconds), host(&host) {}
 
 MatchLink::MatchLink(NetJoin& join) : roundTrip(join.roundTrip()), join(&join) {}
 
 void MatchLink::begin(FrameLoop&) {
     // The match's own rate: set up by now.
-    inputDelay = inputDelayFor(roundTrip, game.targetRate);
+    delay = InputDelay(roundTrip, game.targetRate);
     match = std::make_unique<RollbackSession>(game.humanCount(), game.ownHuman);
     // Nobody has acted before the first frames of the delay.
-    for (int frame = 0; frame < inputDelay; ++frame) match->setOwn(static_cast<std::uint32_t>(frame), Actions{});
+    for (int frame = 0; frame < delay.frames(); ++frame) {
+        match->setOwn(static_cast<std::uint32_t>(frame), Actions{});
+    }
     if (host) {
         host->play(*match);
     } else {
@@ -70,8 +65,22 @@ bool MatchLink::prepare(FrameLoop& loop) {
     }
 }
 
+double MatchLink::roundTripNow() const {
+    const double measured = host ? host->matchRoundTrip() : join->matchRoundTrip();
+    if (measured < 0.0) return roundTrip;
+    // Each machine sends its actions once a frame: an answer waits for the other's next frame, and is heard
+    // at this one's, a frame in all about.
+    return std::max(0.0, measured - 1.0 / game.targetRate);
+}
+
 FrameInput MatchLink::frameInput(FrameLoop& loop, Actions own) {
-    match->setOwn(match->nextFrame() + static_cast<std::uint32_t>(inputDelay), own);
+    // Shorter only where the sample let go equals the last one, which its frame holds: no press is lost.
+    const int change = delay.follow(roundTripNow(), platform::nowSeconds(), own == lastOwn);
+    lastOwn = own;
+    const std::uint32_t at = match->nextFrame() + static_cast<std::uint32_t>(delay.frames());
+    // The frames up to the old delay hold actions already sent, which stay as they are.
+    if (change > 0) match->setOwn(at - 1, own);
+    if (change >= 0) match->setOwn(at, own);
     return match->beginFrame(loop);
 }
 

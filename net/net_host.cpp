@@ -276,6 +276,7 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
     const std::uint32_t after = session->inputs().knownBelow(j.slot);
     if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
     j.holds = inputs.known;
+    j.trip.held(inputs.known[session->ownHuman()], net::Clock::now());
     j.frame = inputs.frame;
     j.ahead = inputs.ahead;
 }
@@ -417,6 +418,7 @@ void NetHost::forgetMatch(Joiner& joiner) {
     joiner.ahead = 0;
     joiner.lastHashed = 0;
     joiner.early = {};
+    joiner.trip = RoundTrip{};
 }
 
 void NetHost::endMatch() {
@@ -487,6 +489,14 @@ int NetHost::aheadOf(const Joiner& joiner) const {
                                         (static_cast<double>(joiner.frame) + oneWay)));
 }
 
+double NetHost::matchRoundTrip() const {
+    double worst = -1.0;
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) worst = std::max(worst, joiners[j].trip.seconds());
+    }
+    return worst;
+}
+
 double NetHost::framesAhead() const {
     double most = 0.0;
     if (!session) return most;
@@ -497,7 +507,7 @@ double NetHost::framesAhead() const {
 }
 
 void NetHost::sendInputs(int joiner) {
-    const Joiner& j = joiners[joiner];
+    Joiner& j = joiners[joiner];
     const InputHistory& history = session->inputs();
     net::Inputs out;
     out.frame = session->nextFrame();
@@ -515,6 +525,7 @@ void NetHost::sendInputs(int joiner) {
         }
     }
     net::sendUnreliable(j.peer, out);
+    j.trip.sent(out.known[session->ownHuman()], net::Clock::now());
 }
 
 bool NetHost::everyoneHolds(std::uint32_t frame) const {

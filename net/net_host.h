@@ -14,6 +14,7 @@
 #include "net/hash_log.h"
 #include "net/rollback_session.h"
 #include "net/protocol.h"
+#include "net/round_trip.h"
 #include "shell/game_identity.h"
 
 struct HostConfig {
@@ -59,6 +60,9 @@ public:
     // Takes in what arrived (the joiners' actions, hashes, goodbyes), drops a joiner whose actions the
     // match has waited 3 seconds for, then sends each joiner the actions it has not acknowledged.
     void exchange();
+    // The worst round trip to a joiner still playing, as the match's actions measure it lately, in seconds;
+    // below 0 before they measure any.
+    double matchRoundTrip() const;
     // How many frames this machine runs ahead of the furthest joiner behind, halved: what it should give up.
     double framesAhead() const;
     // This machine's hash at a confirmed checkpoint, the reference every joiner's is compared with.
@@ -106,6 +110,7 @@ private:
         std::array<std::uint32_t, maxHumans> holds{};
         std::uint32_t frame = 0;
         int ahead = 0;
+        RoundTrip trip{};
         std::uint32_t lastHashed = 0;  // the last checkpoint it sent a hash for
         // Its hashes at checkpoints this machine had not confirmed yet.
         std::array<net::Hash, 4> early{};

@@ -169,6 +169,8 @@ void NetJoin::handleMessage(const net::Message& message) {
         startSettings = *start;
         current = State::started;
     } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        // Unreliable, the first actions may pass a start lost on the way and sent again: they come again too.
+        if (current == State::lobby) return;
         if (current != State::started || inputs->humans != startSettings.humans) {
             end("the host sent actions out of turn");
             return;
@@ -220,6 +222,8 @@ double NetJoin::roundTrip() const { return server ? server->roundTripTime / 1000
 void NetJoin::play(RollbackSession& match) {
     session = &match;
     lastInput = net::Clock::now();
+    // Measured afresh: the match's frames count from 0 again.
+    trip = RoundTrip{};
 }
 
 void NetJoin::takeInputs(const net::Inputs& inputs) {
@@ -236,6 +240,7 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
     }
     lastInput = net::Clock::now();
     hostHoldsOwn = inputs.known[own];
+    trip.held(hostHoldsOwn, net::Clock::now());
     hostFrame = inputs.frame;
     hostAhead = inputs.ahead;
 }
@@ -278,6 +283,7 @@ void NetJoin::sendInputs(bool reliably) {
         net::sendUnreliable(server, out);
     }
     enet_host_flush(host.get());
+    trip.sent(known, net::Clock::now());
 }
 
 double NetJoin::framesAhead() const {

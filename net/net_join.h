@@ -9,6 +9,7 @@
 #include "net/enet_io.h"
 #include "net/protocol.h"
 #include "net/rollback_session.h"
+#include "net/round_trip.h"
 #include "shell/join_address.h"
 
 struct JoinConfig {
@@ -42,6 +43,8 @@ public:
 
     // The host's round trip as the connection measures it, in seconds.
     double roundTrip() const;
+    // The host's round trip as the match's actions measure it lately, in seconds; below 0 before they do.
+    double matchRoundTrip() const { return trip.seconds(); }
     // The started match's frames are this session's from now on.
     void play(RollbackSession& session);
     // Takes in what arrived (the others' actions, who left, the host's word) and sends this machine's
@@ -108,6 +111,7 @@ private:
     net::Clock::time_point lastInput{};
     net::Clock::time_point lastSent{};
     std::uint32_t lastSentFrame = 0;
+    RoundTrip trip;
     std::uint32_t hostHoldsOwn = 0;
     std::uint32_t hostFrame = 0;
     int hostAhead = 0;

@@ -56,6 +56,9 @@ public:
     }
     // Frames run whose inputs are all real, with no rollback owed before them.
     std::uint32_t confirmedRun() const;
+    // The state hash a checkpoint frame (0, 64, 128 ...) started from as last run, kept for the last few
+    // checkpoints; 0 for any other frame. Final once the frames before it are confirmed.
+    std::uint64_t checkpointHash(std::uint32_t frameAfter) const;
 
     const InputHistory& inputs() const { return history; }
     int ownHuman() const { return own; }
@@ -66,7 +69,6 @@ public:
     long framesRunAgain = 0;
 
 private:
-    std::uint64_t checkpointHash(std::uint32_t frameAfter) const;
     void noteCheckpoint(std::uint32_t frame);
     bool ranWith(std::uint32_t frame, int human, Actions actions) const;
 

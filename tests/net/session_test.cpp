@@ -7,6 +7,7 @@
 #include <atomic>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,6 +220,60 @@ bool untilEnded(NetJoin& joiner) {
     return joiner.state() == NetJoin::State::ended;
 }
 
+// The host's first actions go unreliably, and pass its start when that was lost and is sent again: the
+// joiner in the lobby lets them pass and starts when the start comes.
+TEST(NetJoinStart, ActionsThatOvertakeTheStartAreLetPass) {
+    ASSERT_TRUE(net::startEnet());
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    net::EnetHost server(enet_host_create(&address, 1, net::channelCount, 0, 0));
+    ASSERT_TRUE(server);
+    NetJoin joiner;
+    std::string error;
+    ASSERT_TRUE(joiner.connect(joinConfig(server->address.port), error)) << error;
+    ENetPeer* peer = nullptr;
+    auto serve = [&] {
+        ENetEvent event;
+        while (enet_host_service(server.get(), &event, 1) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) peer = event.peer;
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            enet_packet_destroy(event.packet);
+            // The hello: a lobby of two, this joiner the second.
+            if (joiner.state() == NetJoin::State::connecting) {
+                net::Lobby lobby;
+                lobby.yourSlot = 1;
+                lobby.count = 2;
+                lobby.names = {"host", "joiner"};
+                net::send(peer, lobby);
+                enet_host_flush(server.get());
+            }
+        }
+    };
+    for (int round = 0; round < 500 && joiner.state() == NetJoin::State::connecting; ++round) {
+        serve();
+        joiner.serviceLobby(1);
+    }
+    ASSERT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+
+    net::Inputs first;
+    first.humans = 2;
+    first.known = {1, 0};
+    first.of[0].count = 1;
+    net::sendUnreliable(peer, first);
+    enet_host_flush(server.get());
+    net::Start start;
+    start.humans = 2;
+    start.humanNames = {"host", "joiner"};
+    net::send(peer, start);
+    enet_host_flush(server.get());
+    for (int round = 0; round < 500 && joiner.state() == NetJoin::State::lobby; ++round) {
+        serve();
+        joiner.serviceLobby(1);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
+    joiner.leave();
+}
+
 TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
     struct Case {
         double roundTrip;
@@ -226,6 +281,45 @@ TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
     };
     const Case cases[] = {{0.0, 0}, {0.02, 0}, {0.04, 1}, {0.1, 2}, {0.2, 2}, {5.0, 2}};
     for (const Case& c : cases) EXPECT_EQ(inputDelayFor(c.roundTrip, 90.0), c.frames) << c.roundTrip;
+}
+
+// Followed during a match, the delay moves one frame at a time, after the round trip has stayed past the
+// next step for a while: jitter, a spike or a round trip that wanders about an edge move nothing.
+TEST(InputDelay, FollowsTheRoundTripWithoutFlapping) {
+    struct Case {
+        const char* what;
+        double startRoundTrip;
+        double (*roundTripAt)(double seconds);
+        bool mayShorten;
+        int frames, changes, lowest, highest;
+    };
+    const Case cases[] = {
+        {"steady and far", 0.1, [](double) { return 0.1; }, true, 2, 0, 2, 2},
+        {"jitter across an edge", 0.0, [](double t) { return static_cast<int>(t * 90.0) % 2 ? 0.07 : 0.02; },
+         true, 0, 0, 0, 0},
+        {"wandering about an edge", 0.035, [](double t) { return 0.033 + 0.012 * std::sin(6.28 * t); },
+         true, 1, 0, 1, 1},
+        {"a spike", 0.0, [](double t) { return t > 2.0 && t < 2.3 ? 0.3 : 0.0; }, true, 0, 0, 0, 0},
+        {"growing far", 0.0, [](double t) { return t < 1.0 ? 0.0 : 0.2; }, true, 2, 2, 0, 2},
+        {"coming near", 0.2, [](double) { return 0.0; }, true, 0, 2, 0, 2},
+        {"near, never a sample to let go", 0.2, [](double) { return 0.0; }, false, 2, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        InputDelay delay(c.startRoundTrip, 90.0);
+        double lastChange = -10.0;
+        for (int frame = 0; frame < 900; ++frame) {
+            const double now = frame / 90.0;
+            const int change = delay.follow(c.roundTripAt(now), now, c.mayShorten);
+            if (change != 0) {
+                EXPECT_GE(now - lastChange, 2.0) << c.what << ": changed again at " << now << " s";
+                lastChange = now;
+            }
+        }
+        EXPECT_EQ(delay.frames(), c.frames) << c.what;
+        EXPECT_EQ(delay.changes(), c.changes) << c.what;
+        EXPECT_EQ(delay.lowest(), c.lowest) << c.what;
+        EXPECT_EQ(delay.highest(), c.highest) << c.what;
+    }
 }
 
 TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {

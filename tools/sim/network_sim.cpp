@@ -259,7 +259,10 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     const RollbackSession* session = link->session();
     std::ostringstream out;
     out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << start.ownHuman
-        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
+        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay().frames()
+        << ", \"inputDelayLowest\": " << link->inputDelay().lowest()
+        << ", \"inputDelayHighest\": " << link->inputDelay().highest()
+        << ", \"inputDelayChanges\": " << link->inputDelay().changes()
         << ", \"rollbacks\": " << (session ? session->rollbacks : 0)
         << ", \"longestRollback\": " << (session ? session->longestRollback : 0)
         << ", \"framesPredicted\": " << (session ? session->framesPredicted : 0)
