@@ -275,7 +275,8 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
     }
     const std::uint32_t after = session->inputs().knownBelow(j.slot);
     if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
-    j.holds = inputs.known;
+    // Unreliable, an older packet may come after a newer one, and after the last: what it holds only grows.
+    for (int h = 0; h < maxHumans; ++h) j.holds[h] = std::max(j.holds[h], inputs.known[h]);
     j.trip.held(inputs.known[session->ownHuman()], net::Clock::now());
     j.frame = inputs.frame;
     j.ahead = inputs.ahead;

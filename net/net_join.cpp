@@ -239,7 +239,8 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
         }
     }
     lastInput = net::Clock::now();
-    hostHoldsOwn = inputs.known[own];
+    // Unreliable, an older packet may come after a newer one: what the host holds only grows.
+    hostHoldsOwn = std::max(hostHoldsOwn, inputs.known[own]);
     trip.held(hostHoldsOwn, net::Clock::now());
     hostFrame = inputs.frame;
     hostAhead = inputs.ahead;

@@ -157,6 +157,9 @@ public:
         int shuffle = 1;  // packets sent in batches of this many, each batch in a random order
         std::uint32_t wrongHashAt = 0;  // 0: every hash right
         bool silent = false;            // says everything but its actions
+        // Once it holds every action of the match, an old packet comes after the last one, and no more
+        // actions after it (as a machine back at its lobby sends none).
+        bool staleLast = false;
     };
 
     OtherMachine(int port, Faults faults) : faults(faults), random(7) {
@@ -185,6 +188,7 @@ public:
     std::atomic<int> toldOutOfStepAt = -1;
     std::atomic<bool> dropped = false;
     std::atomic<std::uint32_t> lastFrame = frames;  // it runs no further
+    std::atomic<bool> quiet = false;                // sends no more actions
     // The host's actions as heard, by frame; read once stopped.
     std::vector<Actions> heard = std::vector<Actions>(heardSpan);
     std::uint32_t heardBelow = 0;
@@ -202,7 +206,7 @@ private:
             if (!started) continue;
             // A few frames ahead of the host at most, as a machine kept in time with it runs.
             if (next < lastFrame && next < hostFrame + 8) ++next;
-            if (!faults.silent) {
+            if (!faults.silent && !quiet) {
                 net::Inputs out;
                 out.frame = next;
                 out.humans = 2;
@@ -219,6 +223,13 @@ private:
                         if (uniform() >= faults.loss) sendUnreliable(packet);
                     }
                     batch.clear();
+                }
+                if (faults.staleLast && next >= lastFrame && heardBelow >= frames) {
+                    out.known[0] = 0;
+                    out.of[1].count = 0;
+                    sendUnreliable(out);
+                    enet_host_flush(host.get());
+                    quiet = true;
                 }
             }
             if (next >= nextHash) {
@@ -455,16 +466,29 @@ TEST_F(HostedRollback, LostRepeatedOrReorderedInputPacketsChangeNothing) {
         {"a third lost", {0.33, 0.0, 1}},
         {"half sent twice, in shuffled fours", {0.0, 0.5, 4}},
         {"lost, twice and shuffled", {0.2, 0.3, 3}},
+        {"an old packet last", {0.0, 0.0, 1, 0, false, true}},
     };
     for (const Case& c : cases) {
         openHost();
         OtherMachine other(host->port(), c.faults);
+        // Its actions reach past the host's last frame: the host never waits for them at the end.
+        other.lastFrame = frames + 8;
         begin(other, hashesOf(checkpoints));
         ASSERT_TRUE(playFrames()) << c.what << ": " << link->stopReason();
+        // Whatever comes after the last frame is heard too.
+        for (int round = 0; round < 2000 && c.faults.staleLast && !other.quiet; ++round) {
+            host->exchange();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int round = 0; round < 20; ++round) {
+            host->exchange();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         other.stop();
         EXPECT_EQ(matchStateHash(), expected) << c.what;
         EXPECT_EQ(link->session()->confirmedRun(), static_cast<std::uint32_t>(frames)) << c.what;
         EXPECT_EQ(other.toldOutOfStepAt, -1) << c.what << ": " << notices();
+        EXPECT_TRUE(host->everyoneHolds(frames)) << c.what << ": what it holds never goes back";
         link.reset();
         host->close();
         match.reset();
