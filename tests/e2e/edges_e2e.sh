@@ -31,7 +31,12 @@ for presentation in surface renderer; do
     rm -f "$settings"  # a first run: full screen
     start_game
     tap F11
-    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+    # The window manager may take a while on a loaded machine: watched for up to 5 s.
+    for _ in $(seq 50); do
+        geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+        [[ $geometry == 1280x800 ]] && break
+        sleep 0.1
+    done
     [[ $geometry == 1280x800 ]] || fail "the window left full screen at $geometry, not the fitted 1280x800"
     tap Down space Down Down Down
     tap Right
