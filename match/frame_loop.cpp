@@ -215,8 +215,9 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
     }
-    // Drawn only: the note never touches the match.
-    if (ownView && !note.empty() && platform::nowSeconds() < noteUntil) {
+    // Drawn only: the note never touches the match. It goes with the view shown (a spectator's changes).
+    const bool shownView = game.ownHuman < 0 || human == shownHuman;
+    if (shownView && !note.empty() && platform::nowSeconds() < noteUntil) {
         const int width = GameFont::letterWidth * static_cast<int>(note.size());
         game.gameFont->drawTextOn(viewRows(), note.c_str(), std::max(0, (320 - width) / 2), 60);
     }

@@ -19,6 +19,11 @@ constexpr double waitSeconds = 0.001;
 constexpr double slowdownPerFrameAhead = 0.05;
 constexpr double largestSlowdown = 0.25;
 constexpr double framesAheadIgnored = 1.0;
+// A spectator keeps this many confirmed frames in hand against the network's jitter; beyond them it shortens
+// each frame by a share of a frame per frame it trails, up to the most.
+constexpr double framesInHand = 4.0;
+constexpr double speedupPerFrameBehind = 0.05;
+constexpr double largestSpeedup = 0.5;
 
 }  // namespace
 
@@ -28,8 +33,9 @@ MatchLink::MatchLink(NetJoin& join) : roundTrip(join.roundTrip()), join(&join) {
 
 void MatchLink::begin(FrameLoop&) {
     // The match's own rate: set up by now.
-    delay = InputDelay(roundTrip, game.targetRate);
-    match = std::make_unique<RollbackSession>(game.humanCount(), game.ownHuman);
+    // A spectator has no actions of its own to delay.
+    if (!watching()) delay = InputDelay(roundTrip, game.targetRate);
+    match = std::make_unique<RollbackSession>(game.humanCount(), watching() ? net::watchingSlot : game.ownHuman);
     // Nobody has acted before the first frames of the delay.
     for (int frame = 0; frame < delay.frames(); ++frame) {
         match->setOwn(static_cast<std::uint32_t>(frame), Actions{});
@@ -59,6 +65,8 @@ bool MatchLink::prepare(FrameLoop& loop) {
         if (game.matchOver) return true;
         takeConfirmed();
         if (match->mayRun()) return true;
+        // At the frame limit a spectator waits for nothing: no frame follows.
+        if (watching() && match->nextFrame() >= join->settings().frameLimit) return true;
         const double since = platform::nowSeconds();
         platform::sleepSeconds(waitSeconds);
         stallSeconds += platform::nowSeconds() - since;
@@ -74,6 +82,7 @@ double MatchLink::roundTripNow() const {
 }
 
 FrameInput MatchLink::frameInput(FrameLoop& loop, Actions own) {
+    if (watching()) return match->beginFrame(loop);
     // Shorter only where the sample let go equals the last one, which its frame holds: no press is lost.
     const int change = delay.follow(roundTripNow(), platform::nowSeconds(), own == lastOwn);
     lastOwn = own;
@@ -88,6 +97,13 @@ void MatchLink::afterFrame(FrameLoop& loop) {
     match->ran();
     exchange();
     if (game.matchOver) settle(loop);
+    if (watching()) {
+        const std::uint32_t confirmed = match->inputs().confirmedBelow();
+        const double behind = confirmed > match->nextFrame() ? static_cast<double>(confirmed - match->nextFrame()) : 0.0;
+        const double speedup = std::min((behind - framesInHand) * speedupPerFrameBehind, largestSpeedup);
+        if (speedup > 0.0) loop.holdBack(-speedup / game.targetRate);
+        return;
+    }
     const double ahead = host ? host->framesAhead() : join->framesAhead();
     const double slowdown = std::min((ahead - framesAheadIgnored) * slowdownPerFrameAhead, largestSlowdown);
     if (slowdown > 0.0) loop.holdBack(slowdown / game.targetRate);
@@ -127,6 +143,8 @@ void MatchLink::takeConfirmed() {
         }
     });
 }
+
+bool MatchLink::watching() const { return join && join->watching(); }
 
 std::string MatchLink::stopReason() const { return host ? host->stopReason : join->stopReason; }
 

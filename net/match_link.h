@@ -19,7 +19,8 @@ class ReplayRecorder;
 // as the actions measure it during the match; everyone else's are predicted until they come, and a wrong
 // prediction is rolled back. The match waits only when the frames run ahead of the confirmed ones fill the
 // rollback window, and a machine running ahead of the others slows a little.
-// Confirmed frames are recorded and, at every checkpoint, their hash compared with the host's.
+// Confirmed frames are recorded and, at every checkpoint, their hash compared with the host's. A spectator's
+// link runs only confirmed frames, trailing the players by a few, and hurries a little when it trails more.
 class MatchLink {
 public:
     MatchLink(NetHost& host, double roundTripSeconds);
@@ -42,6 +43,7 @@ public:
     void settle(FrameLoop& loop);
 
     bool hosting() const { return host != nullptr; }
+    bool watching() const;
     std::string stopReason() const;
     // The host ends the match for everyone, who go back to the lobby; a joiner leaves the match and the
     // lobby (a bot plays on for it).
