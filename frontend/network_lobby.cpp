@@ -266,6 +266,9 @@ public:
 
     void service() {
         const NetJoin::State state = join.serviceLobby(0);
+        // How it met the host: directly, or relayed through the lobby.
+        std::string text;
+        while (join.takeNotice(text)) notices.add(text);
         if (state == NetJoin::State::started) {
             play();
         } else if (state == NetJoin::State::ended) {

@@ -44,6 +44,9 @@ void LobbyClient::ask(const lobby::Body& body, double now, std::vector<Datagram>
 void LobbyClient::service(double now, std::vector<Datagram>& out) {
     if (punch.begun()) {
         punch.service(now, out);
+        if (!punch.met() && !relay.begun() && now - punch.startedAt() > RelayWay::afterSeconds)
+            relay.begin(lobbyAt, hostIntroduced.relayToken, hostIntroduced.seen, now);
+        relay.service(now, out);
         return;
     }
     const bool retry = questionOpen && now - lastAsked >= retrySeconds;
@@ -66,6 +69,7 @@ bool LobbyClient::take(const lobby::Endpoint& from, const std::uint8_t* data, st
                        std::vector<Datagram>& out) {
     if (!lobby::looksLikeLobby(data, size)) return false;
     const std::optional<lobby::Message> message = lobby::read(data, size);
+    if (message && relay.take(from, *message, now, out)) return true;
     if (!(from == lobbyAt)) {
         // Only the other side of a meeting speaks to this socket in the lobby's words.
         return message && punch.take(from, *message, out);
@@ -85,6 +89,7 @@ bool LobbyClient::take(const lobby::Endpoint& from, const std::uint8_t* data, st
     } else if (const auto* introduction = std::get_if<lobby::Introduction>(&message->body)) {
         if (meeting() && !punch.begun() && introduction->gameId == meetingGame && introduction->punchToken == token) {
             questionOpen = false;
+            hostIntroduced = *introduction;
             punch.begin(*introduction, false, now);
             punch.service(now, out);
         }

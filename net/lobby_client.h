@@ -7,12 +7,14 @@
 
 #include "net/hole_punch.h"
 #include "net/lobby_protocol.h"
+#include "net/relay_way.h"
 
 namespace net {
 
 // A joiner's side of a lobby, without a socket: it lists the games of its version, page after page, and
 // meets the one chosen: asks to be introduced, then punches through both routers with the address the
-// introduction gives. It answers the lobby's challenge and asks again what went unanswered.
+// introduction gives, and when no punch is answered within a few seconds, asks for the lobby's relay. It
+// answers the lobby's challenge and asks again what went unanswered.
 class LobbyClient {
 public:
     static constexpr int capacity = 16;
@@ -43,6 +45,9 @@ public:
     bool meeting() const { return meetingGame != 0; }
     bool introduced() const { return punch.begun(); }
     const HolePunch& holePunch() const { return punch; }
+    const RelayWay& relayWay() const { return relay; }
+    // The relay slot is no longer needed: the match met the host directly, or has ended.
+    void endRelay(std::vector<Datagram>& out) { relay.end(out); }
     // Set when the lobby refused the meeting: why.
     std::string refusal;
 
@@ -67,6 +72,8 @@ private:
     lobby::Endpoint ownLocal;
     std::uint64_t token = 0;
     HolePunch punch;
+    lobby::Introduction hostIntroduced;  // what the lobby told of the host, for the relay
+    RelayWay relay;
 };
 
 }  // namespace net

@@ -114,6 +114,7 @@ void NetHost::service(int waitMilliseconds) {
 }
 
 bool NetHost::takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
+    if (takeForRelay(from, data, size)) return true;
     if (announcer.take(from, data, size)) return true;
     if (!announcer.aimed()) return false;
     const std::optional<lobby::Message> message = net::readPunch(data, size);
@@ -126,16 +127,57 @@ bool NetHost::takeFromLobby(const ENetAddress& from, const std::uint8_t* data, s
     return true;
 }
 
+// The lobby's answers about its relay come from its own port or a relay port: the ways' own nonces tell
+// them apart from the announcer's.
+bool NetHost::takeForRelay(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
+    if (!announcer.aimed() || !lobby::looksLikeLobby(data, size)) return false;
+    const std::optional<lobby::Message> message = lobby::read(data, size);
+    if (!message) return false;
+    const double now = net::clockSeconds();
+    bool taken = false;
+    for (net::RelayWay& relay : relays) taken = taken || relay.take({from.host, from.port}, *message, now, outgoing);
+    sendDatagrams();
+    return taken;
+}
+
 void NetHost::punchToIntroduced() {
     lobby::Introduction introduction;
     const double now = net::clockSeconds();
     while (announcer.takeIntroduction(introduction)) {
         if (introduction.punchToken == 0) continue;
         punches[nextPunch].begin(introduction, true, now);
+        introduced[nextPunch] = introduction;
+        relays[nextPunch] = net::RelayWay{};
+        relayTold[nextPunch] = false;
         nextPunch = (nextPunch + 1) % static_cast<int>(punches.size());
         notice("the lobby introduced a joiner at " + net::addressText({introduction.seen.ip, introduction.seen.port}));
     }
     for (net::HolePunch& punch : punches) punch.service(now, outgoing);
+    relayWhereNoPunchAnswered(now);
+    sendDatagrams();
+}
+
+// A joiner whose punches found no way within a few seconds comes through the lobby's relay, if it has one.
+void NetHost::relayWhereNoPunchAnswered(double now) {
+    const lobby::Endpoint lobbyAt{announcer.address().host, announcer.address().port};
+    for (std::size_t i = 0; i < punches.size(); ++i) {
+        net::RelayWay& relay = relays[i];
+        const net::HolePunch& punch = punches[i];
+        if (punch.begun() && !punch.met() && !relay.begun() && now - punch.startedAt() > net::RelayWay::afterSeconds)
+            relay.begin(lobbyAt, introduced[i].relayToken, introduced[i].seen, now);
+        relay.service(now, outgoing);
+        if (relay.ready() && !relayTold[i]) {
+            relayTold[i] = true;
+            notice("relayed through the lobby to the joiner at " +
+                   net::addressText({introduced[i].seen.ip, introduced[i].seen.port}));
+        }
+    }
+}
+
+void NetHost::endRelayOf(const ENetAddress& address) {
+    for (net::RelayWay& relay : relays) {
+        if (relay.throughRelay({address.host, address.port})) relay.end(outgoing);
+    }
     sendDatagrams();
 }
 
@@ -149,6 +191,9 @@ void NetHost::sendDatagrams() {
 }
 
 net::MeetingPath NetHost::pathOf(const ENetAddress& address) const {
+    for (const net::RelayWay& relay : relays) {
+        if (relay.throughRelay({address.host, address.port})) return net::MeetingPath::relayed;
+    }
     for (const net::HolePunch& punch : punches) {
         if (punch.expects({address.host, address.port})) return net::MeetingPath::direct;
     }
@@ -227,7 +272,11 @@ void NetHost::handle(ENetEvent& event) {
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT:
-            if (joiner >= 0) drop(joiner, "left");
+            if (joiner >= 0) {
+                drop(joiner, "left");
+                // Its relay slot goes too; one turned away before its hello may try again through it.
+                endRelayOf(event.peer->address);
+            }
             if (spectator >= 0) dropSpectator(spectator, "");
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
@@ -263,6 +312,11 @@ bool mayYetSayHello(const ENetPeer& peer) {
 
 }  // namespace
 
+// Joiners relayed through the lobby all come from its address, each from the port of its own pair.
+bool NetHost::sameSender(const ENetAddress& a, const ENetAddress& b) const {
+    return a.host == b.host && (a.port == b.port || pathOf(a) != net::MeetingPath::relayed);
+}
+
 // At most waitingPerAddress connections of one address wait for their hello, and a second one of an
 // address never takes the last free slot, which stays for a machine of another.
 bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
@@ -273,7 +327,7 @@ bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
         if (other->state == ENET_PEER_STATE_DISCONNECTED) {
             ++free;
         } else if (other != peer && mayYetSayHello(*other) && !admitted(other) &&
-                   other->address.host == peer->address.host) {
+                   sameSender(other->address, peer->address)) {
             ++sameAddress;
         }
     }
@@ -829,6 +883,8 @@ void NetHost::close() {
             enet_packet_destroy(event.packet);
         }
     }
+    for (net::RelayWay& relay : relays) relay.end(outgoing);
+    sendDatagrams();
     keepTotals();
     host.reset();
 }

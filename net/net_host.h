@@ -13,6 +13,7 @@
 #include "net/lobby_announcer.h"
 #include "net/hash_log.h"
 #include "net/hole_punch.h"
+#include "net/relay_way.h"
 #include "net/rollback_session.h"
 #include "net/protocol.h"
 #include "net/round_trip.h"
@@ -141,6 +142,7 @@ private:
     void refuse(ENetPeer* peer, const std::string& reason, const std::string& notice);
     void drop(int joiner, const std::string& why);
     bool roomForNewcomer(const ENetPeer* peer) const;
+    bool sameSender(const ENetAddress& a, const ENetAddress& b) const;
     void removeJoiner(int joiner);
     void forgetMatch(Joiner& joiner);
     // A spectator goes: told why when it is dropped (why not empty), and nobody else is disturbed.
@@ -153,6 +155,9 @@ private:
     void notice(const std::string& text);
     void announceAtLobby();
     void punchToIntroduced();
+    bool takeForRelay(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
+    void relayWhereNoPunchAnswered(double now);
+    void endRelayOf(const ENetAddress& address);
     void sendDatagrams();
     net::MeetingPath pathOf(const ENetAddress& address) const;
     int joinerOf(const ENetPeer* peer) const;
@@ -195,6 +200,10 @@ private:
         std::array<net::MeetingPath, maxHumans + net::maxSpectators + 4> connectedBy{};
     // The joiners the lobby introduced lately, each punched to until it answers; the oldest gives way.
     std::array<net::HolePunch, 8> punches{};
+    // Beside each punch: its introduction, and the relay for when the punch finds no way.
+    std::array<lobby::Introduction, 8> introduced{};
+    std::array<net::RelayWay, 8> relays{};
+    std::array<bool, 8> relayTold{};
     int nextPunch = 0;
     lobby::Endpoint announcedLocal;  // the address a joiner behind the same router reaches
     std::vector<net::Datagram> outgoing;

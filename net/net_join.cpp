@@ -134,10 +134,21 @@ void NetJoin::serviceMeeting() {
         meetingPath = net::MeetingPath::direct;
         hostAddress = {punch.path().ip, punch.path().port};
         config.address = net::addressText(hostAddress);
+        // A relay asked for meanwhile is not needed.
+        meeting.endRelay(outgoing);
+        sendDatagrams();
         if (noticeCount < static_cast<int>(notices.size())) notices[noticeCount++] = "met the host directly at " + config.address;
         if (!tryConnecting()) end("could not open a connection to " + config.address);
-    } else if (punch.gaveUp(now)) {
-        end("the host could not be reached through the routers between");
+    } else if (meeting.relayWay().ready()) {
+        atLobby = false;
+        meetingPath = net::MeetingPath::relayed;
+        hostAddress = {meeting.relayWay().relayAddress().ip, meeting.relayWay().relayAddress().port};
+        config.address = net::addressText(hostAddress);
+        if (noticeCount < static_cast<int>(notices.size())) notices[noticeCount++] = "relayed through the lobby";
+        if (!tryConnecting()) end("could not open a connection to " + config.address);
+    } else if (punch.gaveUp(now) && (!meeting.relayWay().begun() || meeting.relayWay().gaveUp(now))) {
+        const std::string& refusal = meeting.relayWay().refusal();
+        end("the host could not be reached through the routers between" + (refusal.empty() ? "" : ", and " + refusal));
     } else if (!punch.begun() && waited > std::max(connectSeconds, config.waitSeconds)) {
         const std::string at = " at the lobby " + config.lobby;
         if (meeting.meeting()) {
@@ -497,6 +508,9 @@ void NetJoin::leave() {
             if (event.type == ENET_EVENT_TYPE_DISCONNECT) break;
         }
     }
+    // The goodbye has gone through the relay, if the match went that way: its slot can go too.
+    meeting.endRelay(outgoing);
+    sendDatagrams();
     keepTotals();
     host.reset();
     server = nullptr;

@@ -17,8 +17,9 @@ constexpr Endpoint stranger{0x0100007f, 4000};
 void check(const std::vector<net::Datagram>& out, std::size_t size) {
     for (const net::Datagram& d : out) {
         if (!d.packet.ok()) std::abort();
-        // The lobby is asked what the client means to ask; anyone else is only ever answered.
-        if (!(d.to == lobbyAt) && d.packet.size() > size) std::abort();
+        // The lobby is asked what the client means to ask, on its own port or a relay port it offered;
+        // anyone else is only ever answered.
+        if (d.to.ip != lobbyAt.ip && d.packet.size() > size) std::abort();
     }
     if (out.size() > 4) std::abort();
 }

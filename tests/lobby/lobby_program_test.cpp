@@ -98,14 +98,18 @@ private:
     std::uint64_t cookie = 0;
 };
 
-// Each test runs its own program on a port of its own, since the tests run side by side.
+// Each test runs its own program on a port of its own, since the tests run side by side, and a relay only
+// when it is about the relay, on ports of the test's own (never ones the system might hand another test).
 struct Program {
     pid_t pid = -1;
-    explicit Program(int portNumber) {
+    explicit Program(int portNumber, int relayPort = 0) {
         const std::string port = std::to_string(portNumber);
-        const char* argv[] = {KELVO_LOBBY_PROGRAM, "--port", port.c_str(), "--bind", "127.0.0.1",
-                              "--relay-limit", "2", nullptr};
-        if (posix_spawn(&pid, KELVO_LOBBY_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        const std::string relayFirst = std::to_string(relayPort);
+        std::vector<const char*> argv = {KELVO_LOBBY_PROGRAM, "--port", port.c_str(), "--bind", "127.0.0.1",
+                                         "--relay-limit", relayPort == 0 ? "0" : "1"};
+        if (relayPort != 0) argv.insert(argv.end(), {"--relay-ports", relayFirst.c_str()});
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, KELVO_LOBBY_PROGRAM, nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0)
             pid = -1;
     }
     ~Program() {
@@ -184,7 +188,7 @@ TEST(LobbyProgram, AHostWithTheLobbySetIsListedThereAndLeavesWhenClosed) {
 
 TEST(LobbyProgram, RelaysAnIntroducedPairThroughARelayPortBothWays) {
     const int port = KELVO_LOBBY_TEST_PORT + 2;
-    Program program(port);
+    Program program(port, KELVO_LOBBY_TEST_PORT + 3);
     ASSERT_GT(program.pid, 0);
     Client host(port);
     Client joiner(port);

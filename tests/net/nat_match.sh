@@ -9,7 +9,8 @@
 #   tests/net/nat_match.sh KELVO_SIM KELVO_LOBBY CASE      (from the folder that holds base/)
 #
 # Cases: direct (masquerade: a router keeps a machine's port for every destination, so punching opens the
-# way). Each case is a line in `case_of` below: the routers' masquerade flags and the path both must report.
+# way) and relayed (masquerade random: every destination gets a new port, no punch gets through, and the
+# lobby relays the pair). Each case is a line in `case_of` below: the routers' masquerade flags and the path both must report.
 set -uo pipefail
 
 if [ $# -ne 3 ]; then
@@ -20,10 +21,15 @@ sim=$(realpath "$1")
 lobby=$(realpath "$2")
 case=$3
 
-# case_of CASE: sets masquerade (the nftables statement's flags after "masquerade") and path.
+# case_of CASE: sets masquerade (the nftables statement's flags after "masquerade"), path, and paced (the
+# matches' pacing option).
 case_of() {
     case $1 in
-        direct) masquerade="" path=direct ;;
+        direct) masquerade="" path=direct paced="" ;;
+        # Routers that give every destination a new port: no punch finds its way, the lobby relays. Paced as
+        # in the game, since the relay caps each pair's bytes a second and a match flat out sends seconds'
+        # worth in one.
+        relayed) masquerade="random" path=relayed paced="--paced" ;;
         *) return 1 ;;
     esac
 }
@@ -148,9 +154,9 @@ await() {
 
 start lobby lobby "$lobby" --port 27950 --bind 203.0.113.10
 await lobby.out "listening"
-start host host "$sim" --host 27960 --lobby 203.0.113.10:27950 --humans 2 --bots 4 --frames 600 --name alpha
+start host host "$sim" --host 27960 --lobby 203.0.113.10:27950 --humans 2 --bots 4 --frames 600 --name alpha $paced
 await host.err "listed on the lobby"
-start join join "$sim" --join-listed 203.0.113.10:27950 alpha --skin 3 --name beta
+start join join "$sim" --join-listed 203.0.113.10:27950 alpha --skin 3 --name beta $paced
 joiner=${pids[-1]}
 host=${pids[-2]}
 
@@ -171,3 +177,8 @@ done
 [ "$(field host stateHash)" = "$(field join stateHash)" ] || fail "the states differ"
 echo "$case: both met $path, the same state $(field host stateHash); join to first frame" \
     "$(field join secondsToFirstFrame) s"
+# A relayed pair's slot ends when a side leaves, and the lobby says what it carried.
+if [ "$path" = relayed ]; then
+    await lobby.out "relay on port"
+    grep "relay on port" "$work/lobby.out"
+fi
