@@ -74,3 +74,82 @@ void BM_LobbyQueryAmongTenThousandGames(benchmark::State& state) {
 BENCHMARK(BM_LobbyQueryAmongTenThousandGames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A pair introduced, offered the relay and bound on slot 0, as a relayed match has it.
+struct BoundPair {
+    Endpoint hostAtRelay{0x0a000001, 40000};
+    Endpoint joinerAtRelay{0x0b000001, 40001};
+};
+
+BoundPair bindPair(LobbyServer& server, double now) {
+    std::vector<Outgoing> out;
+    const Endpoint host{0x0a000001, 27960};
+    const Endpoint joiner{0x0b000001, 27960};
+    send(server, host, sample(0), now, out);
+    const std::uint32_t id = std::get<Registered>(read(out[0].packet.data(), out[0].packet.size())->body).gameId;
+    send(server, joiner, Introduce{id, {}}, now, out);
+    const std::uint64_t joinerToken = std::get<Introduction>(read(out[0].packet.data(), out[0].packet.size())->body).relayToken;
+    const std::uint64_t hostToken = std::get<Introduction>(read(out[1].packet.data(), out[1].packet.size())->body).relayToken;
+    send(server, joiner, RelayRequest{joinerToken, host}, now, out);
+    BoundPair pair;
+    for (const auto& [at, token] : {std::pair{pair.joinerAtRelay, joinerToken}, std::pair{pair.hostAtRelay, hostToken}}) {
+        Message bind;
+        bind.header.cookie = server.cookieFor(at, now);
+        bind.body = RelayBind{token};
+        const PacketWriter bytes = write(bind);
+        out.clear();
+        server.receiveOnRelay(0, at, bytes.data(), bytes.size(), now, out);
+    }
+    return pair;
+}
+
+}  // namespace
+
+// The relay's work for one datagram of a bound pair, both ways in turn: what the lobby spends per forwarded
+// packet beyond the receive and the send themselves. 120 bytes is a two-player match's action packet.
+void BM_LobbyRelayForwardsADatagram(benchmark::State& state) {
+    ServerLimits limits;
+    limits.relayBytesPerSecond = 1e12;  // the cost of the forwarding, not of the cap's drops
+    LobbyServer server(1, 2, limits, {40100});
+    const BoundPair pair = bindPair(server, 1.0);
+    std::vector<std::uint8_t> datagram(static_cast<std::size_t>(state.range(0)), 0x11);
+    datagram[0] = 0x80;
+    std::vector<Outgoing> out;
+    out.reserve(2);
+    double now = 1.0;
+    bool fromHost = false;
+    for (auto _ : state) {
+        now += 1e-6;
+        fromHost = !fromHost;
+        const std::optional<Endpoint> to = server.receiveOnRelay(0, fromHost ? pair.hostAtRelay : pair.joinerAtRelay,
+                                                                 datagram.data(), datagram.size(), now, out);
+        benchmark::DoNotOptimize(to);
+    }
+    if (server.relays().totals().datagrams != static_cast<std::uint64_t>(state.iterations()))
+        state.SkipWithError("a datagram was not forwarded");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_LobbyRelayForwardsADatagram)->Arg(120)->Arg(1400);
+
+// The heap the relay's slots take, per pair the lobby can relay.
+void BM_LobbyRelayMemoryPerSlot(benchmark::State& state) {
+    const int slots = static_cast<int>(state.range(0));
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < slots; ++i) ports.push_back(static_cast<std::uint16_t>(40000 + i));
+    std::size_t used = 0;
+    for (auto _ : state) {
+        // A lobby without a relay beside one with it: the difference is the slots'.
+        const std::size_t before = mallinfo2().uordblks;
+        auto without = std::make_unique<LobbyServer>(1, 2, ServerLimits{});
+        const std::size_t middle = mallinfo2().uordblks;
+        auto with = std::make_unique<LobbyServer>(1, 2, ServerLimits{}, ports);
+        used = (mallinfo2().uordblks - middle) - (middle - before);
+        benchmark::DoNotOptimize(without);
+        benchmark::DoNotOptimize(with);
+    }
+    state.counters["relay_heap_bytes"] = static_cast<double>(used);
+    state.counters["bytes_per_slot"] = static_cast<double>(used) / slots;
+}
+BENCHMARK(BM_LobbyRelayMemoryPerSlot)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);

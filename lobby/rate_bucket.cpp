@@ -4,15 +4,15 @@
 
 namespace lobby {
 
-bool RateBucket::take(double now, double perSecond, double burst) {
+bool RateBucket::take(double now, double perSecond, double burst, double amount) {
     if (tokens < 0.0) {
         tokens = burst;
     } else if (now > last) {
         tokens = std::min(burst, tokens + (now - last) * perSecond);
     }
     last = std::max(last, now);
-    if (tokens < 1.0) return false;
-    tokens -= 1.0;
+    if (tokens < amount) return false;
+    tokens -= amount;
     return true;
 }
 

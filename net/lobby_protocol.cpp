@@ -26,6 +26,11 @@ Kind kindOf(const Body& body) {
                           [](const ListPage&) { return Kind::listPage; },
                           [](const Introduction&) { return Kind::introduction; },
                           [](const Refused&) { return Kind::refused; },
+                          [](const RelayRequest&) { return Kind::relayRequest; },
+                          [](const RelayOffer&) { return Kind::relayOffer; },
+                          [](const RelayBind&) { return Kind::relayBind; },
+                          [](const RelayBound&) { return Kind::relayBound; },
+                          [](const RelayEnd&) { return Kind::relayEnd; },
                       },
                       body);
 }
@@ -98,8 +103,21 @@ void writeBody(PacketWriter& out, const Body& body) {
                        out.u32(i.gameId);
                        writeEndpoint(out, i.seen);
                        writeEndpoint(out, i.local);
+                       out.u64(i.relayToken);
                    },
                    [&](const Refused& r) { out.u8(static_cast<std::uint32_t>(r.reason)); },
+                   [&](const RelayRequest& r) {
+                       out.u64(r.token);
+                       writeEndpoint(out, r.peer);
+                       pad(out);
+                   },
+                   [&](const RelayOffer& o) { out.u16(o.port); },
+                   [&](const RelayBind& b) {
+                       out.u64(b.token);
+                       pad(out);
+                   },
+                   [&](const RelayBound& b) { out.u8(b.peerBound ? 1 : 0); },
+                   [&](const RelayEnd& e) { out.u64(e.token); },
                },
                body);
 }
@@ -164,9 +182,33 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         i.gameId = in.u32();
         i.seen = readEndpoint(in);
         i.local = readEndpoint(in);
+        i.relayToken = in.u64();
         return i;
     }
-    case Kind::refused: return Refused{static_cast<Refusal>(in.u8In(1, 4))};
+    case Kind::refused: return Refused{static_cast<Refusal>(in.u8In(1, 5))};
+    case Kind::relayRequest: {
+        RelayRequest r;
+        r.token = in.u64();
+        r.peer = readEndpoint(in);
+        consumed += 14;
+        readPadding(in, size, consumed);
+        return r;
+    }
+    case Kind::relayOffer: {
+        RelayOffer o;
+        o.port = static_cast<std::uint16_t>(in.u16());
+        if (o.port == 0) in.fail();
+        return o;
+    }
+    case Kind::relayBind: {
+        RelayBind b;
+        b.token = in.u64();
+        consumed += 8;
+        readPadding(in, size, consumed);
+        return b;
+    }
+    case Kind::relayBound: return RelayBound{in.u8In(0, 1) == 1};
+    case Kind::relayEnd: return RelayEnd{in.u64()};
     }
     return std::nullopt;
 }
@@ -192,7 +234,8 @@ std::optional<Message> read(const std::uint8_t* data, std::size_t size) {
     PacketReader in(data, size);
     for (int i = 0; i < 3; ++i) in.u8();
     const std::uint32_t kind = in.u8();
-    static constexpr std::array<std::uint8_t, 9> kinds = {'R', 'U', 'Q', 'I', 'C', 'A', 'L', 'N', 'X'};
+    static constexpr std::array<std::uint8_t, 14> kinds = {'R', 'U', 'Q', 'I', 'C', 'A', 'L', 'N', 'X',
+                                                           'P', 'O', 'B', 'K', 'E'};
     bool known = false;
     for (std::uint8_t k : kinds) known = known || k == kind;
     if (!known) return std::nullopt;

@@ -20,7 +20,7 @@ constexpr std::size_t nameCapacity = 15;
 constexpr std::size_t levelCapacity = 19;
 constexpr std::size_t versionCapacity = 15;
 constexpr int maxPlayers = 8;
-// Queries and introductions are padded to this, so that no answer to them outgrows them before the
+// Queries, introductions, relay requests and binds are padded to this, so that no answer to them outgrows them before the
 // sender has proved its address.
 constexpr std::size_t questionLength = 64;
 constexpr int gamesPerPage = 5;
@@ -35,9 +35,14 @@ enum class Kind : std::uint8_t {
     listPage = 'L',
     introduction = 'N',
     refused = 'X',
+    relayRequest = 'P',
+    relayOffer = 'O',
+    relayBind = 'B',
+    relayBound = 'K',
+    relayEnd = 'E',
 };
 
-enum class Refusal : std::uint8_t { limit = 1, full = 2, unknownGame = 3, closed = 4 };
+enum class Refusal : std::uint8_t { limit = 1, full = 2, unknownGame = 3, closed = 4, notIntroduced = 5 };
 
 struct Header {
     Kind kind = Kind::query;
@@ -49,6 +54,7 @@ struct Endpoint {
     std::uint32_t ip = 0;  // in network order, as ENet keeps it
     std::uint16_t port = 0;
     bool operator==(const Endpoint&) const = default;
+    std::uint64_t key() const { return (std::uint64_t{ip} << 16) | port; }
 };
 
 struct Registration {
@@ -90,10 +96,37 @@ struct Introduction {
     std::uint32_t gameId = 0;
     Endpoint seen;   // the other side as the server sees it
     Endpoint local;  // as it reports itself
+    std::uint64_t relayToken = 0;  // this side's proof of the pair, should it need the relay
 };
 
 struct Registered {
     std::uint32_t gameId = 0;
+};
+
+// The relay, for a pair whose routers let no direct packet through: either side asks on the lobby's port
+// with its token and the other side's address as the lobby saw it, and is offered a relay port of the
+// lobby's. There it binds with the same token, from the socket that plays; once both sides are bound, every
+// datagram from one that is not the lobby's own goes unchanged to the other.
+struct RelayRequest {
+    std::uint64_t token = 0;
+    Endpoint peer;
+};
+
+struct RelayOffer {
+    std::uint16_t port = 0;
+};
+
+struct RelayBind {
+    std::uint64_t token = 0;
+};
+
+struct RelayBound {
+    bool peerBound = false;  // packets flow from now on
+};
+
+// Either side ends the pair's relay.
+struct RelayEnd {
+    std::uint64_t token = 0;
 };
 
 struct Removal {};
@@ -103,7 +136,7 @@ struct Refused {
 };
 
 using Body = std::variant<Registration, Removal, Query, Introduce, Challenge, Registered, ListPage,
-                          Introduction, Refused>;
+                          Introduction, Refused, RelayRequest, RelayOffer, RelayBind, RelayBound, RelayEnd>;
 
 struct Message {
     Header header;

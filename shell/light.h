@@ -1,7 +1,7 @@
 #pragma once
 
 // The darkness pass: a copy of a picture lit around a centre, pushed about by the brightness steps of one
-// channel. Two forms give the same bytes; the game picks the fastest this processor runs, once at start-up.
+// channel. Three forms give the same bytes; the game picks the fastest this processor runs, once at start-up.
 
 class Image;
 
@@ -14,5 +14,10 @@ void lightScalar(const Image& source, Image& dest, int cx, int cy, int channel);
 // Only to be called when vectorLightAvailable().
 void lightVector(const Image& source, Image& dest, int cx, int cy, int channel);
 bool vectorLightAvailable();
+
+// Thirty-two pixels at a time with AVX2, the same arithmetic and fix-ups, the channel picked out once a row.
+// Only to be called when wideLightAvailable().
+void lightWide(const Image& source, Image& dest, int cx, int cy, int channel);
+bool wideLightAvailable();
 
 LightPass fastestLightPass();

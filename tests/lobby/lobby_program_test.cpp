@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "net/lobby_announcer.h"
 #include "net/lobby_protocol.h"
@@ -24,41 +25,69 @@ using namespace lobby;
 
 class Client {
 public:
-    explicit Client(int port) : fd(::socket(AF_INET, SOCK_DGRAM, 0)), port(port) {}
+    explicit Client(int port) : fd(::socket(AF_INET, SOCK_DGRAM, 0)), port(port) {
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any);
+    }
     ~Client() { ::close(fd); }
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
     // Sends until an answer comes (the program may still be starting), at most about five seconds.
-    std::optional<Message> ask(const Body& body, std::uint64_t cookie) {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<std::uint16_t>(port));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::optional<Message> ask(const Body& body, std::uint64_t cookie, int at = 0) {
         Message m;
         m.header.nonce = 99;
         m.header.cookie = cookie;
         m.body = body;
         const PacketWriter bytes = write(m);
         for (int attempt = 0; attempt < 50; ++attempt) {
-            ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-            pollfd waiting{fd, POLLIN, 0};
-            if (::poll(&waiting, 1, 100) != 1) continue;
-            std::uint8_t answer[512];
-            const ssize_t got = ::recv(fd, answer, sizeof answer, 0);
-            if (got > 0) return read(answer, static_cast<std::size_t>(got));
+            sendRaw(std::vector<std::uint8_t>(bytes.data(), bytes.data() + bytes.size()), at);
+            const std::vector<std::uint8_t> answer = receiveRaw(100);
+            if (!answer.empty()) return read(answer.data(), answer.size());
         }
         return std::nullopt;
     }
 
     // With the cookie of the last challenge, asking for one first when there is none or it has run out.
-    std::optional<Message> askConfirmed(const Body& body) {
-        std::optional<Message> answer = ask(body, cookie);
+    // `at` is another port of the program's than its own.
+    std::optional<Message> askConfirmed(const Body& body, int at = 0) {
+        std::optional<Message> answer = ask(body, cookie, at);
         if (answer && std::holds_alternative<Challenge>(answer->body)) {
             cookie = answer->header.cookie;
-            answer = ask(body, cookie);
+            answer = ask(body, cookie, at);
         }
         return answer;
+    }
+
+    void sendRaw(const std::vector<std::uint8_t>& bytes, int at = 0) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<std::uint16_t>(at == 0 ? port : at));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+
+    // The next datagram within the wait, and the port it came from; empty when none came.
+    std::vector<std::uint8_t> receiveRaw(int milliseconds, int* fromPort = nullptr) {
+        pollfd waiting{fd, POLLIN, 0};
+        if (::poll(&waiting, 1, milliseconds) != 1) return {};
+        std::uint8_t answer[2048];
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t got = ::recvfrom(fd, answer, sizeof answer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        if (got <= 0) return {};
+        if (fromPort) *fromPort = ntohs(from.sin_port);
+        return std::vector<std::uint8_t>(answer, answer + got);
+    }
+
+    Endpoint endpoint() const {
+        sockaddr_in own{};
+        socklen_t length = sizeof own;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length);
+        // As ENet keeps addresses: the address in network order, the port in host order.
+        return {own.sin_addr.s_addr, ntohs(own.sin_port)};
     }
 
 private:
@@ -72,7 +101,8 @@ struct Program {
     pid_t pid = -1;
     explicit Program(int portNumber) {
         const std::string port = std::to_string(portNumber);
-        const char* argv[] = {KELVO_LOBBY_PROGRAM, "--port", port.c_str(), "--bind", "127.0.0.1", nullptr};
+        const char* argv[] = {KELVO_LOBBY_PROGRAM, "--port", port.c_str(), "--bind", "127.0.0.1",
+                              "--relay-limit", "2", nullptr};
         if (posix_spawn(&pid, KELVO_LOBBY_PROGRAM, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             pid = -1;
     }
@@ -148,4 +178,70 @@ TEST(LobbyProgram, AHostWithTheLobbySetIsListedThereAndLeavesWhenClosed) {
         games = listedGames();
     }
     EXPECT_TRUE(games.empty()) << "closing the host withdraws its game";
+}
+
+TEST(LobbyProgram, RelaysAnIntroducedPairThroughARelayPortBothWays) {
+    const int port = KELVO_LOBBY_TEST_PORT + 2;
+    Program program(port);
+    ASSERT_GT(program.pid, 0);
+    Client host(port);
+    Client joiner(port);
+    Registration r;
+    r.name = "relayed";
+    r.level = "plateau";
+    r.freePlaces = 1;
+    r.version = "test-version";
+    const std::optional<Message> registered = host.askConfirmed(r);
+    ASSERT_TRUE(registered && std::holds_alternative<Registered>(registered->body));
+    const std::optional<Message> introduced = joiner.askConfirmed(Introduce{std::get<Registered>(registered->body).gameId, {}});
+    ASSERT_TRUE(introduced && std::holds_alternative<Introduction>(introduced->body));
+    const std::uint64_t joinerToken = std::get<Introduction>(introduced->body).relayToken;
+    // The host hears of the joiner on its own socket.
+    std::optional<Message> toHost;
+    for (int round = 0; round < 50 && !toHost; ++round) {
+        const std::vector<std::uint8_t> bytes = host.receiveRaw(100);
+        if (!bytes.empty()) toHost = read(bytes.data(), bytes.size());
+        if (toHost && !std::holds_alternative<Introduction>(toHost->body)) toHost.reset();
+    }
+    ASSERT_TRUE(toHost);
+    const std::uint64_t hostToken = std::get<Introduction>(toHost->body).relayToken;
+
+    const std::optional<Message> offer = joiner.askConfirmed(RelayRequest{joinerToken, host.endpoint()});
+    ASSERT_TRUE(offer && std::holds_alternative<RelayOffer>(offer->body));
+    const int relayPort = std::get<RelayOffer>(offer->body).port;
+    EXPECT_NE(relayPort, port);
+    const std::optional<Message> sameOffer = host.askConfirmed(RelayRequest{hostToken, joiner.endpoint()});
+    ASSERT_TRUE(sameOffer && std::holds_alternative<RelayOffer>(sameOffer->body));
+    EXPECT_EQ(std::get<RelayOffer>(sameOffer->body).port, relayPort);
+
+    const std::optional<Message> joinerBound = joiner.askConfirmed(RelayBind{joinerToken}, relayPort);
+    ASSERT_TRUE(joinerBound && std::holds_alternative<RelayBound>(joinerBound->body));
+    const std::optional<Message> hostBound = host.askConfirmed(RelayBind{hostToken}, relayPort);
+    ASSERT_TRUE(hostBound && std::holds_alternative<RelayBound>(hostBound->body));
+    EXPECT_TRUE(std::get<RelayBound>(hostBound->body).peerBound);
+
+    // Datagrams of any content but the lobby's own go through unchanged, from the relay port.
+    auto passes = [&](Client& from, Client& to, std::vector<std::uint8_t> bytes) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            from.sendRaw(bytes, relayPort);
+            int sourcePort = 0;
+            for (std::vector<std::uint8_t> got = to.receiveRaw(100, &sourcePort); !got.empty();
+                 got = to.receiveRaw(0, &sourcePort)) {
+                if (got == bytes && sourcePort == relayPort) return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::uint8_t> action(120, 0x5a);
+    action[0] = 0x80;
+    std::vector<std::uint8_t> fragment(1400, 0x33);
+    EXPECT_TRUE(passes(joiner, host, action));
+    EXPECT_TRUE(passes(host, joiner, fragment));
+    // An outsider's datagram to the relay port reaches neither.
+    Client outsider(port);
+    outsider.sendRaw(std::vector<std::uint8_t>(64, 0x44), relayPort);
+    for (Client* side : {&host, &joiner}) {
+        for (std::vector<std::uint8_t> got = side->receiveRaw(200); !got.empty(); got = side->receiveRaw(50))
+            EXPECT_NE(got, std::vector<std::uint8_t>(64, 0x44));
+    }
 }

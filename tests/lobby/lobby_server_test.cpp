@@ -1,6 +1,6 @@
 // The lobby server: its checked reader, the challenge before any larger answer, registrations living by their
-// refreshes and only their owner's, the limits per address, and introductions. The server is driven with
-// its own clock, so nothing here waits.
+// refreshes and only their owner's, the limits per address, introductions, and the relay of a pair. The server
+// is driven with its own clock, so nothing here waits.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,8 +47,17 @@ Registration game(const std::string& name, const std::string& version = "1.0") {
 }
 
 // One server and a way to send it messages as any endpoint, cookie included when asked.
+constexpr std::uint16_t firstRelayPort = 30001;
+
+std::vector<std::uint16_t> relayPorts(int count) {
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < count; ++i) ports.push_back(static_cast<std::uint16_t>(firstRelayPort + i));
+    return ports;
+}
+
 struct Fixture {
-    explicit Fixture(ServerLimits limits = {}) : server(0x1234, 0x5678, limits) {}
+    explicit Fixture(ServerLimits limits = {}, int relaySlots = 4)
+        : server(0x1234, 0x5678, limits, relayPorts(relaySlots)) {}
 
     LobbyServer server;
     double now = 100.0;
@@ -67,6 +76,23 @@ struct Fixture {
         return read(answers[0].packet.data(), answers[0].packet.size());
     }
 
+    // A message on relay slot `slot`'s port.
+    std::vector<Outgoing> sendOnRelay(int slot, const Endpoint& from, Body body, bool withCookie = true,
+                                      std::uint32_t nonce = 7) {
+        out.clear();
+        const Bytes bytes = encode(std::move(body), nonce, withCookie ? server.cookieFor(from, now) : 0);
+        server.receiveOnRelay(slot, from, bytes.data(), bytes.size(), now, out);
+        return out;
+    }
+
+    // Raw bytes on a relay port, as ENet sends them: where the lobby sends them on, if anywhere.
+    std::optional<Endpoint> datagram(int slot, const Endpoint& from, const Bytes& bytes) {
+        out.clear();
+        const std::optional<Endpoint> to = server.receiveOnRelay(slot, from, bytes.data(), bytes.size(), now, out);
+        EXPECT_TRUE(out.empty()) << "the lobby answers no datagram that is not its own";
+        return to;
+    }
+
     ListPage list(const Endpoint& from, const std::string& version = "1.0", int offset = 0) {
         const std::optional<Message> m = only(from, Query{version, offset});
         EXPECT_TRUE(m && std::holds_alternative<ListPage>(m->body));
@@ -83,8 +109,10 @@ TEST(LobbyReader, EveryMessageWritesBackAsItself) {
     ListPage page{12, 5, {}};
     for (int i = 0; i < gamesPerPage; ++i) page.games.push_back({0xffffffffu, std::string(15, 'a'), std::string(19, 'b'), 4, 4, i % 2 == 0});
     const std::vector<Body> bodies = {fullRegistration(), Removal{}, Query{"1.0", 65535}, Introduce{9, {1, 2}},
-                                      Challenge{}, Registered{42}, page, Introduction{3, {4, 5}, {6, 7}},
-                                      Refused{Refusal::closed}};
+                                      Challenge{}, Registered{42}, page,
+                                      Introduction{3, {4, 5}, {6, 7}, 0xfedcba9876543210ull},
+                                      Refused{Refusal::notIntroduced}, RelayRequest{~0ull, {8, 9}},
+                                      RelayOffer{65535}, RelayBind{1}, RelayBound{true}, RelayEnd{2}};
     for (const Body& body : bodies) {
         const Bytes bytes = encode(body, 0xabcdef01, 0x1122334455667788ull);
         ASSERT_LE(bytes.size(), PacketWriter::capacity);
@@ -132,6 +160,12 @@ TEST(LobbyReader, RefusesEveryMalformedMessage) {
         {"a list claiming six games", encode(ListPage{0, 0, {}}), [](Bytes& b) { b.back() = gamesPerPage + 1; }},
         {"a list claiming a game it lacks", encode(ListPage{0, 0, {}}), [](Bytes& b) { b.back() = 1; }},
         {"a refusal for no reason", encode(Refused{Refusal::limit}), [](Bytes& b) { b.back() = 0; }},
+        {"a refusal for a reason unknown", encode(Refused{Refusal::limit}), [](Bytes& b) { b.back() = 6; }},
+        {"a relay request not padded", encode(RelayRequest{1, {2, 3}}), [](Bytes& b) { b.pop_back(); }},
+        {"a relay bind padded with other than zeros", encode(RelayBind{1}), [](Bytes& b) { b.back() = 1; }},
+        {"a relay offer of port 0", encode(RelayOffer{1}), [](Bytes& b) { b[headerLength] = 0; }},
+        {"a relay bound neither yes nor no", encode(RelayBound{true}), [](Bytes& b) { b.back() = 2; }},
+        {"an introduction without its token", encode(Introduction{}), [](Bytes& b) { b.resize(b.size() - 8); }},
         {"longer than any packet", registration, [](Bytes& b) { b.resize(PacketWriter::capacity + 1); }},
     };
     for (const Case& c : cases) {
@@ -145,7 +179,8 @@ TEST(LobbyReader, RefusesEveryMalformedMessage) {
 TEST(LobbyServer, AnswersAnUnconfirmedSenderOnlyWithAChallengeNoLargerThanItsMessage) {
     Fixture f;
     f.send(hostA, game("alpha"));
-    const std::vector<Body> bodies = {game("alpha"), Removal{}, Query{"1.0", 0}, Introduce{1, {}}};
+    const std::vector<Body> bodies = {game("alpha"), Removal{}, Query{"1.0", 0}, Introduce{1, {}},
+                                      RelayRequest{1, hostA}};
     for (const Body& body : bodies) {
         const Bytes sent = encode(body);
         const std::vector<Outgoing> answers = f.send(joiner, body, false);
@@ -337,4 +372,266 @@ TEST(LobbyServer, RemembersABoundedNumberOfSendersAndForgetsTheIdle) {
     f.now += LobbyServer::idleAddressSeconds + 1;
     EXPECT_EQ(f.send({5, 1}, Query{"1.0", 0}, false).size(), 1u);
     EXPECT_EQ(f.server.addressCount(), 1);
+}
+
+namespace {
+
+Message messageOf(const Outgoing& o) {
+    const std::optional<Message> m = read(o.packet.data(), o.packet.size());
+    EXPECT_TRUE(m);
+    return m ? *m : Message{};
+}
+
+// Bytes as ENet sends them: nothing the lobby would take for its own.
+Bytes enetLike(std::size_t size, std::uint8_t fill) {
+    Bytes bytes(size, fill);
+    bytes[0] = 0x80;
+    return bytes;
+}
+
+// An introduced pair: each side's token, and the addresses its router gives it towards the relay port (not
+// the ones the lobby saw on its own port: such routers are what the relay is for).
+struct Pair {
+    Endpoint host;
+    Endpoint joiner;
+    Endpoint hostAtRelay;
+    Endpoint joinerAtRelay;
+    std::uint64_t hostToken = 0;
+    std::uint64_t joinerToken = 0;
+    int slot = -1;
+};
+
+Pair introduce(Fixture& f, const Endpoint& host, const Endpoint& joiner) {
+    Pair pair{host, joiner, {host.ip, static_cast<std::uint16_t>(host.port + 100)},
+              {joiner.ip, static_cast<std::uint16_t>(joiner.port + 100)}};
+    const std::optional<Message> registered = f.only(host, game("alpha"));
+    const std::uint32_t id = registered ? std::get<Registered>(registered->body).gameId : 0;
+    const std::vector<Outgoing> sent = f.send(joiner, Introduce{id, {}});
+    EXPECT_EQ(sent.size(), 2u);
+    if (sent.size() != 2) return pair;
+    pair.joinerToken = std::get<Introduction>(messageOf(sent[0]).body).relayToken;
+    pair.hostToken = std::get<Introduction>(messageOf(sent[1]).body).relayToken;
+    return pair;
+}
+
+// The slot offered, or the refusal.
+std::variant<int, Refusal> askForRelay(Fixture& f, const Endpoint& from, std::uint64_t token, const Endpoint& peer) {
+    const std::optional<Message> m = f.only(from, RelayRequest{token, peer});
+    if (m && std::holds_alternative<RelayOffer>(m->body)) return std::get<RelayOffer>(m->body).port - firstRelayPort;
+    EXPECT_TRUE(m && std::holds_alternative<Refused>(m->body));
+    return m && std::holds_alternative<Refused>(m->body) ? std::get<Refused>(m->body).reason : Refusal::limit;
+}
+
+int slotOf(const std::variant<int, Refusal>& asked) { return std::holds_alternative<int>(asked) ? std::get<int>(asked) : -1; }
+
+// Binds a side with its cookie; what the lobby sends from the slot's port.
+std::vector<Outgoing> bindSide(Fixture& f, int slot, const Endpoint& at, std::uint64_t token, std::uint32_t nonce) {
+    const std::vector<Outgoing> sent = f.sendOnRelay(slot, at, RelayBind{token}, true, nonce);
+    for (const Outgoing& o : sent) EXPECT_EQ(o.via, slot) << "the relay port answers for itself";
+    return sent;
+}
+
+Pair relayedPair(Fixture& f, const Endpoint& host, const Endpoint& joiner) {
+    Pair pair = introduce(f, host, joiner);
+    pair.slot = slotOf(askForRelay(f, joiner, pair.joinerToken, host));
+    EXPECT_GE(pair.slot, 0);
+    if (pair.slot < 0) return pair;
+    bindSide(f, pair.slot, pair.joinerAtRelay, pair.joinerToken, 21);
+    bindSide(f, pair.slot, pair.hostAtRelay, pair.hostToken, 22);
+    EXPECT_TRUE(f.server.relays().bothBound(pair.slot));
+    return pair;
+}
+
+}  // namespace
+
+TEST(LobbyServer, RelaysAPairsDatagramsBothWaysUnchangedOnceBothSidesBound) {
+    Fixture f;
+    const Pair pair = introduce(f, hostA, joiner);
+    EXPECT_NE(pair.hostToken, 0u);
+    EXPECT_NE(pair.hostToken, pair.joinerToken) << "each side proves itself as itself";
+    // Both sides ask, each knowing only the other's address: one slot for the pair.
+    const int slot = slotOf(askForRelay(f, joiner, pair.joinerToken, hostA));
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(slotOf(askForRelay(f, hostA, pair.hostToken, joiner)), slot);
+    EXPECT_EQ(f.server.relays().liveCount(), 1);
+
+    // The joiner's first bind from the address its router gives it there earns only a challenge, no larger.
+    const Bytes bind = encode(RelayBind{pair.joinerToken});
+    std::vector<Outgoing> sent = f.sendOnRelay(slot, pair.joinerAtRelay, RelayBind{pair.joinerToken}, false, 21);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<Challenge>(messageOf(sent[0]).body));
+    EXPECT_LE(sent[0].packet.size(), bind.size());
+    EXPECT_EQ(sent[0].via, slot);
+    sent = bindSide(f, slot, pair.joinerAtRelay, pair.joinerToken, 21);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_FALSE(std::get<RelayBound>(messageOf(sent[0]).body).peerBound);
+    EXPECT_FALSE(f.datagram(slot, pair.joinerAtRelay, enetLike(40, 1))) << "nowhere to go before the host binds";
+
+    // The host's bind completes the pair: both hear so, each with its own nonce.
+    sent = bindSide(f, slot, pair.hostAtRelay, pair.hostToken, 22);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].to, pair.hostAtRelay);
+    EXPECT_EQ(messageOf(sent[0]).header.nonce, 22u);
+    EXPECT_TRUE(std::get<RelayBound>(messageOf(sent[0]).body).peerBound);
+    EXPECT_EQ(sent[1].to, pair.joinerAtRelay);
+    EXPECT_EQ(messageOf(sent[1]).header.nonce, 21u);
+    EXPECT_TRUE(std::get<RelayBound>(messageOf(sent[1]).body).peerBound);
+
+    // From now on each side's datagrams go to the other, whatever they hold, up to ENet's largest.
+    struct Case {
+        Endpoint from;
+        Endpoint to;
+        std::size_t size;
+    };
+    const std::vector<Case> cases = {{pair.joinerAtRelay, pair.hostAtRelay, 48},
+                                     {pair.hostAtRelay, pair.joinerAtRelay, 300},
+                                     {pair.joinerAtRelay, pair.hostAtRelay, 1400},
+                                     {pair.hostAtRelay, pair.joinerAtRelay, 1}};
+    std::uint64_t bytes = 0;
+    for (const Case& c : cases) {
+        const std::optional<Endpoint> to = f.datagram(slot, c.from, enetLike(c.size, 7));
+        ASSERT_TRUE(to) << c.size;
+        EXPECT_EQ(*to, c.to);
+        bytes += c.size;
+    }
+    EXPECT_EQ(f.server.relays().totals().datagrams, cases.size());
+    EXPECT_EQ(f.server.relays().totals().bytes, bytes);
+    // A side whose router moves it binds again with its token and the datagrams follow it.
+    const Endpoint joinerMoved{joiner.ip, 17000};
+    bindSide(f, slot, joinerMoved, pair.joinerToken, 21);
+    EXPECT_EQ(f.datagram(slot, pair.hostAtRelay, enetLike(60, 3)), std::optional<Endpoint>(joinerMoved));
+}
+
+TEST(LobbyServer, TheRelayKeepsToItsNumberOfPairsAndEachPairsByteRate) {
+    ServerLimits limits;
+    limits.relaySlotsPerAddress = 2;
+    limits.relayBytesPerSecond = 10000;
+    Fixture f(limits, 3);
+    // One address holds no more than its share; every slot lent, the next pair hears the relay is full.
+    struct Case {
+        Endpoint host;
+        Endpoint joiner;
+        std::optional<Refusal> refusal;
+    };
+    const std::vector<Case> cases = {
+        {hostA, {0x0c000001, 1}, std::nullopt},
+        {hostA, {0x0c000002, 1}, Refusal::limit},
+        {{0x0d000001, 1}, {0x0e000001, 1}, std::nullopt},
+        {{0x0f000001, 1}, {0x10000001, 1}, Refusal::full},
+    };
+    const Pair first = relayedPair(f, hostA, joiner);
+    for (const Case& c : cases) {
+        const Pair pair = introduce(f, c.host, c.joiner);
+        const std::variant<int, Refusal> asked = askForRelay(f, c.joiner, pair.joinerToken, c.host);
+        if (c.refusal) {
+            ASSERT_TRUE(std::holds_alternative<Refusal>(asked));
+            EXPECT_EQ(std::get<Refusal>(asked), *c.refusal);
+        } else {
+            EXPECT_GE(slotOf(asked), 0);
+        }
+    }
+    EXPECT_EQ(f.server.relays().liveCount(), 3);
+
+    // Two seconds of a flood both ways, 200 bytes every millisecond: the pair gets its rate and a second's
+    // worth at the start, no more; the rest is counted as dropped.
+    Pair flooding = first;
+    f.now += 1;
+    bindSide(f, flooding.slot, flooding.hostAtRelay, flooding.hostToken, 22);  // a bind keeps it from going idle
+    const double start = f.now;
+    std::uint64_t forwarded = 0;
+    for (int i = 0; i < 2000; ++i) {
+        f.now = start + i * 0.001;
+        const Endpoint& from = i % 2 == 0 ? flooding.hostAtRelay : flooding.joinerAtRelay;
+        if (f.datagram(flooding.slot, from, enetLike(200, 9))) forwarded += 200;
+    }
+    EXPECT_LE(forwarded, limits.relayBytesPerSecond * 3);
+    EXPECT_GE(forwarded, limits.relayBytesPerSecond * 3 - 400);
+    EXPECT_EQ(f.server.relays().totals().overRate, 2000 - forwarded / 200);
+}
+
+TEST(LobbyServer, AnOutsiderNeitherInjectsIntoARelaySlotNorTakesIt) {
+    Fixture f;
+    const Pair pair = relayedPair(f, hostA, joiner);
+    const Endpoint outsider{0x09090909, 4444};
+    // The outsider is introduced to the same host: it holds a token, but for its own pair.
+    f.now += 5;
+    const Pair own = introduce(f, hostA, outsider);
+    const Bytes payload = enetLike(100, 5);
+    struct Case {
+        const char* what;
+        std::function<void()> attempt;
+    };
+    const std::vector<Case> cases = {
+        {"datagrams from an address never bound", [&] { f.datagram(pair.slot, outsider, payload); }},
+        {"datagrams from the host's machine at another port",
+         [&] { f.datagram(pair.slot, {hostA.ip, 5001}, payload); }},
+        {"a bind with a made-up token", [&] { f.sendOnRelay(pair.slot, outsider, RelayBind{0x1234}); }},
+        {"a bind with its own pair's token", [&] { f.sendOnRelay(pair.slot, outsider, RelayBind{own.joinerToken}); }},
+        {"a bind with the joiner's token from a forged address, no cookie",
+         [&] { f.sendOnRelay(pair.slot, outsider, RelayBind{pair.joinerToken}, false); }},
+        {"ending the slot with a made-up token", [&] { f.sendOnRelay(pair.slot, outsider, RelayEnd{0x1234}); }},
+        {"ending the slot with a side's token from elsewhere",
+         [&] { f.sendOnRelay(pair.slot, outsider, RelayEnd{pair.joinerToken}); }},
+        {"asking the relay for the pair as the host with its own token",
+         [&] { f.send(outsider, RelayRequest{own.joinerToken, joiner}); }},
+    };
+    for (const Case& c : cases) {
+        c.attempt();
+        for (const Outgoing& o : f.out) {
+            const Message m = messageOf(o);
+            EXPECT_TRUE(std::holds_alternative<Challenge>(m.body) || std::holds_alternative<Refused>(m.body)) << c.what;
+            EXPECT_EQ(o.to, outsider) << c.what;
+        }
+        ASSERT_TRUE(f.server.relays().bothBound(pair.slot)) << c.what;
+        EXPECT_EQ(f.datagram(pair.slot, pair.joinerAtRelay, payload), std::optional<Endpoint>(pair.hostAtRelay)) << c.what;
+        EXPECT_EQ(f.datagram(pair.slot, pair.hostAtRelay, payload), std::optional<Endpoint>(pair.joinerAtRelay)) << c.what;
+    }
+    EXPECT_EQ(f.server.relays().liveCount(), 1);
+    EXPECT_EQ(f.server.relays().totals().strays, 2u);
+    // A request naming someone else's pair with a token of the wrong side, or a guessed one, opens nothing.
+    EXPECT_EQ(std::get<Refusal>(askForRelay(f, joiner, pair.hostToken, hostA)), Refusal::notIntroduced);
+    EXPECT_EQ(std::get<Refusal>(askForRelay(f, outsider, 42, joiner)), Refusal::notIntroduced);
+    EXPECT_EQ(f.server.relays().liveCount(), 1);
+}
+
+TEST(LobbyServer, ARelaySlotEndsWhenIdleOrWithEitherSideAndHearsNobodyAfter) {
+    struct Case {
+        const char* what;
+        std::function<void(Fixture&, const Pair&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"idle", [](Fixture& f, const Pair&) {
+             f.now += RelayTable::idleSeconds + 1;
+             f.server.expire(f.now);
+         }},
+        {"ended by the host",
+         [](Fixture& f, const Pair& p) { f.sendOnRelay(p.slot, p.hostAtRelay, RelayEnd{p.hostToken}); }},
+        {"ended by the joiner",
+         [](Fixture& f, const Pair& p) { f.sendOnRelay(p.slot, p.joinerAtRelay, RelayEnd{p.joinerToken}); }},
+    };
+    for (const Case& c : cases) {
+        Fixture f(ServerLimits{}, 1);
+        const Pair pair = relayedPair(f, hostA, joiner);
+        // Traffic keeps a slot well past its idle time.
+        for (int second = 0; second < 3 * RelayTable::idleSeconds; ++second) {
+            f.now += 1;
+            f.server.expire(f.now);
+            ASSERT_TRUE(f.datagram(pair.slot, second % 2 ? pair.hostAtRelay : pair.joinerAtRelay, enetLike(30, 1)))
+                << c.what;
+        }
+        c.end(f, pair);
+        EXPECT_EQ(f.server.relays().liveCount(), 0) << c.what;
+        EXPECT_FALSE(f.datagram(pair.slot, pair.joinerAtRelay, enetLike(30, 1))) << c.what;
+        std::vector<RelayTable::Ended> ended;
+        f.server.takeEndedRelays(ended);
+        ASSERT_EQ(ended.size(), 1u) << c.what;
+        EXPECT_EQ(ended[0].port, firstRelayPort);
+        EXPECT_EQ(ended[0].counts.datagrams, 3 * RelayTable::idleSeconds) << c.what;
+        // The freed slot goes to the next pair, and the old pair's addresses reach nobody through it.
+        f.now += 5;
+        const Pair next = relayedPair(f, {0x0a0a0a0a, 1}, {0x0b0b0b0b, 1});
+        EXPECT_EQ(next.slot, pair.slot) << c.what;
+        EXPECT_FALSE(f.datagram(next.slot, pair.hostAtRelay, enetLike(30, 1))) << c.what;
+        EXPECT_TRUE(f.datagram(next.slot, next.hostAtRelay, enetLike(30, 1))) << c.what;
+    }
 }

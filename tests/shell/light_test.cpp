@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "shell/game_state.h"
 #include "shell/image.h"
@@ -18,6 +20,8 @@ struct Centre {
 // The game's centre, then windows clipped on each side, narrower than one vector block, and empty.
 constexpr Centre centres[] = {{160, 100}, {0, 0},    {319, 199}, {45, 170}, {200, -250}, {10, 310},
                               {600, 100}, {305, 40}, {-299, 50}, {160, 500}};
+// Windows a few pixels, a wide block and a bit, and some blocks and a bit wide, for the vector forms' ends.
+constexpr Centre narrowWindows[] = {{615, 100}, {580, 100}, {350, 100}, {-260, 120}};
 
 // What each pass writes into a destination that starts as a pattern, so writes outside the window show.
 Image lit(LightPass pass, const Image& source, Centre c, int channel) {
@@ -52,12 +56,29 @@ int stepAt(const Image& p, int x, int y, int channel) {
     return a * b / 64;
 }
 
+// The vector forms, each held against the scalar one where this processor runs it.
+struct VectorForm {
+    const char* name;
+    LightPass pass;
+    bool (*available)();
+};
+constexpr VectorForm vectorForms[] = {{"SSSE3", lightVector, vectorLightAvailable},
+                                      {"AVX2", lightWide, wideLightAvailable}};
+
 class LightPasses : public ::testing::Test {
 protected:
     void SetUp() override {
         fillPixelTables();
-        if (!vectorLightAvailable()) GTEST_SKIP() << "this processor has no SSSE3";
+        for (const VectorForm& form : vectorForms) {
+            if (form.available()) {
+                forms.push_back(form);
+            } else {
+                std::cout << "this processor has no " << form.name << ": its form is not tested\n";
+            }
+        }
+        if (forms.empty()) GTEST_SKIP() << "this processor runs no vector form";
     }
+    std::vector<VectorForm> forms;
 };
 
 }  // namespace
@@ -91,9 +112,11 @@ TEST_F(LightPasses, VectorAndScalarAgreeOnEveryStepAndByteValue) {
             const auto placed = placeTargets(source, channel, targets, 100 * channel + picture);
             for (const PlacedTarget& t : placed) ASSERT_EQ(stepAt(source, t.x, t.y, channel), t.k);
             const Image scalar = lit(lightScalar, source, {160, 100}, channel);
-            const Image vector = lit(lightVector, source, {160, 100}, channel);
-            ASSERT_TRUE(samePicture(scalar, vector)) << "channel " << channel << " picture " << picture << ": "
-                                                     << firstDifference(scalar, vector);
+            for (const VectorForm& form : forms) {
+                const Image vector = lit(form.pass, source, {160, 100}, channel);
+                ASSERT_TRUE(samePicture(scalar, vector)) << form.name << " channel " << channel << " picture "
+                                                         << picture << ": " << firstDifference(scalar, vector);
+            }
         }
         EXPECT_TRUE(targets.done()) << "channel " << channel << " met only " << targets.next << " targets";
     }
@@ -102,12 +125,17 @@ TEST_F(LightPasses, VectorAndScalarAgreeOnEveryStepAndByteValue) {
 TEST_F(LightPasses, VectorAndScalarAgreeOnNoiseAndRampsAroundAnyCentre) {
     const Image pictures[] = {noisePicture(1), noisePicture(2), rampPicture(3), rampPicture(4)};
     for (const Image& source : pictures) {
-        for (const Centre& c : centres) {
+        std::vector<Centre> around(std::begin(centres), std::end(centres));
+        around.insert(around.end(), std::begin(narrowWindows), std::end(narrowWindows));
+        for (const Centre& c : around) {
             for (int channel = 0; channel < 3; ++channel) {
                 const Image scalar = lit(lightScalar, source, c, channel);
-                const Image vector = lit(lightVector, source, c, channel);
-                ASSERT_TRUE(samePicture(scalar, vector)) << "centre (" << c.cx << ", " << c.cy << ") channel "
-                                                         << channel << ": " << firstDifference(scalar, vector);
+                for (const VectorForm& form : forms) {
+                    const Image vector = lit(form.pass, source, c, channel);
+                    ASSERT_TRUE(samePicture(scalar, vector))
+                        << form.name << " centre (" << c.cx << ", " << c.cy << ") channel " << channel << ": "
+                        << firstDifference(scalar, vector);
+                }
             }
         }
     }
@@ -121,6 +149,7 @@ TEST(LightPass, EveryFormGivesThePicturesTheGameAlwaysShowed) {
     fillPixelTables();
     std::vector<LightPass> passes{lightScalar, game.lightPass};
     if (vectorLightAvailable()) passes.push_back(lightVector);
+    if (wideLightAvailable()) passes.push_back(lightWide);
     for (LightPass pass : passes) {
         std::uint64_t hash = pictureHash(Image(0, 0));
         for (unsigned seed : {1u, 2u}) {
