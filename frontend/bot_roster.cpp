@@ -55,7 +55,7 @@ void BotRoster::handleKey(int code) {
     if (code != vk::space) return;
     if (frame.selection < slotCount) {
         chooseSlotSkin(frame.selection);
-    } else if (frame.selection == backEntry) {
+    } else if (frame.selection == backEntry || forLobby) {
         frame.done = true;
     } else {
         const std::optional<int> level = chooseLevel(game.levelIndex);
@@ -71,5 +71,11 @@ void BotRoster::handleKey(int code) {
 
 void runBotRoster() {
     BotRoster roster;
+    runScreen(roster);
+}
+
+void editBotRoster() {
+    BotRoster roster;
+    roster.forLobby = true;
     runScreen(roster);
 }

@@ -15,6 +15,9 @@ public:
     void handleKey(int code);
 
     MenuScreen frame{entryCount};
+    bool forLobby = false;  // from the host's lobby: accept goes back to it
 };
 
 void runBotRoster();
+// The roster alone, for the host's lobby between matches: back or accept returns.
+void editBotRoster();

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <optional>
 
+#include "frontend/bot_roster.h"
+#include "frontend/list_selection.h"
 #include "frontend/menu_screen.h"
+#include "frontend/options_menu.h"
 #include "match/play_match.h"
 #include "net/content_hash.h"
 #include "net/match_link.h"
@@ -11,6 +15,7 @@
 #include "net/net_join.h"
 #include "net/network_match.h"
 #include "platform/key_codes.h"
+#include "shell/background_work.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 #include "shell/player_name.h"
@@ -90,10 +95,24 @@ private:
 
 net::ReadLimits readLimits() { return {game.skinList->count, game.levelList->count}; }
 
+const char* levelName() { return game.levelList->entries[game.levelIndex].name.data(); }
+
+int botsChosen() {
+    int bots = 0;
+    for (int skin : game.botSkins) bots += skin >= 0 ? 1 : 0;
+    return bots;
+}
+
+// While a screen of the lobby's own is open (the level, the roster, the options), its machines are heard.
+void serviceHost(void* host) { static_cast<NetHost*>(host)->serviceLobby(0); }
+
 class HostLobby {
 public:
     static constexpr int startEntry = 0;
-    static constexpr int backEntry = 1;
+    static constexpr int levelEntry = 1;
+    static constexpr int rosterEntry = 2;
+    static constexpr int optionsEntry = 3;
+    static constexpr int backEntry = 4;
 
     HostLobby() {
         HostConfig config;
@@ -102,7 +121,7 @@ public:
         config.humanLimit = game.network.humanLimit;
         config.ownSkin = game.skin1;
         config.name = ownPlayerName();
-        config.levelName = game.levelList->entries[game.levelIndex].name.data();
+        config.levelName = levelName();
         config.content = gameContent();
         config.limits = readLimits();
         config.lobby = game.network.lobby;
@@ -122,38 +141,90 @@ public:
         for (const std::string& address : host.joinAddresses()) where += (where.empty() ? "" : "  ") + address;
         if (where.empty()) where = "no network here; port " + std::to_string(host.port());
         int y = drawSmall(frame.canvas, "others join at  " + where, 60);
+        const int bots = botsChosen();
+        y = drawSmall(frame.canvas,
+                      std::string("level ") + levelName() + ", " + std::to_string(bots) + (bots == 1 ? " bot" : " bots"), y);
         y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2);
         notices.draw(frame.canvas, y + lineHeight / 2);
+        frame.drawEntry("level", 40, 345, levelEntry);
+        frame.drawEntry("bots", 230, 345, rosterEntry);
+        frame.drawEntry("options", 420, 345, optionsEntry);
         frame.drawEntry("start", 40, 395, startEntry);
         frame.drawEntry("back", 400, 395, backEntry);
     }
 
     void handleKey(int code) {
-        if (frame.moveSelection(code) || frame.moveAcross(code, startEntry, backEntry)) return;
+        if (frame.moveSelection(code) || frame.moveAcross(code, startEntry, backEntry) || moveAlongRow(code)) return;
         if (code == vk::escape) frame.selection = backEntry;
         if (code != vk::space && code != vk::escape) return;
-        if (frame.selection == backEntry) {
-            host.close();
-            frame.done = true;
-        } else if (host.humans() < 2) {
+        switch (frame.selection) {
+            case backEntry:
+                host.close();
+                frame.done = true;
+                break;
+            case levelEntry:
+                chooseNextLevel();
+                break;
+            case rosterEntry:
+                keepHearing(editBotRoster);
+                break;
+            case optionsEntry:
+                keepHearing(runOptionsMenu);
+                break;
+            default:
+                start();
+                break;
+        }
+    }
+
+    MenuScreen frame{5};
+    std::string failure;
+
+private:
+    // Left and Right step through level, bots and options.
+    bool moveAlongRow(int code) {
+        const bool onRow = frame.selection >= levelEntry && frame.selection <= optionsEntry;
+        if (!onRow || (code != vk::left && code != vk::right)) return false;
+        frame.selection = std::clamp(frame.selection + (code == vk::left ? -1 : 1), +levelEntry, +optionsEntry);
+        MenuScreen::playMenuSound();
+        return true;
+    }
+
+    void keepHearing(void (*screen)()) {
+        const BackgroundScope heard(BackgroundWork{serviceHost, &host});
+        screen();
+    }
+
+    void chooseNextLevel() {
+        std::optional<int> level;
+        {
+            const BackgroundScope heard(BackgroundWork{serviceHost, &host});
+            level = chooseLevel(game.levelIndex);
+        }
+        if (!level) return;
+        game.levelIndex = *level;
+        host.nameLevel(levelName());
+    }
+
+    void start() {
+        if (host.humans() < 2) {
             notices.add("nobody has joined yet");
+        } else if (const std::optional<std::string> away = host.awayJoiner()) {
+            notices.add(*away + " is still at the final table");
         } else {
             play();
         }
     }
 
-    MenuScreen frame{2};
-    std::string failure;
-
-private:
+    // The lobby stays: after the final table the same machines are here for the next match.
     void play() {
         net::Start start = startFromSettings(static_cast<unsigned>(std::time(nullptr)));
         const double roundTrip = host.measureRoundTrip();
         host.start(start);
         MatchLink link(host, roundTrip);
         const std::string stopped = playNetworkMatch(start, 0, link);
-        if (!stopped.empty()) runNetworkMessage("the network match stopped", stopped);
-        frame.done = true;
+        host.endMatch();
+        if (!stopped.empty()) notices.add("the last match stopped: " + stopped);
     }
 
     NetHost host;
@@ -195,8 +266,9 @@ public:
         } else if (join.state() == NetJoin::State::connecting) {
             drawSmall(frame.canvas, "connecting", 110);
         } else {
-            const int y = drawSmall(frame.canvas, "waiting for the host to start", 110);
-            drawRoster(frame.canvas, join.lobby(), join.lobby().yourSlot, y + lineHeight / 2);
+            int y = drawSmall(frame.canvas, "waiting for the host to start", 110);
+            y = drawRoster(frame.canvas, join.lobby(), join.lobby().yourSlot, y + lineHeight / 2);
+            notices.draw(frame.canvas, y + lineHeight / 2);
         }
         frame.drawEntry("leave", 400, 395, leaveEntry);
     }
@@ -207,19 +279,31 @@ public:
         frame.done = true;
     }
 
+    // Why the lobby ended: joining failed, or the game it was in is over.
+    std::string title() const {
+        return join.playedMatch() ? std::string("the network game is over") : "could not join " + address;
+    }
+
     MenuScreen frame{1};
     std::string failure;
 
 private:
+    // Back from the final table to the lobby, unless this machine left the match or was let go.
     void play() {
         MatchLink link(join);
         const std::string stopped = playNetworkMatch(join.settings(), join.lobby().yourSlot, link);
-        if (!stopped.empty()) runNetworkMessage("the network match stopped", stopped);
-        frame.done = true;
+        if (!link.inLobby()) {
+            failure = join.stopReason.empty() ? stopped : join.stopReason;
+            frame.done = true;
+            return;
+        }
+        if (!stopped.empty()) notices.add("the last match stopped: " + stopped);
+        join.backToLobby();
     }
 
     std::string address;
     NetJoin join;
+    Notices notices;
 };
 
 class NetworkMessage {
@@ -283,7 +367,7 @@ void runHostLobby() {
 void runJoinLobby(const std::string& address) {
     JoinLobby lobby(address);
     runLobby(lobby);
-    if (!lobby.failure.empty()) runNetworkMessage("could not join " + address, lobby.failure);
+    if (!lobby.failure.empty()) runNetworkMessage(lobby.title(), lobby.failure);
 }
 
 void runNetworkMessage(const std::string& title, const std::string& text) {

@@ -20,6 +20,7 @@
 #include "platform/key_codes.h"
 #include "platform/pixel_console.h"
 #include "platform/timer.h"
+#include "shell/background_work.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "world/effect_list.h"
@@ -454,6 +455,7 @@ bool FrameLoop::finish() {
             break;
         }
         if (!down) released = true;
+        runBackgroundWork();
         platform::sleepSeconds(endScreenPollSeconds);
     }
     game.scoreboard.reset();

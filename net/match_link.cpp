@@ -58,6 +58,10 @@ bool MatchLink::prepare(FrameLoop& loop) {
     for (;;) {
         if (!exchange()) return false;
         match->catchUp(loop);
+        // A frame run again ended the match after all: settled as a frame that ends it is, and if the match
+        // stays over no frame runs after it.
+        if (game.matchOver) settle(loop);
+        if (game.matchOver) return true;
         takeConfirmed();
         if (match->mayRun()) return true;
         const double since = platform::nowSeconds();
@@ -125,13 +129,23 @@ void MatchLink::quit() {
     }
 }
 
-void MatchLink::close() {
+void MatchLink::endMatch() {
     if (host) {
-        host->close();
+        host->endMatch();
     } else {
-        join->leave();
+        join->endMatch();
     }
 }
+
+void MatchLink::serviceLobby() {
+    if (host) {
+        host->serviceLobby(0);
+    } else {
+        join->serviceLobby(0);
+    }
+}
+
+bool MatchLink::inLobby() const { return host || join->state() == NetJoin::State::over; }
 
 long MatchLink::bytesSent() const { return host ? host->bytesSent() : join->bytesSent(); }
 long MatchLink::bytesReceived() const { return host ? host->bytesReceived() : join->bytesReceived(); }

@@ -26,7 +26,8 @@ public:
     // Once the match is set up and begun: its first frame is next.
     void begin(FrameLoop& loop);
     // Before each frame: hears the network, rolls back if a prediction was wrong and waits while the
-    // window is full. False when the match stopped for this machine (stopReason says why).
+    // window is full. False when the match stopped for this machine (stopReason says why). A frame run
+    // again may end the match: then no frame is to run.
     bool prepare(FrameLoop& loop);
     // The next frame's input; this machine's human's actions read now act after the input delay.
     FrameInput frameInput(FrameLoop& loop, Actions own);
@@ -39,10 +40,15 @@ public:
 
     bool hosting() const { return host != nullptr; }
     std::string stopReason() const;
-    // The host ends the match for everyone; a joiner leaves it (a bot plays on for it).
+    // The host ends the match for everyone, who go back to the lobby; a joiner leaves the match and the
+    // lobby (a bot plays on for it).
     void quit();
-    // Lets the last packets go and closes the connection.
-    void close();
+    // Once settled: the match is over here, and the connection stays for the lobby's next match.
+    void endMatch();
+    // This machine is still in the lobby after the match: hosting, or joined and not let go.
+    bool inLobby() const;
+    // After the match: what arrives for the lobby is heard (and the connection kept).
+    void serviceLobby();
     long bytesSent() const;
     long bytesReceived() const;
     // Who left, said once.

@@ -238,7 +238,14 @@ void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::strin
 }
 
 void NetHost::handleMessage(int joiner, const net::Message& message) {
-    if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+    // The last actions and hashes of a match this machine has ended may still be on their way.
+    const bool ofLastMatch = !started && joiners[joiner].played;
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Hash>(message))) {
+        return;
+    }
+    if (std::holds_alternative<net::Back>(message)) {
+        joiners[joiner].back = true;
+    } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
         // Between the start and this machine's first frame they are early: sent again until acknowledged.
         if (!started || (session && inputs->humans != session->inputs().humans())) {
             drop(joiner, "sent actions out of turn");
@@ -316,7 +323,7 @@ void NetHost::drop(int joiner, const std::string& why) {
     const std::string who = j.name + " (" + net::addressText(j.peer->address) + ")";
     if (why != "left") {
         // Told why, then let go once the word has gone out (or ENet gives up on it).
-        net::send(j.peer, net::Stop{"this machine was dropped: it " + why});
+        net::send(j.peer, net::Dropped{"it " + why});
         enet_peer_disconnect_later(j.peer, 0);
         enet_host_flush(host.get());
     }
@@ -367,6 +374,7 @@ void NetHost::sendLobby() {
 
 double NetHost::measureRoundTrip() {
     double worst = 0.0;
+    pingStamp.fill(0);
     for (int round = 1; round <= pingRounds; ++round) {
         const auto sent = net::Clock::now();
         for (int j = 0; j < joinerCount; ++j) net::send(joiners[j].peer, net::Ping{static_cast<std::uint32_t>(round)});
@@ -389,11 +397,44 @@ void NetHost::start(net::Start& settings) {
     settings.humanSkins = list.skins;
     settings.humanNames = list.names;
     for (int j = 0; j < joinerCount; ++j) {
-        joiners[j].slot = j + 1;
-        net::send(joiners[j].peer, settings);
+        Joiner& joiner = joiners[j];
+        joiner.slot = j + 1;
+        joiner.played = true;
+        joiner.back = false;
+        forgetMatch(joiner);
+        net::send(joiner.peer, settings);
     }
     enet_host_flush(host.get());
+    hashes = HashLog{};
+    lastSentFrame = 0;
     started = true;
+}
+
+void NetHost::forgetMatch(Joiner& joiner) {
+    joiner.lastInput = {};
+    joiner.holds = {};
+    joiner.frame = 0;
+    joiner.ahead = 0;
+    joiner.lastHashed = 0;
+    joiner.early = {};
+}
+
+void NetHost::endMatch() {
+    if (!started) return;
+    started = false;
+    ending = false;
+    session = nullptr;
+    for (int j = joinerCount - 1; j >= 0; --j) {
+        if (!joiners[j].playing) removeJoiner(j);
+    }
+    sendLobby();
+}
+
+std::optional<std::string> NetHost::awayJoiner() const {
+    for (int j = 0; j < joinerCount; ++j) {
+        if (!joiners[j].back) return joiners[j].name;
+    }
+    return std::nullopt;
 }
 
 void NetHost::play(RollbackSession& match) {
@@ -412,7 +453,6 @@ void NetHost::exchange() {
         Joiner& joiner = joiners[j];
         const bool owing = owesInput(joiner);
         if (joiner.playing && owing && net::secondsSince(joiner.lastInput) > net::dropSeconds) {
-            net::send(joiner.peer, net::Dropped{"no input for 3 seconds"});
             drop(j, "sent no input for 3 seconds");
         } else if (!owing) {
             joiner.lastInput = net::Clock::now();
@@ -449,6 +489,7 @@ int NetHost::aheadOf(const Joiner& joiner) const {
 
 double NetHost::framesAhead() const {
     double most = 0.0;
+    if (!session) return most;
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) most = std::max(most, (aheadOf(joiners[j]) - joiners[j].ahead) / 2.0);
     }
@@ -477,6 +518,7 @@ void NetHost::sendInputs(int joiner) {
 }
 
 bool NetHost::everyoneHolds(std::uint32_t frame) const {
+    if (!session) return true;  // back in the lobby
     for (int j = 0; j < joinerCount; ++j) {
         if (!joiners[j].playing) continue;
         for (int h = 0; h < session->inputs().humans(); ++h) {
@@ -491,7 +533,7 @@ void NetHost::stopMatch(const std::string& reason) {
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) net::send(joiners[j].peer, net::Stop{reason});
     }
-    close();
+    endMatch();
 }
 
 void NetHost::close() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     // one it listens on.
     std::vector<std::string> joinAddresses() const;
     int port() const { return config.port; }
+    // The level the next match is on, as told to those looking for games.
+    void nameLevel(const std::string& name) { config.levelName = name; }
 
     // Lobby: admits or refuses the machines that say hello, forgets those that leave, tells everyone.
     void serviceLobby(int waitMilliseconds);
@@ -64,8 +67,13 @@ public:
     bool everyoneHolds(std::uint32_t frame) const;
     // The match has run its frames: a joiner that goes now has not left it.
     void matchEnding() { ending = true; }
-    // Ends the match for everyone with a message (the host ends it).
+    // Ends the match for everyone with a message (the host ends it) and goes back to the lobby.
     void stopMatch(const std::string& reason);
+    // The match is over here: back to the lobby with the joiners still connected, who come back from
+    // their final tables in their own time. A joiner that left or was dropped is gone from it.
+    void endMatch();
+    // The first joiner still at the final table of the last match, or nothing when everyone is back.
+    std::optional<std::string> awayJoiner() const;
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
     // A datagram from the lobby the game is announced at: true when taken.
@@ -89,6 +97,8 @@ private:
         std::string name;
         int slot = 0;               // human slot once the match starts
         bool playing = false;       // admitted and still in the match
+        bool played = false;        // has played a match here: what it still sends of it is let pass
+        bool back = true;           // in the lobby, not at the final table of the last match
         net::Clock::time_point lastHeard{};
         // The match: when its actions last came or were not owed, what it holds of each human's, where
         // it is and how far it reckons it runs ahead of this machine.
@@ -111,6 +121,7 @@ private:
     void drop(int joiner, const std::string& why);
     bool roomForNewcomer(const ENetPeer* peer) const;
     void removeJoiner(int joiner);
+    void forgetMatch(Joiner& joiner);
     void sendLobby();
     void notice(const std::string& text);
     void announceAtLobby();

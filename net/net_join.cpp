@@ -113,12 +113,7 @@ void NetJoin::handle(ENetEvent& event) {
             }
             hostGone = true;
             server = nullptr;
-            // Settling at the end with every action here, the host's goodbye ends nothing early.
-            if (ending && session && session->inputs().confirmedBelow() >= session->nextFrame()) {
-                current = State::ended;
-            } else {
-                end(current == State::started ? "the host quit" : "the host closed the connection");
-            }
+            hostLeft();
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
@@ -138,14 +133,34 @@ void NetJoin::handle(ENetEvent& event) {
     }
 }
 
+void NetJoin::hostLeft() {
+    if (current == State::started && ending && session &&
+        session->inputs().confirmedBelow() >= session->nextFrame()) {
+        // Settling at the end with every action here, the host's goodbye ends nothing early.
+        current = State::ended;
+    } else if (current == State::started || playedMatch()) {
+        end("the host quit");
+    } else {
+        end("the host closed the connection");
+    }
+}
+
 void NetJoin::handleMessage(const net::Message& message) {
+    // What the host still sends of a match that has ended here is let pass.
+    const bool ofLastMatch = current != State::started && playedMatch();
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Left>(message))) {
+        return;
+    }
     if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
         end("the host refused this machine: " + refuse->reason);
     } else if (const auto* list = std::get_if<net::Lobby>(&message)) {
-        if (current == State::connecting || current == State::lobby) {
+        if (current == State::connecting || current == State::lobby || current == State::over) {
             lobbyList = *list;
-            current = State::lobby;
+            if (current == State::connecting) current = State::lobby;
+        } else if (current == State::started) {
+            nextLobby = *list;
         }
+        hostInLobby = current != State::connecting && current != State::lobby;
     } else if (const auto* start = std::get_if<net::Start>(&message)) {
         if (current != State::lobby || start->humans != lobbyList.count) {
             end("the host started a match this machine is not part of");
@@ -171,9 +186,15 @@ void NetJoin::handleMessage(const net::Message& message) {
     } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
         end("this machine went out of step at frame " + std::to_string(desync->frame));
     } else if (const auto* dropped = std::get_if<net::Dropped>(&message)) {
-        end("the host dropped this machine: " + dropped->reason);
+        end("this machine was dropped: " + dropped->reason);
     } else if (const auto* stop = std::get_if<net::Stop>(&message)) {
-        end(stop->reason);
+        if (current == State::started) {
+            // The match ends here, and the host's lobby follows.
+            stopReason = stop->reason;
+            endMatch();
+        } else {
+            end(stop->reason);
+        }
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
         net::send(server, net::Pong{ping->stamp});
         enet_host_flush(host.get());
@@ -234,7 +255,7 @@ NetJoin::State NetJoin::exchange() {
     return current;
 }
 
-void NetJoin::sendInputs() {
+void NetJoin::sendInputs(bool reliably) {
     if (!server) return;
     const InputHistory& history = session->inputs();
     const int own = lobbyList.yourSlot;
@@ -251,11 +272,16 @@ void NetJoin::sendInputs() {
         mine.count = static_cast<int>(std::min<std::uint32_t>(known - mine.first, net::inputSpan));
         for (int k = 0; k < mine.count; ++k) mine.actions[k] = history.actionsFor(own, mine.first + static_cast<std::uint32_t>(k));
     }
-    net::sendUnreliable(server, out);
+    if (reliably) {
+        net::send(server, out);
+    } else {
+        net::sendUnreliable(server, out);
+    }
     enet_host_flush(host.get());
 }
 
 double NetJoin::framesAhead() const {
+    if (!session) return 0.0;  // the host stopped the match
     const double oneWay = roundTrip() / 2.0 * game.targetRate;
     const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
     return std::max(0.0, (mine - hostAhead) / 2.0);
@@ -273,7 +299,32 @@ bool NetJoin::takeNotice(std::string& text) {
     return true;
 }
 
+void NetJoin::endMatch() {
+    if (current != State::started) return;
+    // What this machine holds, once more and surely: the host settling its end need not wait for it.
+    if (session) sendInputs(true);
+    current = State::over;
+    ++matchesPlayed;
+    session = nullptr;
+    if (hostInLobby) lobbyList = nextLobby;
+}
+
+void NetJoin::backToLobby() {
+    if (current != State::over || !server) return;
+    current = State::lobby;
+    stopReason.clear();
+    hostInLobby = false;
+    ending = false;
+    lastSentFrame = 0;
+    hostHoldsOwn = 0;
+    hostFrame = 0;
+    hostAhead = 0;
+    net::send(server, net::Back{});
+    enet_host_flush(host.get());
+}
+
 void NetJoin::leave() {
+    current = State::ended;
     if (!host) return;
     if (server) {
         enet_host_flush(host.get());

@@ -26,7 +26,9 @@ struct JoinConfig {
 // actions ahead, runs the frames the host relays and sends its hash at every checkpoint.
 class NetJoin {
 public:
-    enum class State { connecting, lobby, started, ended };
+    // Over: the match ended or the host stopped it, and this machine is still in the host's lobby; its
+    // final table shows until backToLobby().
+    enum class State { connecting, lobby, started, over, ended };
 
     // Starts connecting; false with the reason when the address is not one.
     bool connect(const JoinConfig& config, std::string& error);
@@ -49,13 +51,19 @@ public:
     double framesAhead() const;
     // This machine's hash at a confirmed checkpoint.
     void sendHash(std::uint32_t frame, std::uint64_t hash);
-    // The host holds all this machine's actions below the frame.
-    bool hostHolds(std::uint32_t frame) const { return hostHoldsOwn >= frame; }
+    // The host holds all this machine's actions below the frame (all of them once it is back in its lobby).
+    bool hostHolds(std::uint32_t frame) const { return hostHoldsOwn >= frame || hostInLobby; }
     // The match has run its frames: once every action is here the host may go without ending it early.
     void matchEnding() { ending = true; }
     // What happened that people should hear about: who left. Taken one at a time.
     bool takeNotice(std::string& text);
-    // Says goodbye to the host, for at most a bounded time.
+    // The match is over on this machine: it stays in the host's lobby (over), unless the connection ended.
+    void endMatch();
+    // Back from the final table: the host hears that this machine is ready for the next match.
+    void backToLobby();
+    // Has played a match on this connection.
+    bool playedMatch() const { return matchesPlayed > 0; }
+    // Says goodbye to the host, for at most a bounded time; the state is ended, with no reason.
     void leave();
 
     std::string stopReason;
@@ -70,8 +78,9 @@ private:
     void handleMessage(const net::Message& message);
     void end(const std::string& reason);
     void takeInputs(const net::Inputs& inputs);
-    void sendInputs();
+    void sendInputs(bool reliably = false);
     bool tryConnecting();
+    void hostLeft();
     net::Hello hello() const;
     void tryAgainOrEnd();
 
@@ -88,6 +97,10 @@ private:
     State current = State::connecting;
     net::Clock::time_point lastHeard{};
     net::Lobby lobbyList;
+    // The host's lobby as it is after the match, while this machine still settles the match.
+    net::Lobby nextLobby;
+    bool hostInLobby = false;
+    int matchesPlayed = 0;
     net::Start startSettings;
     bool hostGone = false;
     bool ending = false;

@@ -1,5 +1,7 @@
 #include "net/network_match.h"
 
+#include <optional>
+
 #include "input/controls.h"
 #include "input/input_devices.h"
 #include "match/frame_loop.h"
@@ -13,6 +15,7 @@
 #include "replay/recorded_match.h"
 #include "replay/replay_recorder.h"
 #include "replay/watch_replay.h"
+#include "shell/background_work.h"
 #include "shell/game_state.h"
 #include "shell/name_list.h"
 
@@ -98,7 +101,7 @@ public:
         return false;
     }
     bool nextInput(FrameInput& input) {
-        if (halted || link.session()->nextFrame() >= frameLimit) return false;
+        if (halted || game.matchOver || link.session()->nextFrame() >= frameLimit) return false;
         // This machine's one human is its player one, whose pad may come and go.
         game.devices->follow(1);
         input = link.frameInput(*loop, game.devices->actions(0, *game.controls1));
@@ -110,12 +113,14 @@ public:
         noteLeavers(played, input.botSteered);
     }
     void end(FrameLoop& played) {
-        if (played.quitRequested || halted) {
+        if (played.quitRequested && !halted) {
             link.quit();
-        } else {
+        } else if (!halted) {
             link.settle(played);
-            link.close();
         }
+        link.endMatch();
+        // The final table and the match watched again may take a while: the lobby is heard meanwhile.
+        if (link.inLobby()) lobbyHeard.emplace(BackgroundWork{serviceLobby, &link});
         link.recorder = nullptr;
         recorder.finish();
         played.showEndScreen(recordedWhole(recorder));
@@ -139,9 +144,12 @@ private:
         }
     }
 
+    static void serviceLobby(void* link) { static_cast<MatchLink*>(link)->serviceLobby(); }
+
     const MatchStart& start;
     const std::uint32_t frameLimit;
     MatchLink& link;
+    std::optional<BackgroundScope> lobbyHeard;
     ReplayRecorder recorder;
     FrameLoop* loop = nullptr;
     bool begun = false;

@@ -13,8 +13,9 @@ MatchStart matchStartOf(const net::Start& start, int ownHuman);
 
 // Plays a started network match in the window: the host's settings and roster, this machine's human
 // (slot ownHuman) on player one's keys, every frame from the link, only this human's view. Escape quits:
-// the host ends the match for everyone, a joiner leaves it. Returns why the match stopped early, or
-// nothing when it ended normally; the display is back at the menus' size.
+// the host ends the match for everyone, who go back to the lobby, a joiner leaves it. Returns why the
+// match stopped early, or nothing when it ended normally; the display is back at the menus' size, and
+// the link still in the lobby unless this machine left or was let go.
 std::string playNetworkMatch(const net::Start& start, int ownHuman, MatchLink& link);
 
 // The network start of the match the menus chose: level, settings and the bots in slot order.

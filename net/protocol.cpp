@@ -132,6 +132,7 @@ std::optional<Message> readBody(Kind kind, PacketReader& in, const ReadLimits& l
         case Kind::ping: return Ping{in.u32()};
         case Kind::pong: return Pong{in.u32()};
         case Kind::dropped: return Dropped{in.text(reasonCapacity)};
+        case Kind::back: return Back{};
     }
     return std::nullopt;
 }
@@ -144,7 +145,7 @@ void writeSkins(PacketWriter& out, const int* skins, int count) {
 
 std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits) {
     PacketReader in(data, size);
-    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::dropped));
+    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::back));
     if (in.failed()) return std::nullopt;
     std::optional<Message> message = readBody(static_cast<Kind>(kind), in, limits);
     if (!message || !in.ok()) return std::nullopt;
@@ -213,6 +214,7 @@ PacketWriter writeMessage(const Message& message) {
                    [&](const Ping& m) { out.u32(m.stamp); },
                    [&](const Pong& m) { out.u32(m.stamp); },
                    [&](const Dropped& m) { out.text(m.reason, reasonCapacity); },
+                   [&](const Back&) {},
                },
                message);
     return out;

@@ -16,8 +16,9 @@ namespace net {
 // Raised whenever a packet's layout or meaning changes: machines of two versions are refused.
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
 // 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
-// and the match goes on without it; 6: rollback, actions unreliable with redundancy
-constexpr std::uint32_t protocolVersion = 6;
+// and the match goes on without it; 6: rollback, actions unreliable with redundancy; 7: a joiner says when
+// it is back in the lobby after a match, and a stop sends everyone back there
+constexpr std::uint32_t protocolVersion = 7;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A machine's own actions act this many frames after they are read, chosen by each machine for itself.
@@ -37,10 +38,11 @@ enum class Kind : std::uint8_t {
     left,       // host: a human left; from a frame on a bot steers its fighter
     hash,       // joiner: the match state's hash after a confirmed frame
     desync,     // host: your hash differs from mine at a frame; you leave the match
-    stop,       // host: the match ends now, and why
+    stop,       // host: the match ends now, and why; everyone goes back to the lobby
     ping,       // host: a stamp to send back
     pong,       // joiner: the stamp sent back
     dropped,    // host: you are dropped from the match, and why
+    back,       // joiner: I am back in the lobby from the final table, ready for the next match
 };
 
 // One of the joiner's own levels or skins, in short: enough for the host to say which of its own differs.
@@ -120,8 +122,9 @@ struct Pong {
 struct Dropped {
     std::string reason;
 };
+struct Back {};
 
-using Message = std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped>;
+using Message = std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped, Back>;
 
 // What the receiving machine knows to check indices against.
 struct ReadLimits {

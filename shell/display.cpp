@@ -1,6 +1,7 @@
 #include "shell/display.h"
 
 #include "platform/pixel_console.h"
+#include "shell/background_work.h"
 #include "shell/game_state.h"
 #include "shell/image.h"
 
@@ -34,6 +35,7 @@ void openDisplay() {
 }
 
 void presentFrame(const Image& image) {
+    runBackgroundWork();
     if (game.headless) return;
     platform::PixelConsole& console = platform::console();
     console.present(image.bytes.get());

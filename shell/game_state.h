@@ -11,6 +11,7 @@
 #include "platform/frame_placement.h"
 #include "platform/sound_library.h"
 #include "settings/settings_file.h"
+#include "shell/background_work.h"
 #include "shell/game_identity.h"
 #include "shell/light.h"
 #include "shell/match_limits.h"
@@ -158,6 +159,8 @@ struct GameState {
         std::string join;  // empty: not joining
         std::string lobby;  // HOST:PORT where hosted games are announced too; empty: none
     } network;
+    // Set between network matches: the lobby heard behind the screens.
+    BackgroundWork background;
     // The folder that holds base/, found once at start-up; empty for the working folder.
     std::string contentRoot;
     // The video module's table, opened at the first video of the run and kept till its end (null until

@@ -13,6 +13,13 @@ namespace {
 
 constexpr std::size_t bmpHeaderBytes = 54;
 
+// draw % (jitter + 1) in 32 bits where that is exact (a draw is never negative, and jitter + 1 fits unsigned):
+// a 64-bit division a beam pixel costs several times more.
+long long remainderOf(int draw, int jitter) {
+    if (jitter >= 0) return static_cast<unsigned>(draw) % (static_cast<unsigned>(jitter) + 1u);
+    return draw % (jitter + 1LL);
+}
+
 }  // namespace
 
 Image::Image(int width, int height)
@@ -91,7 +98,7 @@ void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jit
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
     for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - draws.next() % (jitter + 1LL);
+        wandering += jitter / 2 - remainderOf(draws.next(), jitter);
         const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
         if (horizontal) {
             plot(n, point, red, green, blue);

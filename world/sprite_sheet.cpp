@@ -74,10 +74,13 @@ void stamp(const SpriteSheet& sprite, const Span& span, Combine combine) {
     std::uint8_t* screen = game.screen->bytes.get() + span.destOffset;
     const int right = span.sourceLeft + span.columns;
     for (int row = 0; row < span.rows; ++row, sheet += rowBytes, screen += rowBytes) {
-        const SpriteSheet::Run* run = sprite.runs.data() + sprite.firstRunOfRow[span.sourceTop + row];
-        const SpriteSheet::Run* last = sprite.runs.data() + sprite.firstRunOfRow[span.sourceTop + row + 1];
-        // The first run that reaches into the frame's columns.
-        run = std::partition_point(run, last, [&](const SpriteSheet::Run& r) { return r.end <= span.sourceLeft; });
+        const int sheetRow = span.sourceTop + row;
+        const SpriteSheet::Run* run =
+            sprite.runs.data() +
+            sprite.firstRunOfBlock[sheetRow * SpriteSheet::blocksPerRow + span.sourceLeft / SpriteSheet::runBlock];
+        const SpriteSheet::Run* last = sprite.runs.data() + sprite.firstRunOfRow[sheetRow + 1];
+        // The first run that reaches into the frame's columns: the block's first, or one of the few after it.
+        while (run != last && run->end <= span.sourceLeft) ++run;
         for (; run != last && run->start < right; ++run) {
             const int start = std::max<int>(run->start, span.sourceLeft);
             const int end = std::min<int>(run->end, right);
@@ -111,6 +114,16 @@ void SpriteSheet::findRuns() {
         }
     }
     firstRunOfRow[sheetHeight] = static_cast<int>(runs.size());
+    // At most 160 runs a row: the indices fit in 16 bits.
+    static_assert(sheetHeight * (sheetWidth / 2) <= 65535);
+    firstRunOfBlock.assign(static_cast<std::size_t>(sheetHeight) * blocksPerRow, 0);
+    for (int row = 0; row < sheetHeight; ++row) {
+        int run = firstRunOfRow[row];
+        for (int block = 0; block < blocksPerRow; ++block) {
+            while (run < firstRunOfRow[row + 1] && runs[run].end <= block * runBlock) ++run;
+            firstRunOfBlock[row * blocksPerRow + block] = static_cast<std::uint16_t>(run);
+        }
+    }
 }
 
 void SpriteSheet::drawFrame(int left, int bottom, int column, int row) const {
@@ -138,32 +151,54 @@ void SpriteSheet::drawFrame(int left, int bottom, int column, int row) const {
     }
 }
 
+namespace {
+
+// Is any of level columns [first, last) of one row ground? Rows off the picture are ground; the columns
+// lie in it. Whole words of the ground bits at a time.
+bool groundInRow(const LevelMap& map, int row, int first, int last) {
+    if (first >= last) return false;
+    if (row < 0 || row >= LevelMap::height) return true;
+    const std::uint64_t* words = map.groundBits.get() + static_cast<std::size_t>(row) * LevelMap::groundWordsPerRow;
+    const int lastBit = last - 1;
+    for (int w = first / 64; w <= lastBit / 64; ++w) {
+        std::uint64_t bits = words[w];
+        if (w == first / 64) bits &= ~std::uint64_t{0} << (first % 64);
+        if (w == lastBit / 64) bits &= ~std::uint64_t{0} >> (63 - lastBit % 64);
+        if (bits != 0) return true;
+    }
+    return false;
+}
+
+// Is any of rows [first, last) of one level column ground? The column lies in the picture.
+bool groundInColumn(const LevelMap& map, int column, long long first, long long last) {
+    if (first >= last) return false;
+    if (first < 0 || last > LevelMap::height) return true;
+    for (auto row = static_cast<int>(first); row < last; ++row) {
+        if (groundBitAt(map, column, row)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool SpriteSheet::touchesTerrain(TerrainSide side) const {
-    // The level's left and right edges count as ground.
+    // The level's left and right edges count as ground, so every column tested below lies in the picture.
     if (static_cast<long long>(x) + frameWidth + 1 >= LevelMap::width || x <= 2) return true;
     const LevelMap& map = *game.levelMap;
-    const int top = y - frameHeight;
+    // Read from the ground bits, which every write that turns air into ground or back keeps up to date:
+    // a fighter's four sides cost a few words instead of a column of picture rows far apart.
+    const long long top = static_cast<long long>(y) - frameHeight;
     switch (side) {
         case TerrainSide::Above:
-            for (int column = x + 1; column < x + frameWidth; ++column) {
-                if (solidAt(map, column, top - 1)) return true;
-            }
-            return false;
+            // Clamped only to one row beyond either end: off the picture it stays.
+            return groundInRow(map, static_cast<int>(std::clamp(top - 1, -1LL, static_cast<long long>(LevelMap::height))),
+                               x + 1, x + frameWidth);
         case TerrainSide::Below:
-            for (int column = x + 1; column < x + frameWidth; ++column) {
-                if (solidAt(map, column, y)) return true;
-            }
-            return false;
+            return groundInRow(map, y, x + 1, x + frameWidth);
         case TerrainSide::Right:
-            for (int row = top + 1; row < y; ++row) {
-                if (solidAt(map, x + frameWidth + 1, row)) return true;
-            }
-            return false;
+            return groundInColumn(map, x + frameWidth + 1, top + 1, y);
         case TerrainSide::Left:
-            for (int row = top + 1; row < y; ++row) {
-                if (solidAt(map, x - 2, row)) return true;
-            }
-            return false;
+            return groundInColumn(map, x - 2, top + 1, y);
     }
     return false;
 }

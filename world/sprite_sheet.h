@@ -46,4 +46,9 @@ public:
     };
     std::vector<Run> runs;                 // row by row, left to right
     std::array<int, 201> firstRunOfRow{};  // row r's runs are [firstRunOfRow[r], firstRunOfRow[r + 1])
+    // Where a draw's runs start, whatever its frame width: entry [r * blocksPerRow + column / runBlock] is row
+    // r's first run that ends beyond column runBlock * (column / runBlock), so at most a few are skipped.
+    static constexpr int runBlock = 8;
+    static constexpr int blocksPerRow = 320 / runBlock;
+    std::vector<std::uint16_t> firstRunOfBlock;
 };

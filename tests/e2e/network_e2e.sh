@@ -2,7 +2,8 @@
 # A network match between two games on one virtual X screen, from the menus alone: one hosts (the new game
 # screen's "host a network game", one bot and the first level, then its lobby), the other finds it in its
 # join list and joins by the address typed in the field; the host starts; each window shows its own human's
-# view; the host quits and the joiner is told so.
+# view; the host ends the match with Escape and both come back to their lobbies from the final table; the
+# host starts a second match with the same joiner, ends it too and leaves its lobby, and the joiner is told.
 # Usage: network_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
 e2e_name=network
 source "$(dirname "$0")/e2e_lib.sh"
@@ -81,14 +82,42 @@ for name in join_list address_field lobby_host lobby_join view_host view_join; d
     awk -v l="$light" 'BEGIN { exit !(l > 0.02) }' || fail "$name is black"
 done
 
-step "host: Escape quits the match; the joiner is told"
+step "host: Escape ends the match; both come back to their lobbies from the final table"
 focus "$host_pid"
 hold Escape
-sleep 1
+hold space
+shot lobby_host_again
 focus "$join_pid"
 hold space
+shot lobby_join_again
+kill -0 "$host_pid" 2>/dev/null || fail "the host ended with the match"
+kill -0 "$join_pid" 2>/dev/null || fail "the joiner ended with the match"
+[[ $(pixels_differ lobby_join_again view_join) -gt 1000 ]] || fail "the joiner still shows its view"
+[[ $(pixels_differ lobby_host_again view_host) -gt 1000 ]] || fail "the host still shows its view"
+
+step "host: a second match with the same joiner"
+focus "$host_pid"
+tap space
+sleep 3
+shot second_host
+focus "$join_pid"
+xdotool keydown KP_6
 sleep 1
+xdotool keyup KP_6
+shot second_join
+kill -0 "$join_pid" 2>/dev/null || fail "the joiner ended during the second match"
+[[ $(pixels_differ second_join lobby_join_again) -gt 1000 ]] || fail "the joiner's second match did not start"
+[[ $(pixels_differ second_host lobby_host_again) -gt 1000 ]] || fail "the host's second match did not start"
+
+step "host: Escape, then back out of the lobby; the joiner is told the host quit"
+focus "$host_pid"
+hold Escape
+hold space
+tap Escape
+focus "$join_pid"
+hold space
 shot told_join
-[[ $(pixels_differ told_join view_join) -gt 1000 ]] || fail "the joiner still shows its view"
-to_docs join_list address_field lobby_host lobby_join view_host view_join told_join
+[[ $(pixels_differ told_join second_join) -gt 1000 ]] || fail "the joiner still shows its view"
+[[ $(pixels_differ told_join lobby_join_again) -gt 1000 ]] || fail "the joiner still shows its lobby"
+to_docs join_list address_field lobby_host lobby_join view_host view_join lobby_join_again told_join
 step "done"

@@ -200,6 +200,30 @@ desync)
     [ $((frame % 64)) = 0 ] && [ "$frame" -gt 100 ] || fail "out of step at frame $frame, not a checkpoint after 100"
     expect_said host "nudged went out of step at frame $frame, a bot plays on"
     ;;
+lobby_twice)
+    # Two matches in a row in one lobby: the same joiners, each printing both results, alike per match.
+    host --humans 3 --bots 4 --frames 400 --matches 2
+    joiner 1
+    joiner 2
+    for name in host join1 join2; do expect_status 0 "$name"; done
+    expect_same_match host join1 join2
+    [ "$(state host | wc -l)" = 2 ] || fail "the host printed $(state host | wc -l) results, not 2"
+    grep -q '^\[' "$work/host.out" || fail "two results are not a JSON array"
+    [ "$(state host | sort -u | wc -l)" = 2 ] || fail "the second match is the first again"
+    [ "$(grep -o '"humans": 3' "$work/join2.out" | wc -l)" = 2 ] || fail "the second match lost a joiner"
+    ;;
+lobby_leaver)
+    # A joiner that leaves the lobby after the first match: the host says so, the second is played without it.
+    host --humans 3 --bots 4 --frames 400 --matches 2
+    joiner 1
+    joiner 2 --matches 1 --name leaver
+    for name in host join1 join2; do expect_status 0 "$name"; done
+    expect_said host "leaver (127.0.0.1:[0-9]*) left"
+    expect_same_match host join1
+    [ "$(state join2)" = "$(state host | head -1)" ] || fail "the leaver's match is not the first"
+    [ "$(grep -o '"humans": [0-9]' "$work/host.out" | tr '\n' ' ')" = '"humans": 3 "humans": 2 ' ] ||
+        fail "the matches had other humans: $(grep -o '"humans": [0-9]' "$work/host.out")"
+    ;;
 hostile_stall)
     # Its actions stop at frame 30 while its pongs go on: dropped once it has owed them 3 s.
     host --humans 3 --bots 2 --frames 600

@@ -84,7 +84,8 @@ std::vector<net::Message> everyKind() {
             net::Stop{"the host quit"},
             net::Ping{3},
             net::Pong{3},
-            net::Dropped{"no input for 3 seconds"}};
+            net::Dropped{"no input for 3 seconds"},
+            net::Back{}};
 }
 
 bool sameBytes(const net::Message& a, const net::Message& b) { return bytesOf(a) == bytesOf(b); }

@@ -388,10 +388,12 @@ TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
         const char* what;
         void (*hostDoes)(NetHost& host);
         const char* joinerHears;
+        NetJoin::State after;  // over: still in the host's lobby
     };
     const Case cases[] = {
-        {"Escape on the host", [](NetHost& h) { MatchLink(h, 0.0).quit(); }, "the host ended the match"},
-        {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit"},
+        {"Escape on the host", [](NetHost& h) { MatchLink(h, 0.0).quit(); }, "the host ended the match",
+         NetJoin::State::over},
+        {"the host's program ends", [](NetHost& h) { h.close(); }, "the host quit", NetJoin::State::ended},
     };
     for (const Case& c : cases) {
         NetHost host;
@@ -403,7 +405,8 @@ TEST_F(NetSession, EndingAndQuittingAreNamedRightOnTheJoiner) {
         net::Start start;
         startMatch(host, joiner, start);
         c.hostDoes(host);
-        EXPECT_TRUE(untilEnded(joiner)) << c.what;
+        untilEnded(joiner);
+        EXPECT_EQ(joiner.state(), c.after) << c.what;
         EXPECT_EQ(joiner.stopReason, c.joinerHears) << c.what;
     }
 }
@@ -423,4 +426,35 @@ TEST_F(NetSession, AJoinerTheHostDropsIsToldSo) {
     told = true;
     hosting.join();
     EXPECT_EQ(joiner.stopReason, "this machine was dropped: it sent a hash for a frame that was not checked");
+}
+
+TEST_F(NetSession, AfterAMatchTheLobbyWaitsForEveryoneToComeBackAndStartsAgain) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    // The host settles first and goes back to its lobby; the joiner, still settling, hears it there.
+    host.endMatch();
+    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return joiner.hostHolds(1000000); }));
+    EXPECT_EQ(joiner.state(), NetJoin::State::started);
+    joiner.endMatch();
+    EXPECT_EQ(joiner.state(), NetJoin::State::over);
+    // A hash of the match that has ended, still on its way: let pass, not a reason to drop.
+    joiner.sendHash(64, 1);
+    EXPECT_EQ(host.awayJoiner(), std::optional<std::string>("joiner"));
+    for (int round = 0; round < 50; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(1);
+    }
+    EXPECT_EQ(host.humans(), 2) << allNotices(host);
+    EXPECT_EQ(host.awayJoiner(), std::optional<std::string>("joiner")) << "still at its final table";
+    joiner.backToLobby();
+    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return !host.awayJoiner(); }));
+    EXPECT_EQ(joiner.state(), NetJoin::State::lobby);
+    EXPECT_EQ(joiner.lobby().yourSlot, 1);
+    net::Start again;
+    again.seed = 2;
+    startMatch(host, joiner, again);
+    EXPECT_EQ(joiner.settings().seed, 2u);
+    EXPECT_EQ(joiner.stopReason, "");
 }

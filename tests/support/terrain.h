@@ -45,6 +45,14 @@ inline void fillRect(Image& image, int x0, int y0, int x1, int y1, Rgb colour) {
     }
 }
 
+// Writes into the game's level map as the game does: its ground bits follow the pixels.
+inline void fillLevel(int x0, int y0, int x1, int y1, Rgb colour) {
+    fillRect(game.levelMap->picture, x0, y0, x1, y1, colour);
+    game.levelMap->refreshGroundBits(x0, y0, x1, y1);
+}
+
+inline void setLevelPixel(int x, int y, Rgb colour) { fillLevel(x, y, x, y, colour); }
+
 inline void prepareScreen() {
     fillPixelTables();
     game.screen = std::make_unique<Image>(320, 200);

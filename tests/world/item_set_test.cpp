@@ -37,9 +37,8 @@ protected:
         game.speedFactor = savedSpeed;
     }
 
-    Image& terrain() { return game.levelMap->picture; }
     ItemSet& items() { return *game.items; }
-    void flatGround(int top) { fillRect(terrain(), 0, top, 1535, 1151, ground); }
+    void flatGround(int top) { fillLevel(0, top, 1535, 1151, ground); }
 
     const float savedSpeed = game.speedFactor;
     ScratchDir dir;
@@ -53,8 +52,8 @@ TEST_F(ItemSetTest, MissingSheetRaisesTheLoaderError) {
 
 TEST_F(ItemSetTest, ItemsFallOntoGroundUnderOneOfTheirInnerColumns) {
     flatGround(400);
-    fillRect(terrain(), 600, 200, 600, 399, ground);  // a post under the left column only
-    fillRect(terrain(), 719, 300, 719, 399, ground);  // a post under the rightmost inner column
+    fillLevel(600, 200, 600, 399, ground);  // a post under the left column only
+    fillLevel(719, 300, 719, 399, ground);  // a post under the rightmost inner column
     struct Case {
         int x, y, placedY;
     };
@@ -76,8 +75,8 @@ TEST_F(ItemSetTest, ItemsFallOntoGroundUnderOneOfTheirInnerColumns) {
 
 TEST_F(ItemSetTest, SpawnPointFindsTheCeilingAboveItsColumn) {
     flatGround(400);
-    setPixel(terrain(), 300, 299, ground);
-    fillRect(terrain(), 290, 350, 299, 350, ground);  // a lower ceiling beside its column does not count
+    setLevelPixel(300, 299, ground);
+    fillLevel(290, 350, 299, 350, ground);  // a lower ceiling beside its column does not count
     items().add(300, 320, itemKind::spawnPoint, 6);
     const Item& point = items().records[0];
     EXPECT_EQ(point.y, 400);
@@ -127,7 +126,7 @@ protected:
 
 TEST_F(ItemDrawTest, SpawnBeamRunsFromTheCeilingDownToTheRowAboveTheItem) {
     flatGround(400);
-    fillRect(terrain(), 300, 290, 300, 299, ground);
+    fillLevel(300, 290, 300, 299, ground);
     items().add(300, 350, itemKind::spawnPoint, 0);
     view(200, 250);
     items().draw();
@@ -142,7 +141,7 @@ TEST_F(ItemDrawTest, SpawnBeamRunsFromTheCeilingDownToTheRowAboveTheItem) {
 
 TEST_F(ItemDrawTest, SpawnBeamsLightOnePixelARowAndANegativeJitterIsStraight) {
     flatGround(400);
-    fillRect(terrain(), 0, 0, 1535, 299, ground);
+    fillLevel(0, 0, 1535, 299, ground);
     items().add(300, 350, itemKind::spawnPoint, 2);
     items().add(400, 350, itemKind::spawnPoint, -3);  // a negative jitter draws a straight beam
     view(200, 250);

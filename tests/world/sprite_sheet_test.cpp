@@ -191,19 +191,22 @@ TEST_F(SpriteDrawTest, RunByRunDrawsWhatAPixelByPixelStampDraws) {
     for (std::size_t i = 0; i < expected.byteCount(); ++i) {
         expected.bytes[i] = game.screen->bytes[i] = static_cast<std::uint8_t>(random());
     }
-    for (const Frame& f : {Frame{25, 40}, Frame{20, 10}, Frame{40, 40}, Frame{15, 21}, Frame{10, 21}, Frame{320, 200}}) {
+    // Width 0: a new width at every draw, as the font draws with the one sheet.
+    for (const Frame& f : {Frame{25, 40}, Frame{20, 10}, Frame{40, 40}, Frame{15, 21}, Frame{10, 21}, Frame{320, 200},
+                           Frame{0, 21}}) {
         SpriteSheet sheet(f.width, f.height, dir.file("speckled.bmp"));
         for (int blend : {SpriteSheet::blendOpaque, SpriteSheet::blendAdditive, 1, 3}) {
             for (int trial = 0; trial < 150; ++trial) {
+                if (f.width == 0) sheet.frameWidth = 1 + static_cast<int>(random() % 40);
                 sheet.blend = blend;
                 sheet.x = static_cast<int>(random() % 400) - 60;
                 sheet.y = static_cast<int>(random() % 300) - 30;
-                sheet.frameColumn = static_cast<int>(random() % (320 / f.width + 1));
+                sheet.frameColumn = static_cast<int>(random() % (320 / sheet.frameWidth + 1));
                 sheet.frameRow = static_cast<int>(random() % (200 / f.height + 1));
                 sheet.draw();
                 referenceDraw(sheet, expected);
                 ASSERT_EQ(std::memcmp(expected.bytes.get(), game.screen->bytes.get(), expected.byteCount()), 0)
-                    << f.width << " x " << f.height << " frame (" << sheet.frameColumn << ", " << sheet.frameRow
+                    << sheet.frameWidth << " x " << f.height << " frame (" << sheet.frameColumn << ", " << sheet.frameRow
                     << ") at (" << sheet.x << ", " << sheet.y << ") blend " << blend;
             }
         }
@@ -259,22 +262,45 @@ TEST_F(TerrainTouchTest, EachSideTestsItsOwnRowOrColumn) {
         {TerrainSide::Left, 498, 560, false},  {TerrainSide::Left, 498, 561, true},
         {TerrainSide::Left, 498, 599, true},   {TerrainSide::Left, 498, 600, false},
     };
-    Image& picture = game.levelMap->picture;
     const SpriteSheet sheet = rectangle(25, 40, 500, 600);
     for (const Case& c : cases) {
-        setPixel(picture, c.groundX, c.groundY, ground);
+        setLevelPixel(c.groundX, c.groundY, ground);
         EXPECT_EQ(sheet.touchesTerrain(c.side), c.touches)
             << "side " << static_cast<int>(c.side) << ", ground at " << c.groundX << ", " << c.groundY;
         for (TerrainSide other : allSides) {
             if (other == c.side || !c.touches) continue;
             EXPECT_FALSE(sheet.touchesTerrain(other)) << "side " << static_cast<int>(other) << " sees it too";
         }
-        setPixel(picture, c.groundX, c.groundY, air);
+        setLevelPixel(c.groundX, c.groundY, air);
+    }
+}
+
+// The ground is read a 64-pixel word at a time: the tested columns start and end on either side of a word's
+// edge, and the ground just beyond them, in the next word, does not count.
+TEST_F(TerrainTouchTest, SidesAboveAndBelowEndExactlyAtTheirColumnsAcrossWords) {
+    struct Case {
+        int x, width;
+    };
+    for (const Case& c : {Case{446, 25}, Case{447, 25}, Case{487, 25}, Case{488, 25}, Case{511, 130}, Case{500, 2}}) {
+        const SpriteSheet sheet = rectangle(c.width, 40, c.x, 600);
+        struct Probe {
+            int column;
+            bool touches;
+        };
+        const Probe probes[] = {{c.x, false}, {c.x + 1, true}, {c.x + c.width - 1, true}, {c.x + c.width, false}};
+        for (const Probe& p : probes) {
+            for (const auto& [side, row] : {std::pair{TerrainSide::Below, 600}, std::pair{TerrainSide::Above, 559}}) {
+                setLevelPixel(p.column, row, ground);
+                EXPECT_EQ(sheet.touchesTerrain(side), p.touches && c.width > 1)
+                    << "x " << c.x << " width " << c.width << ", ground at column " << p.column << " row " << row;
+                setLevelPixel(p.column, row, air);
+            }
+        }
     }
 }
 
 TEST_F(TerrainTouchTest, UnknownSideTestsNothing) {
-    fillRect(game.levelMap->picture, 400, 500, 700, 700, ground);
+    fillLevel(400, 500, 700, 700, ground);
     const SpriteSheet sheet = rectangle(25, 40, 500, 600);
     EXPECT_TRUE(sheet.touchesTerrain(TerrainSide::Below));
     EXPECT_FALSE(sheet.touchesTerrain(static_cast<TerrainSide>(7)));

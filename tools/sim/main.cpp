@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "fighters/arsenal.h"
 #include "match/autopilot.h"
@@ -85,30 +87,32 @@ std::string jsonText(const char* text) {
     return out + "\"";
 }
 
-void printReport(const RunResult& run) {
-    std::cout << "{\"frames\": " << run.frames << ", \"seconds\": " << run.seconds
+std::string report(const RunResult& run) {
+    std::ostringstream out;
+    out << "{\"frames\": " << run.frames << ", \"seconds\": " << run.seconds
               << ", \"framesPerSecond\": " << (run.seconds > 0.0 ? run.frames / run.seconds : 0.0)
               << ", \"matchOver\": " << (game.matchOver ? "true" : "false") << ", \"scoreboard\": [";
     const Scoreboard& board = *game.scoreboard;
     for (int i = 0; i < board.count; ++i) {
         const ScoreEntry& row = board.entries[i];
-        std::cout << (i ? ", " : "") << "{\"name\": " << jsonText(row.name) << ", \"id\": " << row.id
+        out << (i ? ", " : "") << "{\"name\": " << jsonText(row.name) << ", \"id\": " << row.id
                   << ", \"frags\": " << row.frags << "}";
     }
-    std::cout << "], \"peak\": {\"particles\": " << run.peaks.particles
+    out << "], \"peak\": {\"particles\": " << run.peaks.particles
               << ", \"projectiles\": " << run.peaks.projectiles << ", \"effects\": " << run.peaks.effects
               << ", \"soundRequests\": " << run.peaks.soundRequests
               << "}, \"terrainChangedPixels\": " << run.terrainChangedPixels;
     char hash[24];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(run.stateHash));
-    std::cout << ", \"stateHash\": \"" << hash << "\"";
+    out << ", \"stateHash\": \"" << hash << "\"";
     if (run.replayed) {
-        std::cout << ", \"replayMatches\": " << (run.replayMatches ? "true" : "false");
+        out << ", \"replayMatches\": " << (run.replayMatches ? "true" : "false");
         if (run.firstDifferingFrame >= 0)
-            std::cout << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
+            out << ", \"firstDifferingFrame\": " << run.firstDifferingFrame;
     }
-    if (!run.networkFields.empty()) std::cout << ", " << run.networkFields;
-    std::cout << "}\n";
+    if (!run.networkFields.empty()) out << ", " << run.networkFields;
+    out << "}";
+    return out.str();
 }
 
 // The replay to play, read and checked against this game's content; nothing when it cannot be played.
@@ -158,7 +162,8 @@ public:
         if (platform::takeQuitSignal()) throw platform::QuitRequested{};
         if (status != 0 || (frameLimit >= 0 && run.frames >= frameLimit)) return false;
         if (network) {
-            if (network->stopped()) return false;
+            // A frame run again may have ended the match.
+            if (network->stopped() || game.matchOver) return false;
             input = network->frameInput(*loop, autopilot);
             return true;
         }
@@ -198,7 +203,7 @@ public:
             status = 1;
             return;
         }
-        printReport(run);
+        printed = report(run);
         if (network && !network->stopReason.empty()) {
             std::cerr << "kelvo-sim: the match stopped at frame " << run.frames << ": " << network->stopReason
                       << "\n";
@@ -209,6 +214,7 @@ public:
     }
 
     int status = 0;
+    std::string printed;  // the match's result as JSON, once it has ended
 
 private:
     const SimOptions& options;
@@ -240,6 +246,36 @@ int renderVideo(const ReplayFile& replay, const VideoRequest& request) {
               << ", \"playSeconds\": " << result.seconds << ", \"renderSeconds\": " << seconds
               << ", \"timesRealTime\": " << (seconds > 0.0 ? result.seconds / seconds : 0.0) << "}\n";
     return 0;
+}
+
+// One network match after another in the lobby, each one's result printed: one alone as it is, more as
+// a JSON array once the lobby ends for this process.
+int playNetworkMatches(const SimOptions& options, NetworkPlay& network) {
+    std::vector<std::string> results;
+    int status = 0;
+    for (;;) {
+        SimulatedMatch simulated(options, network.start, nullptr, &network);
+        playMatch(network.start, simulated);
+        if (!simulated.printed.empty()) results.push_back(simulated.printed);
+        status = simulated.status;
+        if (status != 0) break;
+        std::string why;
+        if (network.nextMatch(options, why)) continue;
+        if (!why.empty()) {
+            std::cerr << "kelvo-sim: " << why << "\n";
+            status = 1;
+        }
+        break;
+    }
+    network.close();
+    if (results.size() == 1) {
+        std::cout << results.front() << "\n";
+    } else if (!results.empty()) {
+        std::cout << "[";
+        for (std::size_t i = 0; i < results.size(); ++i) std::cout << (i ? ",\n " : "") << results[i];
+        std::cout << "]\n";
+    }
+    return status;
 }
 
 int runSimulation(const SimOptions& options) {
@@ -274,10 +310,14 @@ int runSimulation(const SimOptions& options) {
             return 1;
         }
     }
-    const MatchStart start = replay ? replay->start : network ? network->start : headlessStart(settings);
-    SimulatedMatch simulated(options, start, replay ? &*replay : nullptr, network ? &*network : nullptr);
-    playMatch(start, simulated);
-    return simulated.status;
+    if (!network) {
+        const MatchStart start = replay ? replay->start : headlessStart(settings);
+        SimulatedMatch simulated(options, start, replay ? &*replay : nullptr, nullptr);
+        playMatch(start, simulated);
+        if (!simulated.printed.empty()) std::cout << simulated.printed << "\n";
+        return simulated.status;
+    }
+    return playNetworkMatches(options, *network);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/sim/network_sim.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -100,8 +101,18 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
             return false;
         }
     }
+    return startHosted(options, error);
+}
+
+// The options' match, each one after the first from the next seed.
+bool NetworkPlay::startHosted(const SimOptions& options, std::string& error) {
+    NetHost& h = *hosting;
+    if (matchesPlayed > 0 && h.humans() < 2) {
+        error = "every joiner has left the lobby";
+        return false;
+    }
     net::Start chosen;
-    chosen.seed = options.seed;
+    chosen.seed = options.seed + static_cast<unsigned>(matchesPlayed);
     chosen.level = options.match.level;
     chosen.skill = options.match.skill;
     chosen.blood = options.match.blood;
@@ -132,8 +143,13 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetJoin& j = joining.emplace();
     if (!j.connect(config, error)) return false;
+    return awaitStart(error);
+}
+
+bool NetworkPlay::awaitStart(std::string& error) {
+    NetJoin& j = *joining;
     const auto since = net::Clock::now();
-    NetJoin::State state = NetJoin::State::connecting;
+    NetJoin::State state = j.state();
     while (state == NetJoin::State::connecting || state == NetJoin::State::lobby) {
         state = j.serviceLobby(lobbyPollMilliseconds);
         if (net::secondsSince(since) > lobbySeconds) {
@@ -142,11 +158,43 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
         }
     }
     if (state == NetJoin::State::ended) {
-        error = j.stopReason;
+        // After a match the host leaving its lobby ends the game; before the first it is a failure.
+        error = j.playedMatch() && j.stopReason == "the host quit" ? "" : j.stopReason;
         return false;
     }
     takeStart(j.settings(), j.lobby().yourSlot);
     return true;
+}
+
+bool NetworkPlay::nextMatch(const SimOptions& options, std::string& error) {
+    error.clear();
+    ++matchesPlayed;
+    begun = false;
+    stopReason.clear();
+    const int limit = hosting ? std::max(1, options.matches) : options.matches;
+    if (limit > 0 && matchesPlayed >= limit) return false;
+    if (joining) {
+        joining->backToLobby();
+        return awaitStart(error);
+    }
+    NetHost& h = *hosting;
+    const auto since = net::Clock::now();
+    for (std::optional<std::string> away = h.awayJoiner(); away; away = h.awayJoiner()) {
+        h.serviceLobby(lobbyPollMilliseconds);
+        printNotices();
+        if (net::secondsSince(since) > lobbySeconds) {
+            error = *away + " did not come back to the lobby within a minute";
+            return false;
+        }
+    }
+    printNotices();
+    return startHosted(options, error);
+}
+
+void NetworkPlay::close() {
+    if (hosting) hosting->close();
+    if (joining) joining->leave();
+    printNotices();
 }
 
 void NetworkPlay::takeStart(const net::Start& settings, int ownHuman) {
@@ -162,11 +210,8 @@ void NetworkPlay::takeStart(const net::Start& settings, int ownHuman) {
 
 void NetworkPlay::printNotices() {
     std::string text;
-    if (link) {
-        while (link->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
-    } else {
-        while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
-    }
+    while (hosting && hosting->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
+    while (joining && joining->takeNotice(text)) std::cerr << "kelvo-sim: " << text << "\n";
 }
 
 bool NetworkPlay::prepareFrame(FrameLoop& loop) {
@@ -204,7 +249,7 @@ int NetworkPlay::framesRun() const { return link->session() ? static_cast<int>(l
 void NetworkPlay::finish(FrameLoop& loop) {
     if (begun && !stopped()) link->settle(loop);
     if (link->stopReason().size() && stopReason.empty()) stopReason = link->stopReason();
-    link->close();
+    link->endMatch();
     printNotices();
 }
 

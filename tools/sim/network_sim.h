@@ -22,6 +22,11 @@ class NetworkPlay {
 public:
     // Hosts and waits for the humans, or joins and waits for the start. False with the reason.
     bool prepare(const SimOptions& options, std::string& error);
+    // After a match: back in the lobby, and the next one started. False when there is none: the host has
+    // played its matches, a joiner its own or its host ended the game (the error empty), or with the reason.
+    bool nextMatch(const SimOptions& options, std::string& error);
+    // Leaves the lobby: the host says goodbye to its joiners, a joiner to its host.
+    void close();
 
     // Before each frame: the network heard, a wrong prediction rolled back, a wait while the window is
     // full. False when the match stopped (the reason is in stopReason).
@@ -47,6 +52,8 @@ public:
 private:
     bool host(const SimOptions& options, std::string& error);
     bool join(const SimOptions& options, std::string& error);
+    bool startHosted(const SimOptions& options, std::string& error);
+    bool awaitStart(std::string& error);
     void takeStart(const net::Start& settings, int ownHuman);
     void printNotices();
 
@@ -56,4 +63,5 @@ private:
     int nudgeFrame = -1;
     bool begun = false;
     double roundTrip = 0.0;
+    int matchesPlayed = 0;
 };

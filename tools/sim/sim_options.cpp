@@ -44,6 +44,8 @@ const char* const simUsage =
     "  --join HOST:PORT  join the match hosted there\n"
     "  --skin N          this process's human's skin (7)\n"
     "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
+    "  --matches N       the host plays N matches in a row with the joiners that stay, a joiner leaves\n"
+    "                    after N (1; a joiner: stays until the host ends); N > 1 prints a JSON array\n"
     "       kelvo-sim --find [--port PORT]\n"
     "Lists the games hosted on the local network at PORT (27960) as JSON, within 2 seconds.\n";
 
@@ -86,7 +88,7 @@ bool isVideoOption(const std::string& name) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--lobby", "--skin", "--port", "--name", "--test-protocol", "--test-nudge-at",
+                              "--join", "--bind", "--lobby", "--skin", "--port", "--name", "--matches", "--test-protocol", "--test-nudge-at",
                               "--video", "--scale", "--from", "--to", "--view"}) {
         if (name == known) return true;
     }
@@ -182,6 +184,8 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         } else if (name == "--name") {
             options.name = lowerCase(value);
             valid = isPlayerName(options.name);
+        } else if (name == "--matches") {
+            valid = parseInt(value, 1, 1000, options.matches);
         } else if (name == "--skin") {
             valid = parseInt(value, 0, 255, options.skin);
         } else if (name == "--test-protocol") {
@@ -237,6 +241,14 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
     }
     if (!options.lobby.empty() && options.hostPort == 0) {
         error = "--lobby needs --host";
+        return std::nullopt;
+    }
+    if (options.matches > 0 && !options.network()) {
+        error = "--matches needs --host or --join";
+        return std::nullopt;
+    }
+    if (options.matches > 1 && !options.recordFile.empty()) {
+        error = "--record keeps one match: it does not go with --matches " + std::to_string(options.matches);
         return std::nullopt;
     }
     if (options.network() && !options.replayFile.empty()) {

@@ -22,6 +22,9 @@ struct SimOptions {
     std::string lobby;        // HOST:PORT where the hosted game is announced too; empty: none
     int skin = 7;             // this process's human
     std::string name;         // its player's name; empty: the skin's
+    // Matches in a row in one lobby: the host plays this many (1 when 0); a joiner leaves after this many
+    // (0: it stays until the host ends the game).
+    int matches = 0;
     bool find = false;        // list the games hosted on the local network instead of playing
     int findPort = defaultNetworkPort;
     // Test-only: the protocol version to claim, and a frame after which this machine's state is nudged.
