@@ -114,7 +114,7 @@ void BM_ApplyLight(benchmark::State& state) {
     for (std::size_t i = 0; i < view.byteCount(); ++i) view.bytes[i] = static_cast<std::uint8_t>(std::rand());
     Image lit(320, 200);
     for (auto _ : state) {
-        view.applyLight(lit, 160, 100, 2);
+        view.applyLight(lit.rows(), 160, 100, 2);
         benchmark::DoNotOptimize(lit.bytes.get());
         benchmark::ClobberMemory();
     }

@@ -1,6 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -153,3 +159,110 @@ void BM_LobbyRelayMemoryPerSlot(benchmark::State& state) {
     state.counters["bytes_per_slot"] = static_cast<double>(used) / slots;
 }
 BENCHMARK(BM_LobbyRelayMemoryPerSlot)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+namespace {
+
+int loopbackSocket() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return fd;
+}
+
+Endpoint endpointOf(int fd) {
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length);
+    return {own.sin_addr.s_addr, ntohs(own.sin_port)};
+}
+
+sockaddr_in socketAddressOf(const Endpoint& endpoint) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = endpoint.ip;
+    address.sin_port = htons(endpoint.port);
+    return address;
+}
+
+}  // namespace
+
+// One forwarded datagram as kelvo-lobby handles it, on 127.0.0.1: one side's send, the wait for the ports of a
+// lobby with that many relay slots, the receive, the relay's decision and the send on, and the other side's
+// receive. Less the same two sides sending straight to each other (below), it is the lobby's cost per packet.
+void BM_LobbyRelayForwardsThroughSockets(benchmark::State& state) {
+    const int slots = static_cast<int>(state.range(0));
+    std::vector<int> ports;
+    for (int i = 0; i <= slots; ++i) ports.push_back(loopbackSocket());
+    const int sideA = loopbackSocket();
+    const int sideB = loopbackSocket();
+    std::vector<std::uint16_t> relayPorts;
+    for (int i = 1; i <= slots; ++i) relayPorts.push_back(endpointOf(ports[static_cast<std::size_t>(i)]).port);
+    ServerLimits limits;
+    limits.relayBytesPerSecond = 1e12;
+    LobbyServer server(1, 2, limits, relayPorts);
+    const BoundPair pair = bindPair(server, 1.0);
+    // The pair's bound addresses stand for the two sockets here.
+    const Endpoint a = endpointOf(sideA);
+    const Endpoint b = endpointOf(sideB);
+    const int waiting = ::epoll_create1(0);
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        epoll_event wanted{};
+        wanted.events = EPOLLIN;
+        wanted.data.u32 = static_cast<std::uint32_t>(i);
+        ::epoll_ctl(waiting, EPOLL_CTL_ADD, ports[i], &wanted);
+    }
+    epoll_event ready[64];
+    const sockaddr_in relay = socketAddressOf(endpointOf(ports[1]));
+    std::vector<std::uint8_t> datagram(120, 0x11);
+    datagram[0] = 0x80;
+    std::uint8_t received[2048];
+    std::vector<Outgoing> out;
+    bool fromA = false;
+    for (auto _ : state) {
+        fromA = !fromA;
+        ::sendto(fromA ? sideA : sideB, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&relay), sizeof relay);
+        ::epoll_wait(waiting, ready, 64, 100);
+        sockaddr_in from{};
+        socklen_t length = sizeof from;
+        const ssize_t got = ::recvfrom(ports[1], received, sizeof received, 0, reinterpret_cast<sockaddr*>(&from), &length);
+        // The sockets' addresses are not the pair's: the decision is made for the bound side it stands for.
+        const std::optional<Endpoint> to = server.receiveOnRelay(0, fromA ? pair.joinerAtRelay : pair.hostAtRelay,
+                                                                 received, static_cast<std::size_t>(got), 1.0, out);
+        if (to) {
+            const sockaddr_in onward = socketAddressOf(fromA ? b : a);
+            ::sendto(ports[1], received, static_cast<std::size_t>(got), 0, reinterpret_cast<const sockaddr*>(&onward), sizeof onward);
+        }
+        pollfd arriving{fromA ? sideB : sideA, POLLIN, 0};
+        ::poll(&arriving, 1, 100);
+        ::recv(arriving.fd, received, sizeof received, 0);
+    }
+    for (int fd : ports) ::close(fd);
+    ::close(waiting);
+    ::close(sideA);
+    ::close(sideB);
+}
+BENCHMARK(BM_LobbyRelayForwardsThroughSockets)->Arg(64)->Arg(1024);
+
+// The two sides alone, straight to each other: what a datagram costs without the lobby.
+void BM_LobbyRelayBaselineWithoutTheLobby(benchmark::State& state) {
+    const int sideA = loopbackSocket();
+    const int sideB = loopbackSocket();
+    const sockaddr_in toA = socketAddressOf(endpointOf(sideA));
+    const sockaddr_in toB = socketAddressOf(endpointOf(sideB));
+    std::vector<std::uint8_t> datagram(120, 0x11);
+    std::uint8_t received[2048];
+    bool fromA = false;
+    for (auto _ : state) {
+        fromA = !fromA;
+        const sockaddr_in& to = fromA ? toB : toA;
+        ::sendto(fromA ? sideA : sideB, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        pollfd arriving{fromA ? sideB : sideA, POLLIN, 0};
+        ::poll(&arriving, 1, 100);
+        ::recv(arriving.fd, received, sizeof received, 0);
+    }
+    ::close(sideA);
+    ::close(sideB);
+}
+BENCHMARK(BM_LobbyRelayBaselineWithoutTheLobby);

@@ -36,12 +36,13 @@ public:
     }
 
     void drawEntries() {
-        frame.drawText("join a network game", 20, 50, 0);
+        frame.drawText(watch ? "watch a network game" : "join a network game", 20, 50, 0);
         const GameFont& font = *game.gameFont;
         const std::string looking = failure.empty()
                                         ? "games on this network at port " + std::to_string(game.network.port)
                                         : failure;
         font.drawTextOn(frame.canvas, lowerCase(looking).c_str(), 20, 75);
+        font.drawTextOn(frame.canvas, watch ? "left, right: join" : "left, right: watch", 440, 75);
         if (finder.count == 0 && failure.empty()) font.drawTextOn(frame.canvas, "none found yet", left, firstGameY - 20);
         for (int i = 0; i < finder.count && i < shownGames; ++i) drawGame(i);
         frame.drawEntry("enter an address", left, 340, addressEntry);
@@ -53,6 +54,11 @@ public:
             step(code == vk::down ? 1 : -1);
             return;
         }
+        if (code == vk::left || code == vk::right) {
+            watch = !watch;
+            MenuScreen::playMenuSound();
+            return;
+        }
         if (code == vk::escape) frame.done = true;
         if (code != vk::space && code != vk::enter) return;
         if (frame.selection == backEntry) {
@@ -60,10 +66,10 @@ public:
         } else if (frame.selection == addressEntry) {
             std::string address = game.recentAddresses[0];
             if (runTextField(addressField, address, game.recentAddresses.data(), GameState::recentAddressCount)) {
-                runJoinLobby(address);
+                runJoinLobby(address, watch);
             }
         } else if (frame.selection < finder.count) {
-            runJoinLobby(finder.found[frame.selection].address);
+            runJoinLobby(finder.found[frame.selection].address, watch);
         }
     }
 
@@ -96,6 +102,7 @@ private:
 
     GameFinder finder;
     std::string failure;
+    bool watch = false;  // a spectator, without a fighter
 };
 
 }  // namespace

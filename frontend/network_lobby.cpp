@@ -61,7 +61,7 @@ const char* skinName(int skin) {
     return game.skinList->entries[skin].name.data();
 }
 
-// Who is in the lobby, one line each: slot, name, skin; `own` is marked.
+// Who is in the lobby, one line each: slot, name, skin; `own` is marked. Then who watches, wrapped.
 int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
     for (int slot = 0; slot < lobby.count; ++slot) {
         std::string line = std::to_string(slot + 1) + "  " + lobby.names[slot];
@@ -70,7 +70,10 @@ int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
         if (slot == own) line += "   you";
         top = drawSmall(canvas, line, top);
     }
-    return top;
+    if (lobby.spectators == 0) return top;
+    std::string watching = "watching:";
+    for (int s = 0; s < lobby.spectators; ++s) watching += (s == 0 ? " " : ", ") + lobby.spectatorNames[s];
+    return drawSmall(canvas, watching, top);
 }
 
 // The last few notices, oldest first, each in whole.
@@ -235,8 +238,9 @@ class JoinLobby {
 public:
     static constexpr int leaveEntry = 0;
 
-    explicit JoinLobby(const std::string& address) : address(address) {
+    JoinLobby(const std::string& address, bool watch) : address(address) {
         JoinConfig config;
+        config.watch = watch;
         config.address = address;
         config.skin = game.skin1;
         config.name = ownPlayerName();
@@ -258,7 +262,8 @@ public:
     }
 
     void drawEntries() {
-        wrap("joining " + address, menuLineLength, [&](const std::string& line, int row) {
+        const std::string doing = join.watching() ? "watching " : "joining ";
+        wrap(doing + address, menuLineLength, [&](const std::string& line, int row) {
             frame.drawText(line.c_str(), left, 50 + 50 * row, 0);
         });
         if (join.waitingForHost()) {
@@ -266,7 +271,9 @@ public:
         } else if (join.state() == NetJoin::State::connecting) {
             drawSmall(frame.canvas, "connecting", 110);
         } else {
-            int y = drawSmall(frame.canvas, "waiting for the host to start", 110);
+            const char* waiting = join.watching() ? "waiting for the host to start, watching without a fighter"
+                                                  : "waiting for the host to start";
+            int y = drawSmall(frame.canvas, waiting, 110);
             y = drawRoster(frame.canvas, join.lobby(), join.lobby().yourSlot, y + lineHeight / 2);
             notices.draw(frame.canvas, y + lineHeight / 2);
         }
@@ -281,7 +288,8 @@ public:
 
     // Why the lobby ended: joining failed, or the game it was in is over.
     std::string title() const {
-        return join.playedMatch() ? std::string("the network game is over") : "could not join " + address;
+        if (join.playedMatch()) return "the network game is over";
+        return (join.watching() ? "could not watch " : "could not join ") + address;
     }
 
     MenuScreen frame{1};
@@ -364,8 +372,8 @@ void runHostLobby() {
     runLobby(lobby);
 }
 
-void runJoinLobby(const std::string& address) {
-    JoinLobby lobby(address);
+void runJoinLobby(const std::string& address, bool watch) {
+    JoinLobby lobby(address, watch);
     runLobby(lobby);
     if (!lobby.failure.empty()) runNetworkMessage(lobby.title(), lobby.failure);
 }

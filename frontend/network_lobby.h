@@ -8,7 +8,8 @@ void runHostLobby();
 
 // A joining machine's lobby at an address: connecting (trying again for a while when no host answers
 // yet), who is in the lobby until the host starts, the match; every stop or refusal shown with its reason.
-void runJoinLobby(const std::string& address);
+// A spectator (watch) waits likewise and then watches the match without a fighter.
+void runJoinLobby(const std::string& address, bool watch = false);
 
 // A message until Space: why a network match could not go on.
 void runNetworkMessage(const std::string& title, const std::string& text);

@@ -1,7 +1,8 @@
 // kelvo-lobby: the meeting point where hosts announce their games and joiners find them and are introduced,
 // and the relay for the pairs whose routers let nothing through directly.
 #include <enet/enet.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -171,6 +172,49 @@ std::uint64_t randomWord(std::random_device& device) {
     return (std::uint64_t{device()} << 32) | device();
 }
 
+void sayWhereListening(const Options& options) {
+    std::printf("kelvo-lobby: listening on UDP port %d of %s\n", options.port,
+                options.bind.empty() ? "every address" : options.bind.c_str());
+    if (options.relayLimit > 0 && options.relayFirstPort != 0)
+        std::printf("kelvo-lobby: relaying up to %d pairs at %d bytes a second each on UDP ports %d to %d\n",
+                    options.relayLimit, options.relayRate, options.relayFirstPort,
+                    options.relayFirstPort + options.relayLimit - 1);
+    else if (options.relayLimit > 0)
+        std::printf("kelvo-lobby: relaying up to %d pairs at %d bytes a second each on UDP ports the system chose\n",
+                    options.relayLimit, options.relayRate);
+    std::fflush(stdout);
+}
+
+// Until asked to stop: woken by the ports that have datagrams, however many slots there are.
+bool serve(lobby::LobbyServer& server, const Sockets& sockets) {
+    const int waiting = ::epoll_create1(0);
+    if (waiting < 0) return false;
+    for (std::size_t i = 0; i < sockets.all.size(); ++i) {
+        epoll_event wanted{};
+        wanted.events = EPOLLIN;
+        wanted.data.u32 = static_cast<std::uint32_t>(i);
+        ::epoll_ctl(waiting, EPOLL_CTL_ADD, sockets.all[i], &wanted);
+    }
+    std::vector<epoll_event> ready(64);
+    std::vector<lobby::Outgoing> out;
+    std::vector<lobby::RelayTable::Ended> ended;
+    const auto start = std::chrono::steady_clock::now();
+    double lastExpiry = 0.0;
+    while (!stopRequested) {
+        const int count = ::epoll_wait(waiting, ready.data(), static_cast<int>(ready.size()), 100);
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int i = 0; i < count; ++i)
+            drain(server, sockets, static_cast<int>(ready[static_cast<std::size_t>(i)].data.u32) - 1, now, out);
+        if (now - lastExpiry >= 1.0) {
+            server.expire(now);
+            lastExpiry = now;
+        }
+        logEnded(server, ended);
+    }
+    ::close(waiting);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,49 +229,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kelvo-lobby: --bind takes an IPv4 address, not %s\n", options.bind.c_str());
         return 2;
     }
-    int status = 0;
+    int status = 1;
     {
         Sockets sockets;
-        if (!openSockets(options, address, sockets)) {
-            status = 1;
-        } else {
+        if (openSockets(options, address, sockets)) {
             std::random_device device;
             lobby::ServerLimits limits;
             limits.relayBytesPerSecond = options.relayRate;
             lobby::LobbyServer server(randomWord(device), randomWord(device), limits, sockets.relayPorts());
             std::signal(SIGINT, requestStop);
             std::signal(SIGTERM, requestStop);
-            std::printf("kelvo-lobby: listening on UDP port %d of %s\n", options.port,
-                        options.bind.empty() ? "every address" : options.bind.c_str());
-            if (options.relayLimit > 0 && options.relayFirstPort != 0)
-                std::printf("kelvo-lobby: relaying up to %d pairs at %d bytes a second each on UDP ports %d to %d\n",
-                            options.relayLimit, options.relayRate, options.relayFirstPort,
-                            options.relayFirstPort + options.relayLimit - 1);
-            else if (options.relayLimit > 0)
-                std::printf("kelvo-lobby: relaying up to %d pairs at %d bytes a second each on UDP ports the system "
-                            "chose\n", options.relayLimit, options.relayRate);
-            std::fflush(stdout);
-            std::vector<pollfd> waiting;
-            for (ENetSocket socket : sockets.all) waiting.push_back({socket, POLLIN, 0});
-            std::vector<lobby::Outgoing> out;
-            std::vector<lobby::RelayTable::Ended> ended;
-            const auto start = std::chrono::steady_clock::now();
-            auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-            double lastExpiry = 0.0;
-            while (!stopRequested) {
-                if (::poll(waiting.data(), waiting.size(), 100) > 0) {
-                    const double now = seconds();
-                    for (std::size_t i = 0; i < waiting.size(); ++i) {
-                        if (waiting[i].revents != 0) drain(server, sockets, static_cast<int>(i) - 1, now, out);
-                    }
-                }
-                const double now = seconds();
-                if (now - lastExpiry >= 1.0) {
-                    server.expire(now);
-                    lastExpiry = now;
-                }
-                logEnded(server, ended);
-            }
+            sayWhereListening(options);
+            if (serve(server, sockets)) status = 0;
         }
     }
     enet_deinitialize();

@@ -46,16 +46,24 @@ constexpr int watchAgainKey = vk::letterA + ('R' - 'A');
 // Space, or Enter as on every menu.
 bool leaveKeyDown() { return platform::keyDown(vk::space) || platform::keyDown(vk::enter); }
 
-void blackenBorder(Image& picture) {
+void blackenBorder(const PixelRows& picture) {
     const int rowBytes = picture.width * 3;
-    std::uint8_t* bytes = picture.bytes.get();
-    std::fill_n(bytes, rowBytes, 0);
-    std::fill_n(bytes + (picture.height - 1) * rowBytes, rowBytes, 0);
+    std::fill_n(picture.at(0, 0), rowBytes, 0);
+    std::fill_n(picture.at(0, picture.height - 1), rowBytes, 0);
     for (int y = 1; y < picture.height - 1; ++y) {
-        std::fill_n(bytes + y * rowBytes, 3, 0);
-        std::fill_n(bytes + y * rowBytes + rowBytes - 3, 3, 0);
+        std::fill_n(picture.at(0, y), 3, 0);
+        std::fill_n(picture.at(picture.width - 1, y), 3, 0);
     }
 }
+
+// A view drawn somewhere other than the screen, for as long as this lives.
+class DrawnInto {
+public:
+    explicit DrawnInto(const PixelRows& target) { game.viewTarget = target; }
+    ~DrawnInto() { game.viewTarget = {}; }
+    DrawnInto(const DrawnInto&) = delete;
+    DrawnInto& operator=(const DrawnInto&) = delete;
+};
 
 }  // namespace
 
@@ -118,11 +126,21 @@ void FrameLoop::humanPasses(const FrameInput& input, bool drawn) {
         Player* human = game.humans[i].get();
         if (!human) continue;
         applyActions(*human, input.steeredByBot(i) ? formerHumans.actionsFor(*human) : input.actions[i]);
-        viewPass(i, drawn, input.showKeys);
-        if (!drawn) continue;
-        if (i == shownHuman) game.screen->copyTo(ownView);
-        if (split) copyScreenInto(splitFrame, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
+        // A split-screen view is drawn straight into its quarter of the split frame; lit, it is drawn into
+        // the screen first and the light pass writes the quarter.
+        viewQuarter = drawn && split ? splitFrame.region(i == 0 ? 320 : 0, i == 0 ? 200 : 0, 320, 200) : PixelRows{};
+        {
+            const DrawnInto target(game.nightmare == 1 ? PixelRows{} : viewQuarter);
+            viewPass(i, drawn, input.showKeys);
+        }
+        if (!drawn || i != shownHuman) continue;
+        if (split) {
+            copyQuarterInto(ownView, i == 0 ? 320 : 0, i == 0 ? 200 : 0);
+        } else {
+            game.screen->copyTo(ownView);
+        }
     }
+    viewQuarter = {};
 }
 
 // Every human's pass runs, also on a machine that shows another one: a pass advances the items and draws
@@ -171,12 +189,18 @@ void FrameLoop::drawFighters(int viewer) const {
 
 void FrameLoop::drawOverlays(int human, bool showKeys) {
     const Player& viewer = *game.humans[human];
-    if (game.nightmare == 1) {
+    if (game.nightmare == 1 && viewQuarter.bytes) {
+        // The lit picture goes straight into the view's quarter, where the rest of the view is drawn over it.
+        // The pass never writes the one-pixel border, so that is made black.
+        game.screen->applyLight(viewQuarter, 160, 100, 2);
+        blackenBorder(viewQuarter);
+        game.viewTarget = viewQuarter;
+    } else if (game.nightmare == 1) {
         // The lit picture becomes the screen without a copy; the old screen, redrawn whole by the next view,
-        // becomes the buffer. The pass never writes the buffer's one-pixel border, so that is made black.
-        game.screen->applyLight(lightBuffer, 160, 100, 2);
+        // becomes the buffer.
+        game.screen->applyLight(lightBuffer.rows(), 160, 100, 2);
         std::swap(game.screen->bytes, lightBuffer.bytes);
-        blackenBorder(lightBuffer);
+        blackenBorder(lightBuffer.rows());
     }
     if (viewer.inventory.weapon > noWeapon) {
         drawHud(viewer, *game.gameFont);
@@ -191,10 +215,11 @@ void FrameLoop::drawOverlays(int human, bool showKeys) {
         drawKeyCard(game.devices->humans[player], player == 0 ? *game.controls1 : *game.controls2,
                     playerNames[player]);
     }
-    // Drawn only: the note never touches the match.
-    if (ownView && !note.empty() && platform::nowSeconds() < noteUntil) {
+    // Drawn only: the note never touches the match. It goes with the view shown (a spectator's changes).
+    const bool shownView = game.ownHuman < 0 || human == shownHuman;
+    if (shownView && !note.empty() && platform::nowSeconds() < noteUntil) {
         const int width = GameFont::letterWidth * static_cast<int>(note.size());
-        game.gameFont->drawTextOn(*game.screen, note.c_str(), std::max(0, (320 - width) / 2), 60);
+        game.gameFont->drawTextOn(viewRows(), note.c_str(), std::max(0, (320 - width) / 2), 60);
     }
 }
 
@@ -365,10 +390,12 @@ void FrameLoop::copyScreenInto(Image& frame, int column, int row) const {
     }
 }
 
-void FrameLoop::copyViewToScreen(int column, int row) const {
+void FrameLoop::copyViewToScreen(int column, int row) const { copyQuarterInto(*game.screen, column, row); }
+
+void FrameLoop::copyQuarterInto(Image& view, int column, int row) const {
     const PixelTables& t = game.tables;
     const std::uint8_t* source = splitFrame.bytes.get();
-    std::uint8_t* target = game.screen->bytes.get();
+    std::uint8_t* target = view.bytes.get();
     for (int y = 0; y < 200; ++y) {
         copyBytes(target + t.pixelOffset320[t.rowStart320[y]],
                   source + t.pixelOffset640[t.rowStart640[row + y] + column], viewRowBytes);
@@ -387,7 +414,7 @@ void FrameLoop::drawWeaponHint(int human) {
     std::array<char, 48> hint{};
     std::snprintf(hint.data(), hint.size(), "%s: draw a weapon",
                   shownBinding(game.devices->humans[player], keys, nextWeaponSlot));
-    game.gameFont->drawTextOn(*game.screen, hint.data(), hintX, hintY);
+    game.gameFont->drawTextOn(viewRows(), hint.data(), hintX, hintY);
 }
 
 void FrameLoop::playSounds() {

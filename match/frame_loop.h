@@ -89,6 +89,7 @@ private:
     void drawOverlays(int human, bool showKeys);
     void copyScreenInto(Image& frame, int column, int row) const;
     void copyViewToScreen(int column, int row) const;
+    void copyQuarterInto(Image& view, int column, int row) const;
     void playSounds();
     void present() const;
     bool watchAgainPressed();
@@ -119,4 +120,5 @@ private:
     Image heldView;
     bool escapeLeftMenu = false;  // an Escape that resumed from the menu does not end the match too
     std::array<bool, maxHumans> handWasEmpty{};
+    PixelRows viewQuarter;  // the split frame's quarter the view being drawn goes to; none outside a split frame
 };

@@ -21,9 +21,9 @@ constexpr int lineHeight = 21;
 
 // Quarter brightness behind the text, so it reads over any ground.
 void darken() {
-    std::uint8_t* bytes = game.screen->bytes.get();
+    const PixelRows view = viewRows();
     for (int y = cardTop; y < cardBottom; ++y) {
-        std::uint8_t* row = bytes + screenOffset(cardLeft, y);
+        std::uint8_t* row = view.at(cardLeft, y);
         for (int i = 0; i < 3 * (cardRight - cardLeft); ++i) row[i] = static_cast<std::uint8_t>(row[i] >> 2);
     }
 }

@@ -13,8 +13,10 @@
 // A human who left is steered by the bots' rules from its leaving frame on; those frames count as known.
 class InputHistory {
 public:
-    // Frames held from the oldest one not yet known onwards; actions further ahead are refused.
-    static constexpr std::uint32_t span = 256;
+    // Frames held from the oldest one not yet known onwards; actions further ahead are refused. Half of it
+    // lies behind the known frames: a spectator trailing the match (by up to a minute and more of play, or
+    // a second of a headless match run flat out) is served from there.
+    static constexpr std::uint32_t span = 16384;
     static constexpr std::uint32_t never = net::noFrameLimit;
 
     explicit InputHistory(int humans = 1);

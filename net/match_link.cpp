@@ -1,7 +1,6 @@
 #include "net/match_link.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "match/frame_loop.h"
 #include "net/enet_io.h"
@@ -20,14 +19,13 @@ constexpr double waitSeconds = 0.001;
 constexpr double slowdownPerFrameAhead = 0.05;
 constexpr double largestSlowdown = 0.25;
 constexpr double framesAheadIgnored = 1.0;
+// A spectator keeps this many confirmed frames in hand against the network's jitter; beyond them it shortens
+// each frame by a share of a frame per frame it trails, up to the most.
+constexpr double framesInHand = 4.0;
+constexpr double speedupPerFrameBehind = 0.05;
+constexpr double largestSpeedup = 0.5;
 
 }  // namespace
-
-int inputDelayFor(double roundTripSeconds, double frameRate) {
-    // A third of the one-way trip in frames: the rest is left to prediction.
-    const int frames = static_cast<int>(std::lround(roundTripSeconds / 2.0 * frameRate / 3.0));
-    return std::clamp(frames, net::shortestInputDelay, net::longestInputDelay);
-}
 
 MatchLink::MatchLink(NetHost& host, double roundTripSeconds) : roundTrip(roundTripSeconds), host(&host) {}
 
@@ -35,10 +33,13 @@ MatchLink::MatchLink(NetJoin& join) : roundTrip(join.roundTrip()), join(&join) {
 
 void MatchLink::begin(FrameLoop&) {
     // The match's own rate: set up by now.
-    inputDelay = inputDelayFor(roundTrip, game.targetRate);
-    match = std::make_unique<RollbackSession>(game.humanCount(), game.ownHuman);
+    // A spectator has no actions of its own to delay.
+    if (!watching()) delay = InputDelay(roundTrip, game.targetRate);
+    match = std::make_unique<RollbackSession>(game.humanCount(), watching() ? net::watchingSlot : game.ownHuman);
     // Nobody has acted before the first frames of the delay.
-    for (int frame = 0; frame < inputDelay; ++frame) match->setOwn(static_cast<std::uint32_t>(frame), Actions{});
+    for (int frame = 0; frame < delay.frames(); ++frame) {
+        match->setOwn(static_cast<std::uint32_t>(frame), Actions{});
+    }
     if (host) {
         host->play(*match);
     } else {
@@ -64,14 +65,31 @@ bool MatchLink::prepare(FrameLoop& loop) {
         if (game.matchOver) return true;
         takeConfirmed();
         if (match->mayRun()) return true;
+        // At the frame limit a spectator waits for nothing: no frame follows.
+        if (watching() && match->nextFrame() >= join->settings().frameLimit) return true;
         const double since = platform::nowSeconds();
         platform::sleepSeconds(waitSeconds);
         stallSeconds += platform::nowSeconds() - since;
     }
 }
 
+double MatchLink::roundTripNow() const {
+    const double measured = host ? host->matchRoundTrip() : join->matchRoundTrip();
+    if (measured < 0.0) return roundTrip;
+    // Each machine sends its actions once a frame: an answer waits for the other's next frame, and is heard
+    // at this one's, a frame in all about.
+    return std::max(0.0, measured - 1.0 / game.targetRate);
+}
+
 FrameInput MatchLink::frameInput(FrameLoop& loop, Actions own) {
-    match->setOwn(match->nextFrame() + static_cast<std::uint32_t>(inputDelay), own);
+    if (watching()) return match->beginFrame(loop);
+    // Shorter only where the sample let go equals the last one, which its frame holds: no press is lost.
+    const int change = delay.follow(roundTripNow(), platform::nowSeconds(), own == lastOwn);
+    lastOwn = own;
+    const std::uint32_t at = match->nextFrame() + static_cast<std::uint32_t>(delay.frames());
+    // The frames up to the old delay hold actions already sent, which stay as they are.
+    if (change > 0) match->setOwn(at - 1, own);
+    if (change >= 0) match->setOwn(at, own);
     return match->beginFrame(loop);
 }
 
@@ -79,6 +97,13 @@ void MatchLink::afterFrame(FrameLoop& loop) {
     match->ran();
     exchange();
     if (game.matchOver) settle(loop);
+    if (watching()) {
+        const std::uint32_t confirmed = match->inputs().confirmedBelow();
+        const double behind = confirmed > match->nextFrame() ? static_cast<double>(confirmed - match->nextFrame()) : 0.0;
+        const double speedup = std::min((behind - framesInHand) * speedupPerFrameBehind, largestSpeedup);
+        if (speedup > 0.0) loop.holdBack(-speedup / game.targetRate);
+        return;
+    }
     const double ahead = host ? host->framesAhead() : join->framesAhead();
     const double slowdown = std::min((ahead - framesAheadIgnored) * slowdownPerFrameAhead, largestSlowdown);
     if (slowdown > 0.0) loop.holdBack(slowdown / game.targetRate);
@@ -118,6 +143,8 @@ void MatchLink::takeConfirmed() {
         }
     });
 }
+
+bool MatchLink::watching() const { return join && join->watching(); }
 
 std::string MatchLink::stopReason() const { return host ? host->stopReason : join->stopReason; }
 

@@ -20,6 +20,11 @@ constexpr std::uint32_t hashlessCheckpoints = 2;
 constexpr double closeSeconds = 2.0;
 constexpr double pingRoundSeconds = 1.0;
 constexpr int pingRounds = 3;
+// A spectator whose acknowledged actions lag further than this behind is dropped: the frames it would need
+// next are about to leave this machine's history.
+constexpr std::uint32_t spectatorLag = InputHistory::span / 2 - net::inputSpan;
+// Reliable packets at most that bring a spectator the last actions of a match: all it may lack.
+constexpr int finishPackets = static_cast<int>(spectatorLag / net::inputSpan) + 1;
 
 // Datagrams on the port that are queries for games are answered here and kept from ENet.
 int answerQuery(ENetHost* enetHost, ENetEvent*) {
@@ -53,7 +58,7 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
         return false;
     }
     if (!config.lobby.empty() && !announcer.aim(config.lobby, error)) return false;
-    const int peers = std::clamp(config.humanLimit, 1, maxHumans) - 1 + refusalRoom;
+    const int peers = std::clamp(config.humanLimit, 1, maxHumans) - 1 + net::maxSpectators + refusalRoom;
     host = net::makeHost(&address, static_cast<std::size_t>(peers));
     if (!host) {
         error = "could not listen on port " + std::to_string(config.port) + " (in use, or not allowed)";
@@ -129,7 +134,7 @@ void NetHost::dropSilentNewcomers() {
     if (!host) return;
     for (std::size_t p = 0; p < host->peerCount && p < connectedAt.size(); ++p) {
         ENetPeer* peer = &host->peers[p];
-        if (peer->state != ENET_PEER_STATE_CONNECTED || joinerOf(peer) >= 0) continue;
+        if (peer->state != ENET_PEER_STATE_CONNECTED || admitted(peer)) continue;
         if (net::secondsSince(connectedAt[p]) <= helloSeconds) continue;
         notice("dropped " + net::addressText(peer->address) + ": it said no hello");
         enet_peer_reset(peer);
@@ -145,8 +150,16 @@ int NetHost::joinerOf(const ENetPeer* peer) const {
     return -1;
 }
 
+int NetHost::spectatorOf(const ENetPeer* peer) const {
+    for (int s = 0; s < spectatorCount; ++s) {
+        if (watchers[s].peer == peer) return s;
+    }
+    return -1;
+}
+
 void NetHost::handle(ENetEvent& event) {
     const int joiner = joinerOf(event.peer);
+    const int spectator = spectatorOf(event.peer);
     switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             net::setDropTimeout(event.peer);
@@ -162,6 +175,7 @@ void NetHost::handle(ENetEvent& event) {
         }
         case ENET_EVENT_TYPE_DISCONNECT:
             if (joiner >= 0) drop(joiner, "left");
+            if (spectator >= 0) dropSpectator(spectator, "");
             break;
         case ENET_EVENT_TYPE_RECEIVE: {
             const std::optional<net::Message> message =
@@ -171,6 +185,10 @@ void NetHost::handle(ENetEvent& event) {
                 handleMessage(joiner, *message);
             } else if (joiner >= 0) {
                 drop(joiner, "sent a malformed packet");
+            } else if (spectator >= 0 && message) {
+                handleSpectatorMessage(spectator, *message);
+            } else if (spectator >= 0) {
+                dropSpectator(spectator, "sent a malformed packet");
             } else if (message && std::holds_alternative<net::Hello>(*message)) {
                 admit(event.peer, std::get<net::Hello>(*message));
             } else {
@@ -201,7 +219,7 @@ bool NetHost::roomForNewcomer(const ENetPeer* peer) const {
         const ENetPeer* other = &host->peers[p];
         if (other->state == ENET_PEER_STATE_DISCONNECTED) {
             ++free;
-        } else if (other != peer && mayYetSayHello(*other) && joinerOf(other) < 0 &&
+        } else if (other != peer && mayYetSayHello(*other) && !admitted(other) &&
                    other->address.host == peer->address.host) {
             ++sameAddress;
         }
@@ -218,6 +236,8 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
     } else if (hello.contentHash != config.content.whole) {
         const ContentDifference difference = contentDifference(config.content, hello);
         refuse(peer, difference.reason, difference.notice);
+    } else if (hello.watch) {
+        seatSpectator(peer, hello);
     } else if (started) {
         refuse(peer, "the match has already started", "the match has already started");
     } else if (humans() >= config.humanLimit) {
@@ -229,6 +249,27 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
         notice(hello.name + " joined from " + net::addressText(peer->address));
         sendLobby();
     }
+}
+
+// Spectators are counted apart from the humans' limit. One that comes while a match runs waits in the
+// lobby for the next.
+void NetHost::seatSpectator(ENetPeer* peer, const net::Hello& hello) {
+    if (spectatorCount >= net::maxSpectators) {
+        const std::string full = "the host is full (" + std::to_string(net::maxSpectators) + " spectators)";
+        refuse(peer, full, full);
+        return;
+    }
+    watchers[spectatorCount++] = Joiner{peer, hello.skin, hello.name, net::watchingSlot, false};
+    notice(hello.name + " watches from " + net::addressText(peer->address));
+    if (!started) {
+        sendLobby();
+        return;
+    }
+    // The players hear of the lobby only once their match is over.
+    net::Lobby list = lobby();
+    list.yourSlot = net::watchingSlot;
+    net::send(peer, list);
+    enet_host_flush(host.get());
 }
 
 void NetHost::refuse(ENetPeer* peer, const std::string& reason, const std::string& why) {
@@ -261,6 +302,39 @@ void NetHost::handleMessage(int joiner, const net::Message& message) {
     }
 }
 
+// A spectator only says what it holds, at checkpoints its hash, and when it is back from a final table.
+void NetHost::handleSpectatorMessage(int spectator, const net::Message& message) {
+    Joiner& s = watchers[spectator];
+    // The last acknowledgements and hashes of a match it watched may still be on their way.
+    const bool ofLastMatch = !s.playing && s.played;
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Hash>(message))) {
+        return;
+    }
+    if (std::holds_alternative<net::Back>(message)) {
+        s.back = true;
+    } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        const bool acts = std::any_of(inputs->of.begin(), inputs->of.end(),
+                                      [](const net::HumanInputs& human) { return human.count > 0; });
+        if (!started || !s.playing || (session && inputs->humans != session->inputs().humans())) {
+            dropSpectator(spectator, "sent actions out of turn");
+        } else if (acts) {
+            dropSpectator(spectator, "sent actions, though it only watches");
+        } else if (session) {
+            // Unreliable, an older packet may come after a newer one: what it holds only grows.
+            for (int h = 0; h < maxHumans; ++h) s.holds[h] = std::max(s.holds[h], inputs->known[h]);
+            s.frame = inputs->frame;
+        }
+    } else if (const auto* hash = std::get_if<net::Hash>(&message)) {
+        if (s.playing) {
+            checkSpectatorHash(spectator, *hash);
+        } else {
+            dropSpectator(spectator, "sent a hash for a frame that was not checked");
+        }
+    } else {
+        dropSpectator(spectator, "sent a message a spectator does not send");
+    }
+}
+
 // A joiner speaks for its own human only. Its actions count as life when they bring the match on, or when
 // the match owes it nothing: a joiner that only repeats itself while the others wait for it is silent.
 void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
@@ -275,36 +349,68 @@ void NetHost::takeInputs(int joiner, const net::Inputs& inputs) {
     }
     const std::uint32_t after = session->inputs().knownBelow(j.slot);
     if (after > before || after > session->nextFrame()) j.lastInput = net::Clock::now();
-    j.holds = inputs.known;
+    // Unreliable, an older packet may come after a newer one, and after the last: what it holds only grows.
+    for (int h = 0; h < maxHumans; ++h) j.holds[h] = std::max(j.holds[h], inputs.known[h]);
+    j.trip.held(inputs.known[session->ownHuman()], net::Clock::now());
     j.frame = inputs.frame;
     j.ahead = inputs.ahead;
 }
 
-// A joiner's hash is for a checkpoint after its last one, on frames it has confirmed: compared at once when
-// this machine has confirmed that checkpoint too, else when it does.
-void NetHost::checkHash(int joiner, const net::Hash& theirs) {
-    Joiner& j = joiners[joiner];
+// A machine's hash is for a checkpoint after its last one, on frames it has confirmed.
+NetHost::HashVerdict NetHost::judgeHash(Joiner& j, const net::Hash& theirs) {
     if (!started || theirs.frame % net::hashInterval != 0 || theirs.frame <= j.lastHashed) {
-        drop(joiner, "sent a hash for a frame that was not checked");
-        return;
+        return HashVerdict::notChecked;
     }
     j.lastHashed = theirs.frame;
     std::uint64_t ours = 0;
-    if (hashes.find(theirs.frame, ours)) {
-        compareHash(joiner, theirs.frame, ours, theirs.hash);
-        return;
-    }
+    if (hashes.find(theirs.frame, ours)) return ours == theirs.hash ? HashVerdict::same : HashVerdict::differs;
     j.early[theirs.frame / net::hashInterval % j.early.size()] = theirs;
+    return HashVerdict::early;
+}
+
+void NetHost::checkHash(int joiner, const net::Hash& theirs) {
+    switch (judgeHash(joiners[joiner], theirs)) {
+        case HashVerdict::notChecked: drop(joiner, "sent a hash for a frame that was not checked"); break;
+        case HashVerdict::differs: outOfStep(joiner, theirs.frame); break;
+        case HashVerdict::early:
+        case HashVerdict::same: break;
+    }
+}
+
+// A spectator out of step shows a match that is not the one played: it is told so and goes.
+void NetHost::checkSpectatorHash(int spectator, const net::Hash& theirs) {
+    switch (judgeHash(watchers[spectator], theirs)) {
+        case HashVerdict::notChecked: dropSpectator(spectator, "sent a hash for a frame that was not checked"); break;
+        case HashVerdict::differs: spectatorOutOfStep(spectator, theirs.frame); break;
+        case HashVerdict::early:
+        case HashVerdict::same: break;
+    }
+}
+
+bool NetHost::spectatorInStep(int spectator, std::uint32_t frame, std::uint64_t ours) {
+    const Joiner& s = watchers[spectator];
+    const net::Hash& early = s.early[frame / net::hashInterval % s.early.size()];
+    if (early.frame != frame || early.hash == ours) return true;
+    spectatorOutOfStep(spectator, frame);
+    return false;
+}
+
+void NetHost::spectatorOutOfStep(int spectator, std::uint32_t frame) {
+    net::send(watchers[spectator].peer, net::Desync{frame});
+    dropSpectator(spectator, "went out of step at frame " + std::to_string(frame));
 }
 
 void NetHost::confirmHash(std::uint32_t frame, std::uint64_t hash) {
     hashes.put(frame, hash);
+    for (int k = 0; k < spectatorCount;) {
+        if (!watchers[k].playing || spectatorInStep(k, frame, hash)) ++k;
+    }
     for (int k = 0; k < joinerCount; ++k) {
         Joiner& j = joiners[k];
         if (!j.playing) continue;
         const net::Hash& early = j.early[frame / net::hashInterval % j.early.size()];
         if (early.frame == frame) {
-            compareHash(k, frame, hash, early.hash);
+            if (early.hash != hash) outOfStep(k, frame);
         } else if (j.lastHashed + hashlessCheckpoints * net::hashInterval < frame) {
             drop(k, "sent no hash for " + std::to_string(hashlessCheckpoints) + " checkpoints");
         }
@@ -312,8 +418,8 @@ void NetHost::confirmHash(std::uint32_t frame, std::uint64_t hash) {
 }
 
 // The host's match is the reference: the machine that disagrees is told so and leaves, and a bot plays on.
-void NetHost::compareHash(int joiner, std::uint32_t frame, std::uint64_t ours, std::uint64_t theirs) {
-    if (ours == theirs || !joiners[joiner].playing) return;
+void NetHost::outOfStep(int joiner, std::uint32_t frame) {
+    if (!joiners[joiner].playing) return;
     net::send(joiners[joiner].peer, net::Desync{frame});
     drop(joiner, "went out of step at frame " + std::to_string(frame));
 }
@@ -343,12 +449,31 @@ void NetHost::drop(int joiner, const std::string& why) {
     for (int k = 0; k < joinerCount; ++k) {
         if (joiners[k].playing) net::send(joiners[k].peer, net::Left{j.slot, from});
     }
+    for (int s = 0; s < spectatorCount; ++s) {
+        if (watchers[s].playing) net::send(watchers[s].peer, net::Left{j.slot, from});
+    }
     notice(j.name + " " + why + ", a bot plays on");
 }
 
 void NetHost::removeJoiner(int joiner) {
     for (int k = joiner; k + 1 < joinerCount; ++k) joiners[k] = joiners[k + 1];
     --joinerCount;
+}
+
+void NetHost::dropSpectator(int spectator, const std::string& why) {
+    Joiner& s = watchers[spectator];
+    const std::string who = s.name + " (" + net::addressText(s.peer->address) + ")";
+    if (why.empty()) {
+        notice(who + " stopped watching");
+    } else {
+        net::send(s.peer, net::Dropped{"it " + why});
+        enet_peer_disconnect_later(s.peer, 0);
+        enet_host_flush(host.get());
+        notice(who + " " + why + " and watches no more");
+    }
+    for (int k = spectator; k + 1 < spectatorCount; ++k) watchers[k] = watchers[k + 1];
+    --spectatorCount;
+    if (!started) sendLobby();
 }
 
 net::Lobby NetHost::lobby() const {
@@ -360,6 +485,8 @@ net::Lobby NetHost::lobby() const {
         list.skins[j + 1] = joiners[j].skin;
         list.names[j + 1] = joiners[j].name;
     }
+    list.spectators = spectatorCount;
+    for (int s = 0; s < spectatorCount; ++s) list.spectatorNames[s] = watchers[s].name;
     return list;
 }
 
@@ -369,6 +496,8 @@ void NetHost::sendLobby() {
         list.yourSlot = j + 1;
         net::send(joiners[j].peer, list);
     }
+    list.yourSlot = net::watchingSlot;
+    for (int s = 0; s < spectatorCount; ++s) net::send(watchers[s].peer, list);
     enet_host_flush(host.get());
 }
 
@@ -404,6 +533,17 @@ void NetHost::start(net::Start& settings) {
         forgetMatch(joiner);
         net::send(joiner.peer, settings);
     }
+    // A spectator still at the last match's final table sits this one out and watches the next.
+    for (int s = 0; s < spectatorCount; ++s) {
+        Joiner& spectator = watchers[s];
+        spectator.playing = spectator.back;
+        if (!spectator.playing) continue;
+        spectator.played = true;
+        spectator.back = false;
+        forgetMatch(spectator);
+        net::send(spectator.peer, settings);
+    }
+    stoppedEarly = false;
     enet_host_flush(host.get());
     hashes = HashLog{};
     lastSentFrame = 0;
@@ -417,10 +557,13 @@ void NetHost::forgetMatch(Joiner& joiner) {
     joiner.ahead = 0;
     joiner.lastHashed = 0;
     joiner.early = {};
+    joiner.trip = RoundTrip{};
 }
 
 void NetHost::endMatch() {
     if (!started) return;
+    sendFinish();
+    for (int s = 0; s < spectatorCount; ++s) watchers[s].playing = false;
     started = false;
     ending = false;
     session = nullptr;
@@ -428,6 +571,12 @@ void NetHost::endMatch() {
         if (!joiners[j].playing) removeJoiner(j);
     }
     sendLobby();
+}
+
+int NetHost::spectatorsBack() const {
+    int back = 0;
+    for (int s = 0; s < spectatorCount; ++s) back += watchers[s].back ? 1 : 0;
+    return back;
 }
 
 std::optional<std::string> NetHost::awayJoiner() const {
@@ -465,7 +614,25 @@ void NetHost::exchange() {
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) sendInputs(j);
     }
+    for (int s = 0; s < spectatorCount;) {
+        if (watchers[s].playing && fallenBehind(watchers[s])) {
+            dropSpectator(s, "fell too far behind the match");
+            continue;
+        }
+        if (watchers[s].playing) net::sendUnreliable(watchers[s].peer, inputsFor(watchers[s]));
+        ++s;
+    }
     enet_host_flush(host.get());
+}
+
+// Its next actions would be older than this machine keeps.
+bool NetHost::fallenBehind(const Joiner& spectator) const {
+    const InputHistory& history = session->inputs();
+    for (int h = 0; h < history.humans(); ++h) {
+        const std::uint32_t known = std::min(history.knownBelow(h), history.leftFrom(h));
+        if (known > spectator.holds[h] + spectatorLag) return true;
+    }
+    return false;
 }
 
 // The match waits for this joiner's actions, and not because it waits itself: a joiner whose actions reach
@@ -487,6 +654,14 @@ int NetHost::aheadOf(const Joiner& joiner) const {
                                         (static_cast<double>(joiner.frame) + oneWay)));
 }
 
+double NetHost::matchRoundTrip() const {
+    double worst = -1.0;
+    for (int j = 0; j < joinerCount; ++j) {
+        if (joiners[j].playing) worst = std::max(worst, joiners[j].trip.seconds());
+    }
+    return worst;
+}
+
 double NetHost::framesAhead() const {
     double most = 0.0;
     if (!session) return most;
@@ -497,11 +672,17 @@ double NetHost::framesAhead() const {
 }
 
 void NetHost::sendInputs(int joiner) {
-    const Joiner& j = joiners[joiner];
+    Joiner& j = joiners[joiner];
+    net::Inputs out = inputsFor(j);
+    out.ahead = aheadOf(j);
+    net::sendUnreliable(j.peer, out);
+    j.trip.sent(out.known[session->ownHuman()], net::Clock::now());
+}
+
+net::Inputs NetHost::inputsFor(const Joiner& j) const {
     const InputHistory& history = session->inputs();
     net::Inputs out;
     out.frame = session->nextFrame();
-    out.ahead = aheadOf(j);
     out.humans = history.humans();
     for (int h = 0; h < out.humans; ++h) {
         const std::uint32_t known = std::min(history.knownBelow(h), history.leftFrom(h));
@@ -514,7 +695,7 @@ void NetHost::sendInputs(int joiner) {
             human.actions[k] = history.actionsFor(h, human.first + static_cast<std::uint32_t>(k));
         }
     }
-    net::sendUnreliable(j.peer, out);
+    return out;
 }
 
 bool NetHost::everyoneHolds(std::uint32_t frame) const {
@@ -533,7 +714,41 @@ void NetHost::stopMatch(const std::string& reason) {
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) net::send(joiners[j].peer, net::Stop{reason});
     }
+    for (int s = 0; s < spectatorCount; ++s) {
+        if (watchers[s].playing) net::send(watchers[s].peer, net::Stop{reason});
+    }
+    stoppedEarly = true;
     endMatch();
+}
+
+// The spectators trail the match: what they lack of it goes reliably, then the frame it ended at, so that
+// they play on to there while this machine is back in its lobby.
+void NetHost::sendFinish() {
+    if (!session || stoppedEarly) return;
+    for (int s = 0; s < spectatorCount;) {
+        Joiner& spectator = watchers[s];
+        if (!spectator.playing) {
+            ++s;
+            continue;
+        }
+        if (fallenBehind(spectator)) {
+            dropSpectator(s, "fell too far behind the match");
+            continue;
+        }
+        for (int packet = 0; packet < finishPackets; ++packet) {
+            const net::Inputs rest = inputsFor(spectator);
+            bool any = false;
+            for (int h = 0; h < rest.humans; ++h) {
+                if (rest.of[h].count == 0) continue;
+                any = true;
+                spectator.holds[h] = rest.of[h].first + static_cast<std::uint32_t>(rest.of[h].count);
+            }
+            if (!any) break;
+            net::send(spectator.peer, rest);
+        }
+        net::send(spectator.peer, net::Finish{session->nextFrame()});
+        ++s;
+    }
 }
 
 void NetHost::close() {
@@ -542,6 +757,7 @@ void NetHost::close() {
     for (int j = 0; j < joinerCount; ++j) {
         if (joiners[j].playing) enet_peer_disconnect_later(joiners[j].peer, 0);
     }
+    for (int s = 0; s < spectatorCount; ++s) enet_peer_disconnect_later(watchers[s].peer, 0);
     const auto since = net::Clock::now();
     auto anyConnected = [&] {
         for (std::size_t p = 0; p < host->peerCount; ++p) {

@@ -56,6 +56,7 @@ net::Hello NetJoin::hello() const {
     hello.gameVersion = gameVersion;
     hello.skin = config.skin;
     hello.name = config.name;
+    hello.watch = config.watch;
     describeContent(config.content, hello);
     return hello;
 }
@@ -134,6 +135,8 @@ void NetJoin::handle(ENetEvent& event) {
 }
 
 void NetJoin::hostLeft() {
+    // A spectator told the end plays on to there from what it has.
+    if (finished && current == State::started) return;
     if (current == State::started && ending && session &&
         session->inputs().confirmedBelow() >= session->nextFrame()) {
         // Settling at the end with every action here, the host's goodbye ends nothing early.
@@ -148,12 +151,18 @@ void NetJoin::hostLeft() {
 void NetJoin::handleMessage(const net::Message& message) {
     // What the host still sends of a match that has ended here is let pass.
     const bool ofLastMatch = current != State::started && playedMatch();
-    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Left>(message))) {
+    if (ofLastMatch && (std::holds_alternative<net::Inputs>(message) || std::holds_alternative<net::Left>(message) ||
+                        std::holds_alternative<net::Finish>(message))) {
         return;
     }
     if (const auto* refuse = std::get_if<net::Refuse>(&message)) {
         end("the host refused this machine: " + refuse->reason);
     } else if (const auto* list = std::get_if<net::Lobby>(&message)) {
+        if ((list->yourSlot == net::watchingSlot) != watching()) {
+            end(watching() ? "the host gave this machine a fighter, though it watches"
+                           : "the host took this machine for a spectator");
+            return;
+        }
         if (current == State::connecting || current == State::lobby || current == State::over) {
             lobbyList = *list;
             if (current == State::connecting) current = State::lobby;
@@ -169,6 +178,8 @@ void NetJoin::handleMessage(const net::Message& message) {
         startSettings = *start;
         current = State::started;
     } else if (const auto* inputs = std::get_if<net::Inputs>(&message)) {
+        // Unreliable, the first actions may pass a start lost on the way and sent again: they come again too.
+        if (current == State::lobby) return;
         if (current != State::started || inputs->humans != startSettings.humans) {
             end("the host sent actions out of turn");
             return;
@@ -195,6 +206,13 @@ void NetJoin::handleMessage(const net::Message& message) {
         } else {
             end(stop->reason);
         }
+    } else if (const auto* finish = std::get_if<net::Finish>(&message)) {
+        if (!watching() || current != State::started) {
+            end("the host sent a message only a spectator hears");
+            return;
+        }
+        finished = true;
+        finishFrame = finish->frames;
     } else if (const auto* ping = std::get_if<net::Ping>(&message)) {
         net::send(server, net::Pong{ping->stamp});
         enet_host_flush(host.get());
@@ -220,22 +238,33 @@ double NetJoin::roundTrip() const { return server ? server->roundTripTime / 1000
 void NetJoin::play(RollbackSession& match) {
     session = &match;
     lastInput = net::Clock::now();
+    // Measured afresh: the match's frames count from 0 again.
+    trip = RoundTrip{};
 }
 
 void NetJoin::takeInputs(const net::Inputs& inputs) {
     const int own = lobbyList.yourSlot;
+    // A spectator learns no further ahead of what it shows than its history keeps behind: frames it has not
+    // shown yet are never written over. The host sends the rest again.
+    const std::uint32_t furthest = session->nextFrame() + InputHistory::span / 2;
     for (int h = 0; h < inputs.humans; ++h) {
         if (h == own) continue;
         const net::HumanInputs& human = inputs.of[h];
         for (int k = 0; k < human.count; ++k) {
-            if (!session->learn(h, human.first + static_cast<std::uint32_t>(k), human.actions[k])) {
+            const std::uint32_t frame = human.first + static_cast<std::uint32_t>(k);
+            if (watching() && frame >= furthest) break;
+            if (!session->learn(h, frame, human.actions[k])) {
                 end("the host sent actions too far ahead");
                 return;
             }
         }
     }
     lastInput = net::Clock::now();
-    hostHoldsOwn = inputs.known[own];
+    if (!watching()) {
+        // Unreliable, an older packet may come after a newer one: what the host holds only grows.
+        hostHoldsOwn = std::max(hostHoldsOwn, inputs.known[own]);
+        trip.held(hostHoldsOwn, net::Clock::now());
+    }
     hostFrame = inputs.frame;
     hostAhead = inputs.ahead;
 }
@@ -243,14 +272,26 @@ void NetJoin::takeInputs(const net::Inputs& inputs) {
 NetJoin::State NetJoin::exchange() {
     service(0);
     if (current != State::started || !session) return current;
+    if (finished) {
+        // The host has ended the match and sent all of it: what is missing now never comes.
+        const std::uint32_t next = session->nextFrame();
+        const bool stuck = session->inputs().confirmedBelow() <= next && next < finishFrame;
+        if (stuck) end(hostGone ? "the host quit" : "the match ended before this machine had all of it");
+        return current;
+    }
     // The host's actions, repeated while it waits for another machine's like this one, are its life.
     if (net::secondsSince(lastInput) > net::dropSeconds) {
         end("the host sent no input for 3 seconds");
         return current;
     }
-    if (session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) return current;
+    // A spectator says at once what it has learnt, so that the host sends on from there.
+    const bool learnt = watching() && session->inputs().confirmedBelow() != lastSentConfirmed;
+    if (!learnt && session->nextFrame() == lastSentFrame && net::secondsSince(lastSent) < net::resendSeconds) {
+        return current;
+    }
     lastSent = net::Clock::now();
     lastSentFrame = session->nextFrame();
+    lastSentConfirmed = session->inputs().confirmedBelow();
     sendInputs();
     return current;
 }
@@ -265,6 +306,15 @@ void NetJoin::sendInputs(bool reliably) {
     out.ahead = static_cast<int>(std::lround(static_cast<double>(out.frame) - (hostFrame + oneWay)));
     out.humans = history.humans();
     for (int h = 0; h < out.humans; ++h) out.known[h] = std::min(history.knownBelow(h), history.leftFrom(h));
+    if (watching()) {
+        if (reliably) {
+            net::send(server, out);
+        } else {
+            net::sendUnreliable(server, out);
+        }
+        enet_host_flush(host.get());
+        return;
+    }
     const std::uint32_t known = history.knownBelow(own);
     if (known > hostHoldsOwn) {
         net::HumanInputs& mine = out.of[own];
@@ -278,10 +328,12 @@ void NetJoin::sendInputs(bool reliably) {
         net::sendUnreliable(server, out);
     }
     enet_host_flush(host.get());
+    trip.sent(known, net::Clock::now());
 }
 
 double NetJoin::framesAhead() const {
-    if (!session) return 0.0;  // the host stopped the match
+    // Nobody waits for a spectator, nor should it slow: it trails the players as it must.
+    if (!session || watching()) return 0.0;  // or the host stopped the match
     const double oneWay = roundTrip() / 2.0 * game.targetRate;
     const double mine = static_cast<double>(session->nextFrame()) - (hostFrame + oneWay);
     return std::max(0.0, (mine - hostAhead) / 2.0);
@@ -307,6 +359,9 @@ void NetJoin::endMatch() {
     ++matchesPlayed;
     session = nullptr;
     if (hostInLobby) lobbyList = nextLobby;
+    finished = false;
+    // A spectator that played its last frames after the host went has no lobby to go back to.
+    if (hostGone) end("the host quit");
 }
 
 void NetJoin::backToLobby() {
@@ -316,6 +371,7 @@ void NetJoin::backToLobby() {
     hostInLobby = false;
     ending = false;
     lastSentFrame = 0;
+    lastSentConfirmed = 0;
     hostHoldsOwn = 0;
     hostFrame = 0;
     hostAhead = 0;

@@ -9,6 +9,7 @@
 #include "net/enet_io.h"
 #include "net/protocol.h"
 #include "net/rollback_session.h"
+#include "net/round_trip.h"
 #include "shell/join_address.h"
 
 struct JoinConfig {
@@ -20,10 +21,13 @@ struct JoinConfig {
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
     // A host that is not there yet is asked again until this long has passed.
     double waitSeconds = 0.0;
+    bool watch = false;  // a spectator: it plays no fighter and runs only the confirmed frames
 };
 
 // A machine that joins a hosted network match: it hears the lobby and the settings, sends its human's
-// actions ahead, runs the frames the host relays and sends its hash at every checkpoint.
+// actions ahead, runs the frames the host relays and sends its hash at every checkpoint. A spectator
+// does the same without a human, and once told where the match ended plays on to there from what it has,
+// the host back in its lobby or gone.
 class NetJoin {
 public:
     // Over: the match ended or the host stopped it, and this machine is still in the host's lobby; its
@@ -39,9 +43,12 @@ public:
     bool waitingForHost() const { return current == State::connecting && tries > 1; }
     const net::Lobby& lobby() const { return lobbyList; }
     const net::Start& settings() const { return startSettings; }
+    bool watching() const { return config.watch; }
 
     // The host's round trip as the connection measures it, in seconds.
     double roundTrip() const;
+    // The host's round trip as the match's actions measure it lately, in seconds; below 0 before they do.
+    double matchRoundTrip() const { return trip.seconds(); }
     // The started match's frames are this session's from now on.
     void play(RollbackSession& session);
     // Takes in what arrived (the others' actions, who left, the host's word) and sends this machine's
@@ -51,8 +58,9 @@ public:
     double framesAhead() const;
     // This machine's hash at a confirmed checkpoint.
     void sendHash(std::uint32_t frame, std::uint64_t hash);
-    // The host holds all this machine's actions below the frame (all of them once it is back in its lobby).
-    bool hostHolds(std::uint32_t frame) const { return hostHoldsOwn >= frame || hostInLobby; }
+    // The host holds all this machine's actions below the frame (all of them once it is back in its lobby;
+    // a spectator has none).
+    bool hostHolds(std::uint32_t frame) const { return watching() || hostHoldsOwn >= frame || hostInLobby; }
     // The match has run its frames: once every action is here the host may go without ending it early.
     void matchEnding() { ending = true; }
     // What happened that people should hear about: who left. Taken one at a time.
@@ -104,10 +112,14 @@ private:
     net::Start startSettings;
     bool hostGone = false;
     bool ending = false;
+    bool finished = false;  // a spectator told the end frame: every action of the match is here
+    std::uint32_t finishFrame = 0;
     RollbackSession* session = nullptr;
     net::Clock::time_point lastInput{};
     net::Clock::time_point lastSent{};
     std::uint32_t lastSentFrame = 0;
+    std::uint32_t lastSentConfirmed = 0;
+    RoundTrip trip;
     std::uint32_t hostHoldsOwn = 0;
     std::uint32_t hostFrame = 0;
     int hostAhead = 0;

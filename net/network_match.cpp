@@ -40,7 +40,8 @@ MatchStart matchStartOf(const net::Start& start, int ownHuman) {
     }
     for (int slot = 0; slot < start.bots; ++slot) match.botSkins[slot] = listFile(*game.skinList, start.botSkins[slot]);
     match.seed = start.seed;
-    match.ownHuman = ownHuman;
+    // A spectator shows the host's view first.
+    match.ownHuman = ownHuman == net::watchingSlot ? 0 : ownHuman;
     return match;
 }
 
@@ -76,19 +77,26 @@ public:
         startRecording(recorder, start);
         link.recorder = &recorder;
         loop.measureSpeed = false;
-        loop.hintsWeaponKey = true;
+        loop.hintsWeaponKey = !link.watching();
+        if (link.watching()) loop.showNote("left, right: other views", noteSeconds);
     }
     // Nothing holds a network match: the others play on. P (or a pad's Start) says so. Before each frame
     // the link hears the network, rolls back a wrong prediction and waits while the window is full.
     bool holds(FrameLoop& loop) {
         bool pauseAsked = false;
+        int viewStep = 0;
         while (platform::console().keyWaiting()) {
             const int key = platform::console().readKey();
             pauseAsked = pauseAsked || key == vk::letterP || key == vk::pause;
+            viewStep += key == vk::right ? 1 : key == vk::left ? -1 : 0;
         }
         platform::PadPress press;
-        while (platform::nextPadPress(press)) pauseAsked = pauseAsked || press.control == pad::start;
+        while (platform::nextPadPress(press)) {
+            pauseAsked = pauseAsked || press.control == pad::start;
+            viewStep += press.control == pad::dpadRight ? 1 : press.control == pad::dpadLeft ? -1 : 0;
+        }
         if (pauseAsked) loop.showNote("no pause in a network game", noteSeconds);
+        if (link.watching() && viewStep != 0) stepView(loop, viewStep);
         if (!begun) {
             link.begin(loop);
             begun = true;
@@ -102,6 +110,13 @@ public:
     }
     bool nextInput(FrameInput& input) {
         if (halted || game.matchOver || link.session()->nextFrame() >= frameLimit) return false;
+        if (link.watching()) {
+            input = link.frameInput(*loop, Actions{});
+            readMatchKeys(input);
+            // A spectator has no keys of its own to show.
+            input.showKeys = false;
+            return true;
+        }
         // This machine's one human is its player one, whose pad may come and go.
         game.devices->follow(1);
         input = link.frameInput(*loop, game.devices->actions(0, *game.controls1));
@@ -133,6 +148,13 @@ public:
 
 private:
     static constexpr double noteSeconds = 4.0;
+
+    // Left and Right step a spectator through the humans' views, round and round.
+    void stepView(FrameLoop& played, int step) {
+        const int humans = start.humanCount;
+        played.shownHuman = ((played.shownHuman + step) % humans + humans) % humans;
+        played.showNote("watching " + start.humanNames[played.shownHuman], noteSeconds);
+    }
 
     // A human the bots' rules now steer has left (or was dropped): every machine says so a while.
     void noteLeavers(FrameLoop& played, std::uint8_t botSteered) {

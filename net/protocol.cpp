@@ -16,6 +16,9 @@ struct Overloaded : Handlers... {
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
+// How a lobby's watching slot goes on the wire.
+constexpr std::uint32_t watchingSlotByte = 0xff;
+
 std::uint32_t skinIndex(PacketReader& in, const ReadLimits& limits) {
     if (limits.skins <= 0) {
         in.fail();
@@ -60,16 +63,20 @@ Hello readHello(PacketReader& in, const ReadLimits& limits) {
         own.name = in.u32();
         own.content = in.u32();
     }
+    m.watch = in.u8In(0, 1) == 1;
     return m;
 }
 
 Lobby readLobby(PacketReader& in, const ReadLimits& limits) {
     Lobby m;
     m.count = static_cast<int>(in.u8In(1, maxHumans));
-    m.yourSlot = static_cast<int>(in.u8In(0, maxHumans - 1));
-    if (m.yourSlot >= m.count) in.fail();
+    const std::uint32_t slot = in.u8();
+    m.yourSlot = slot == watchingSlotByte ? watchingSlot : static_cast<int>(slot);
+    if (slot != watchingSlotByte && m.yourSlot >= m.count) in.fail();
     for (int i = 0; i < m.count && !in.failed(); ++i) m.skins[i] = static_cast<int>(skinIndex(in, limits));
     readNames(in, m.names, m.count);
+    m.spectators = static_cast<int>(in.u8In(0, maxSpectators));
+    for (int i = 0; i < m.spectators && !in.failed(); ++i) m.spectatorNames[i] = readName(in);
     return m;
 }
 
@@ -133,6 +140,7 @@ std::optional<Message> readBody(Kind kind, PacketReader& in, const ReadLimits& l
         case Kind::pong: return Pong{in.u32()};
         case Kind::dropped: return Dropped{in.text(reasonCapacity)};
         case Kind::back: return Back{};
+        case Kind::finish: return Finish{in.u32()};
     }
     return std::nullopt;
 }
@@ -145,7 +153,7 @@ void writeSkins(PacketWriter& out, const int* skins, int count) {
 
 std::optional<Message> readMessage(const std::uint8_t* data, std::size_t size, const ReadLimits& limits) {
     PacketReader in(data, size);
-    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::back));
+    const std::uint32_t kind = in.u8In(static_cast<std::uint32_t>(Kind::hello), static_cast<std::uint32_t>(Kind::finish));
     if (in.failed()) return std::nullopt;
     std::optional<Message> message = readBody(static_cast<Kind>(kind), in, limits);
     if (!message || !in.ok()) return std::nullopt;
@@ -170,13 +178,16 @@ PacketWriter writeMessage(const Message& message) {
                            out.u32(own.name);
                            out.u32(own.content);
                        }
+                       out.u8(m.watch ? 1 : 0);
                    },
                    [&](const Refuse& m) { out.text(m.reason, reasonCapacity); },
                    [&](const Lobby& m) {
                        out.u8(static_cast<std::uint32_t>(m.count));
-                       out.u8(static_cast<std::uint32_t>(m.yourSlot));
+                       out.u8(m.yourSlot == watchingSlot ? watchingSlotByte : static_cast<std::uint32_t>(m.yourSlot));
                        writeSkins(out, m.skins.data(), m.count);
                        writeNames(out, m.names, m.count);
+                       out.u8(static_cast<std::uint32_t>(m.spectators));
+                       for (int i = 0; i < m.spectators; ++i) out.text(m.spectatorNames[i], playerNameCapacity);
                    },
                    [&](const Start& m) {
                        out.u32(m.seed);
@@ -215,6 +226,7 @@ PacketWriter writeMessage(const Message& message) {
                    [&](const Pong& m) { out.u32(m.stamp); },
                    [&](const Dropped& m) { out.text(m.reason, reasonCapacity); },
                    [&](const Back&) {},
+                   [&](const Finish& m) { out.u32(m.frames); },
                },
                message);
     return out;

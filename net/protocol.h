@@ -17,8 +17,9 @@ namespace net {
 // 2: the terrain enters the state hash band by band; 3: players' names in the hello, lobby and start;
 // 4: the hello says which own levels and skins it has; 5: a desync tells one joiner it went out of step,
 // and the match goes on without it; 6: rollback, actions unreliable with redundancy; 7: a joiner says when
-// it is back in the lobby after a match, and a stop sends everyone back there
-constexpr std::uint32_t protocolVersion = 7;
+// it is back in the lobby after a match, and a stop sends everyone back there; 8: spectators (the hello
+// says whether it watches, the lobby names who watches, the host says where the match ended)
+constexpr std::uint32_t protocolVersion = 8;
 constexpr std::size_t reasonCapacity = 120;
 constexpr std::size_t versionCapacity = 15;
 // A machine's own actions act this many frames after they are read, chosen by each machine for itself.
@@ -28,6 +29,10 @@ constexpr int longestInputDelay = 2;
 constexpr int inputSpan = 64;
 constexpr int hashInterval = 64;  // frames between two checks of the match state
 constexpr std::uint32_t noFrameLimit = 0xffffffff;  // the match runs until the frag limit
+// Machines that watch a match, counted apart from its humans.
+constexpr int maxSpectators = 8;
+// A lobby's slot for a machine that watches: it plays no fighter.
+constexpr int watchingSlot = -1;
 
 enum class Kind : std::uint8_t {
     hello = 1,  // joiner: who I am and what I run
@@ -43,6 +48,7 @@ enum class Kind : std::uint8_t {
     pong,       // joiner: the stamp sent back
     dropped,    // host: you are dropped from the match, and why
     back,       // joiner: I am back in the lobby from the final table, ready for the next match
+    finish,     // host: the match ran this many frames, and every action of them is sent (a spectator's too)
 };
 
 // One of the joiner's own levels or skins, in short: enough for the host to say which of its own differs.
@@ -63,15 +69,18 @@ struct Hello {
     std::uint64_t baseHash = 0;
     int ownCount = 0;
     std::array<OwnSummary, ownSummaryCapacity> own{};
+    bool watch = false;  // a spectator's
 };
 struct Refuse {
     std::string reason;
 };
 struct Lobby {
-    int yourSlot = 0;
+    int yourSlot = 0;  // watchingSlot for a spectator
     int count = 0;
     std::array<int, maxHumans> skins{};
     std::array<std::string, maxHumans> names{};
+    int spectators = 0;
+    std::array<std::string, maxSpectators> spectatorNames{};
 };
 struct Start {
     std::uint32_t seed = 1;
@@ -123,8 +132,12 @@ struct Dropped {
     std::string reason;
 };
 struct Back {};
+struct Finish {
+    std::uint32_t frames = 0;
+};
 
-using Message = std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped, Back>;
+using Message =
+    std::variant<Hello, Refuse, Lobby, Start, Inputs, Left, Hash, Desync, Stop, Ping, Pong, Dropped, Back, Finish>;
 
 // What the receiving machine knows to check indices against.
 struct ReadLimits {

@@ -41,6 +41,7 @@ void RollbackSession::leave(int human, std::uint32_t frame) {
 }
 
 bool RollbackSession::mayRun() const {
+    if (watching()) return history.confirmedBelow() > next;
     return next - std::min(history.confirmedBelow(), next) < static_cast<std::uint32_t>(window);
 }
 
@@ -68,7 +69,8 @@ void RollbackSession::catchUp(FrameLoop& loop) {
 }
 
 FrameInput RollbackSession::beginFrame(FrameLoop& loop) {
-    ring.save(next, loop);
+    // A spectator's frames are all confirmed: nothing is ever gone back to.
+    if (!watching()) ring.save(next, loop);
     FrameInput& input = used[next % InputHistory::span];
     input = history.inputFor(next);
     if (history.confirmedBelow() <= next) ++framesPredicted;

@@ -19,7 +19,8 @@ public:
     // At least this many frames may run ahead of the confirmed ones before the match waits for inputs.
     static constexpr int window = 15;
 
-    // Needs the match set up and begun: its state now is the start of frame 0.
+    // Needs the match set up and begun: its state now is the start of frame 0. A spectator's session
+    // (ownHuman watchingSlot) has no actions of its own and runs only confirmed frames: it never predicts.
     RollbackSession(int humans, int ownHuman);
 
     // This machine's human's actions for a frame to come.
@@ -31,7 +32,8 @@ public:
 
     // The next frame to run.
     std::uint32_t nextFrame() const { return next; }
-    // False while the next frame would run further than the window ahead of the confirmed frames.
+    // False while the next frame would run further than the window ahead of the confirmed frames (a
+    // spectator's: while the next frame is not confirmed).
     bool mayRun() const;
     // Goes back to the earliest frame that ran with a wrong prediction and runs the frames since again.
     void catchUp(FrameLoop& loop);
@@ -56,9 +58,13 @@ public:
     }
     // Frames run whose inputs are all real, with no rollback owed before them.
     std::uint32_t confirmedRun() const;
+    // The state hash a checkpoint frame (0, 64, 128 ...) started from as last run, kept for the last few
+    // checkpoints; 0 for any other frame. Final once the frames before it are confirmed.
+    std::uint64_t checkpointHash(std::uint32_t frameAfter) const;
 
     const InputHistory& inputs() const { return history; }
     int ownHuman() const { return own; }
+    bool watching() const { return own == net::watchingSlot; }
 
     long rollbacks = 0;
     int longestRollback = 0;  // frames run again at once
@@ -66,7 +72,6 @@ public:
     long framesRunAgain = 0;
 
 private:
-    std::uint64_t checkpointHash(std::uint32_t frameAfter) const;
     void noteCheckpoint(std::uint32_t frame);
     bool ranWith(std::uint32_t frame, int human, Actions actions) const;
 

@@ -88,7 +88,8 @@ field() { grep -o "\"$2\": [^,}]*" "$work/m$1.out" | head -1 | sed 's/.*: //; s/
 
 status=0
 echo "network match: $humans humans, $bots bots, $frames frames, joiners $delay ± $jitter ms one way, $loss% loss"
-printf '%-8s %7s %6s %10s %9s %9s %9s %s\n' machine fps delay stallShare rollbacks longest predicted stateHash
+# delay: at the end, its lowest-highest during the match, and how often it changed.
+printf '%-8s %7s %-11s %10s %9s %9s %9s %s\n' machine fps delay stallShare rollbacks longest predicted stateHash
 first_hash=""
 for ((n = 0; n < humans; n++)); do
     if ! grep -q '"stateHash"' "$work/m$n.out"; then
@@ -98,8 +99,9 @@ for ((n = 0; n < humans; n++)); do
         continue
     fi
     hash=$(field "$n" stateHash)
-    printf '%-8s %7.1f %6s %10.4f %9s %9s %9s %s\n' "$n" "$(field "$n" framesPerSecond)" \
-        "$(field "$n" inputDelay)" "$(field "$n" stallShare)" "$(field "$n" rollbacks)" \
+    delay_text="$(field "$n" inputDelay) $(field "$n" inputDelayLowest)-$(field "$n" inputDelayHighest) $(field "$n" inputDelayChanges)x"
+    printf '%-8s %7.1f %-11s %10.4f %9s %9s %9s %s\n' "$n" "$(field "$n" framesPerSecond)" \
+        "$delay_text" "$(field "$n" stallShare)" "$(field "$n" rollbacks)" \
         "$(field "$n" longestRollback)" "$(field "$n" framesPredicted)" "$hash"
     [ -z "$first_hash" ] && first_hash=$hash
     [ "$hash" = "$first_hash" ] || status=1

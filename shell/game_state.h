@@ -148,6 +148,9 @@ struct GameState {
     PixelTables tables;
     // The darkness pass this processor runs fastest, chosen once at start-up.
     LightPass lightPass;
+    // Where the view being drawn goes when it is not the screen (a quarter of the split frame); set only
+    // for the length of a view's drawing by the frame that owns those pixels.
+    PixelRows viewTarget;
 
     // Network play, as the command line asked: host the match the menus choose, or join one.
     struct Network {

@@ -13,12 +13,27 @@ namespace {
 
 constexpr std::size_t bmpHeaderBytes = 54;
 
-// draw % (jitter + 1) in 32 bits where that is exact (a draw is never negative, and jitter + 1 fits unsigned):
-// a 64-bit division a beam pixel costs several times more.
-long long remainderOf(int draw, int jitter) {
-    if (jitter >= 0) return static_cast<unsigned>(draw) % (static_cast<unsigned>(jitter) + 1u);
-    return draw % (jitter + 1LL);
-}
+// draw % (jitter + 1) for the draws of one line. A jitter of 0 or more divides by at most 2^31, and a draw
+// is never negative: then the remainder comes from two multiplications by a factor worked out once
+// (ceil(2^64 / divisor), exact for every 32-bit draw and divisor), instead of a division a beam pixel.
+class Remainder {
+public:
+    explicit Remainder(int jitter)
+        : jitter(jitter),
+          divisor(jitter >= 0 ? static_cast<std::uint32_t>(jitter) + 1u : 0u),
+          factor(jitter >= 0 ? UINT64_MAX / divisor + 1 : 0) {}
+
+    long long of(int draw) const {
+        if (jitter < 0) return jitter == -1 ? 0 : draw % (jitter + 1LL);  // -1 would divide by 0
+        const std::uint64_t fraction = factor * static_cast<std::uint32_t>(draw);
+        return static_cast<long long>((static_cast<unsigned __int128>(fraction) * divisor) >> 64);
+    }
+
+private:
+    int jitter;
+    std::uint32_t divisor;
+    std::uint64_t factor;
+};
 
 }  // namespace
 
@@ -76,34 +91,47 @@ void Image::copyTo(Image& dest) const {
     std::memcpy(dest.bytes.get(), bytes.get(), std::min(byteCount(), dest.byteCount()));
 }
 
-void Image::applyLight(Image& dest, int cx, int cy, int channel) const {
+void Image::applyLight(PixelRows dest, int cx, int cy, int channel) const {
     game.lightPass(*this, dest, cx, cy, channel);
 }
+
+PixelRows viewRows() { return game.viewTarget.bytes ? game.viewTarget : game.screen->rows(); }
 
 void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count) {
     std::memcpy(dest, source, count);
 }
 
-void plot(int x, int y, int red, int green, int blue) {
+namespace {
+
+void plotInto(const PixelRows& view, int x, int y, int red, int green, int blue) {
     if (x < 0 || x >= 320 || y < 0 || y >= 200) return;
-    std::uint8_t* pixel = game.screen->bytes.get() + screenOffset(x, y);
+    std::uint8_t* pixel = view.at(x, y);
     pixel[2] = static_cast<std::uint8_t>(red);
     pixel[1] = static_cast<std::uint8_t>(green);
     pixel[0] = static_cast<std::uint8_t>(blue);
 }
 
+}  // namespace
+
+void plot(int x, int y, int red, int green, int blue) { plotInto(viewRows(), x, y, red, green, blue); }
+
 void drawJaggedLine(RandomSequence& draws, int across, int from, int to, int jitter, int horizontal, int red,
                     int green, int blue) {
     const int step = from < to ? 1 : -1;
+    const PixelRows view = viewRows();
+    const Remainder remainder(jitter);
     // Wide arithmetic: a hand-made level may give a beam any jitter, and a wild line must not overflow.
     long long wandering = across;
-    for (int n = from; step > 0 ? n < to : n > to; n += step) {
-        wandering += jitter / 2 - remainderOf(draws.next(), jitter);
-        const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
-        if (horizontal) {
-            plot(n, point, red, green, blue);
-        } else {
-            plot(point, n, red, green, blue);
+    // The sequence's position in registers: each pixel's store could otherwise alias it.
+    draws.drawInLoop([&](auto& draw) {
+        for (int n = from; step > 0 ? n < to : n > to; n += step) {
+            wandering += jitter / 2 - remainder.of(draw());
+            const int point = static_cast<int>(std::clamp(wandering, -1LL, 320LL));  // off the view either way
+            if (horizontal) {
+                plotInto(view, n, point, red, green, blue);
+            } else {
+                plotInto(view, point, n, red, green, blue);
+            }
         }
-    }
+    });
 }

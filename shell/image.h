@@ -6,6 +6,17 @@
 
 class RandomSequence;
 
+// Rows of 24-bit pixels with any distance between them: a whole picture, or a view's quarter of the split
+// frame, which the view is drawn into directly.
+struct PixelRows {
+    std::uint8_t* bytes = nullptr;  // the top-left pixel
+    int rowBytes = 0;               // from one row to the next
+    int width = 0;
+    int height = 0;
+
+    std::uint8_t* at(int x, int y) const { return bytes + static_cast<std::ptrdiff_t>(y) * rowBytes + 3 * x; }
+};
+
 // A block of 24-bit pixels, 3 bytes each in the order blue, green, red, rows top to bottom without gaps.
 class Image {
 public:
@@ -23,7 +34,13 @@ public:
 
     void copyTo(Image& dest) const;
     // Writes a copy lit around (cx, cy) into dest, pushed about by the brightness steps of one channel.
-    void applyLight(Image& dest, int cx, int cy, int channel) const;
+    void applyLight(PixelRows dest, int cx, int cy, int channel) const;
+
+    PixelRows rows() { return {bytes.get(), width * 3, width, height}; }
+    // The width x height pixels from (left, top) on, which must lie in the picture.
+    PixelRows region(int left, int top, int regionWidth, int regionHeight) {
+        return {bytes.get() + (static_cast<std::size_t>(top) * width + left) * 3, width * 3, regionWidth, regionHeight};
+    }
 
     std::unique_ptr<std::uint8_t[]> bytes;
     int width = 0;
@@ -43,7 +60,10 @@ inline int screenOffset(int x, int y) { return 3 * (320 * y + x); }
 // a copy of a view row becomes a string-move instruction, which is several times slower here.
 void copyBytes(std::uint8_t* dest, const std::uint8_t* source, std::size_t count);
 
-// One pixel of the game's screen; outside the 320 x 200 view nothing happens.
+// The pixels the current view is drawn into: the game's screen, or the quarter that viewTarget names.
+PixelRows viewRows();
+
+// One pixel of the current view; outside the 320 x 200 view nothing happens.
 void plot(int x, int y, int red, int green, int blue);
 
 // A line of single pixels along `from` to `to` (exclusive) whose other coordinate wanders by up to jitter,

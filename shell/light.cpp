@@ -323,12 +323,18 @@ KELVO_AVX2 void lightWideBlock(const std::uint8_t* src, std::uint8_t* out, const
                                int x, int dx, __m256i dyWords, const WideConstants& c) {
     const __m256i kBytes = wideSteps(rows.row[above], rows.row[(above + 1) % 3], rows.row[(above + 2) % 3], x, dx,
                                      dyWords);
+    const int o = 3 * x;
+    // Far from the centre the steps are mostly 0, and a step of 0 makes every byte 0.
+    if (_mm256_testz_si256(kBytes, kBytes)) {
+        const __m256i black = _mm256_setzero_si256();
+        for (int r = 0; r < 3; ++r) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + o + 32 * r), black);
+        return;
+    }
     // Each register's lanes take their steps from 16 of the 32: quarters (0 1 | 0 1), (1 2 | 1 2), (2 3 | 2 3).
     const __m256i sources[3] = {_mm256_permute4x64_epi64(kBytes, 0x44), _mm256_permute4x64_epi64(kBytes, 0x99),
                                 _mm256_permute4x64_epi64(kBytes, 0xEE)};
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi16(1);
-    const int o = 3 * x;
     for (int r = 0; r < 3; ++r) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + o + 32 * r));
         // (v * (257k + 1)) >> 16 is exact v * k / 255 for every v <= 255, k <= 252.
@@ -374,26 +380,24 @@ KELVO_AVX2 void lightRowWide(const std::uint8_t* src, std::uint8_t* out, const C
 
 }  // namespace
 
-void lightScalar(const Image& source, Image& dest, int cx, int cy, int channel) {
+void lightScalar(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     const Window w = litWindow(source, cx, cy);
     const int rowBytes = source.width * 3;
     for (int y = w.y0; y < w.y1; ++y) {
-        const int rowStart = screenOffset(0, y);
-        lightRowScalar(source.bytes.get() + rowStart, dest.bytes.get() + rowStart, rowBytes, w.x0, w.x1,
-                       w.x0 - cx, y - cy, channel);
+        lightRowScalar(source.bytes.get() + screenOffset(0, y), dest.at(0, y), rowBytes, w.x0, w.x1, w.x0 - cx,
+                       y - cy, channel);
     }
 }
 
 #ifdef KELVO_VECTOR_LIGHT
 
-KELVO_SSSE3 void lightVector(const Image& source, Image& dest, int cx, int cy, int channel) {
+KELVO_SSSE3 void lightVector(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     const VectorConstants constants{channelGather(channel), wordSpread(), inexactRows()};
     const Window w = litWindow(source, cx, cy);
     const int rowBytes = source.width * 3;
     for (int y = w.y0; y < w.y1; ++y) {
-        const int rowStart = screenOffset(0, y);
-        lightRowVector(source.bytes.get() + rowStart, dest.bytes.get() + rowStart, rowBytes, w.x0, w.x1,
-                       w.x0 - cx, y - cy, channel, constants);
+        lightRowVector(source.bytes.get() + screenOffset(0, y), dest.at(0, y), rowBytes, w.x0, w.x1, w.x0 - cx,
+                       y - cy, channel, constants);
     }
 }
 
@@ -402,10 +406,10 @@ bool vectorLightAvailable() {
     return __builtin_cpu_supports("ssse3");
 }
 
-KELVO_AVX2 void lightWide(const Image& source, Image& dest, int cx, int cy, int channel) {
+KELVO_AVX2 void lightWide(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     // Lit rows would be read back as the rows above: a pass in place, or on a picture of another width,
     // takes the narrow form.
-    if (&source == &dest || source.width != wideRowPixels) {
+    if (source.bytes.get() == dest.bytes || source.width != wideRowPixels) {
         lightVector(source, dest, cx, cy, channel);
         return;
     }
@@ -420,9 +424,8 @@ KELVO_AVX2 void lightWide(const Image& source, Image& dest, int cx, int cy, int 
     int above = 0;
     for (int y = w.y0; y < w.y1; ++y) {
         pickChannel(bytes + screenOffset(0, y + 1), rows.row[(above + 2) % 3], constants);
-        const int rowStart = screenOffset(0, y);
-        lightRowWide(bytes + rowStart, dest.bytes.get() + rowStart, rows, above, w.x0, w.x1, w.x0 - cx, y - cy,
-                     channel, narrow, constants);
+        lightRowWide(bytes + screenOffset(0, y), dest.at(0, y), rows, above, w.x0, w.x1, w.x0 - cx, y - cy, channel,
+                     narrow, constants);
         above = (above + 1) % 3;
     }
 }
@@ -434,13 +437,13 @@ bool wideLightAvailable() {
 
 #else
 
-void lightVector(const Image& source, Image& dest, int cx, int cy, int channel) {
+void lightVector(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     lightScalar(source, dest, cx, cy, channel);
 }
 
 bool vectorLightAvailable() { return false; }
 
-void lightWide(const Image& source, Image& dest, int cx, int cy, int channel) {
+void lightWide(const Image& source, PixelRows dest, int cx, int cy, int channel) {
     lightScalar(source, dest, cx, cy, channel);
 }
 

@@ -25,7 +25,7 @@ void GameFont::drawText(const char* text, int x, int y, int width) {
     }
 }
 
-void GameFont::drawTextOn(Image& canvas, const char* text, int x, int y) const {
+void GameFont::drawTextOn(const PixelRows& canvas, const char* text, int x, int y) const {
     const Image& glyphs = sheet.picture;
     for (int i = 0; text[i] != '\0'; ++i) {
         int row = 0;
@@ -38,7 +38,7 @@ void GameFont::drawTextOn(Image& canvas, const char* text, int x, int y) const {
             if (cy < 0 || cy >= canvas.height) continue;
             const std::size_t sourceRow = static_cast<std::size_t>(row * height + dy) * glyphs.width;
             const std::uint8_t* source = glyphs.bytes.get() + 3 * (sourceRow + column * letterWidth);
-            std::uint8_t* target = canvas.bytes.get() + 3 * static_cast<std::size_t>(cy) * canvas.width;
+            std::uint8_t* target = canvas.at(0, cy);
             for (int dx = 0; dx < letterWidth; ++dx, source += 3) {
                 const int cx = left + dx;
                 if (cx < 0 || cx >= canvas.width || (source[0] | source[1] | source[2]) == 0) continue;

@@ -17,7 +17,8 @@ public:
     void drawNumber(int value, int x, int y, int width);
 
     // Text at the letters' width on any picture (a menu canvas, a composed frame), cut at its edges.
-    void drawTextOn(Image& canvas, const char* text, int x, int y) const;
+    void drawTextOn(Image& canvas, const char* text, int x, int y) const { drawTextOn(canvas.rows(), text, x, y); }
+    void drawTextOn(const PixelRows& canvas, const char* text, int x, int y) const;
 
     // The glyph cell (row, column) of a text character at the letters' width; false when it has none.
     static bool textGlyph(char c, int& row, int& column);

@@ -139,9 +139,9 @@ void LevelMap::drawView() const {
     const int left = std::clamp(cameraX, 0, width - viewWidth);
     const int top = std::clamp(cameraY, 0, height - viewHeight);
     const std::uint8_t* from = picture.bytes.get() + static_cast<std::size_t>(top) * rowBytes + 3 * left;
-    std::uint8_t* screen = game.screen->bytes.get();
+    const PixelRows view = viewRows();
     for (int row = 0; row < viewHeight; ++row) {
-        copyBytes(screen + screenOffset(0, row), from, viewWidth * 3);
+        copyBytes(view.at(0, row), from, viewWidth * 3);
         from += rowBytes;
     }
 }

@@ -48,12 +48,12 @@ void layStain(const BloodParticle& drop, const StainPass& pass, Draw& draw) {
     pixel[0] = 0;
 }
 
-void tint(const BloodParticle& drop, std::uint8_t* screen, double cameraX, double cameraY) {
+void tint(const BloodParticle& drop, const PixelRows& view, double cameraX, double cameraY) {
     // Compared before truncating, so far-away droplets never overflow the conversion.
     const double dx = drop.x - cameraX;
     const double dy = drop.y - cameraY;
     if (dx <= -1.0 || dx >= LevelMap::viewWidth || dy <= -1.0 || dy >= LevelMap::viewHeight) return;
-    std::uint8_t& red = screen[screenOffset(static_cast<int>(dx), static_cast<int>(dy)) + 2];
+    std::uint8_t& red = view.at(static_cast<int>(dx), static_cast<int>(dy))[2];
     red = static_cast<std::uint8_t>(std::min(255, red + drop.red));
 }
 
@@ -103,8 +103,8 @@ void Particles::stain() {
 
 void Particles::draw() const {
     const LevelMap& map = *game.levelMap;
-    std::uint8_t* screen = game.screen->bytes.get();
+    const PixelRows view = viewRows();
     const double cameraX = map.cameraX;
     const double cameraY = map.cameraY;
-    for (int i = 0; i < count; ++i) tint(records[i], screen, cameraX, cameraY);
+    for (int i = 0; i < count; ++i) tint(records[i], view, cameraX, cameraY);
 }

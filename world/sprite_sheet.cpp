@@ -13,18 +13,25 @@ constexpr int sheetWidth = 320;
 constexpr int sheetHeight = 200;
 constexpr int viewWidth = 320;
 constexpr int viewHeight = 200;
-constexpr int rowBytes = 960;  // the sheet and the screen are equally wide
+constexpr int sheetRowBytes = sheetWidth * 3;
 
 // How a run of non-black sheet pixels lands on the screen; n pixels, 3 bytes each.
 struct Opaque {
     void operator()(std::uint8_t* dest, const std::uint8_t* source, int n) const {
         const std::size_t bytes = 3 * static_cast<std::size_t>(n);
-        if (bytes > 16) {
+        if (bytes > 128) {
             std::memcpy(dest, source, bytes);
             return;
         }
-        // Runs of one to five pixels without a call: two fixed-size copies that may overlap in the middle.
-        if (bytes >= 8) {
+        // Runs of up to 42 pixels (a fighter's row, a glyph's) without a call: two fixed-size copies that
+        // may overlap in the middle.
+        if (bytes >= 64) {
+            copyEnds<64>(dest, source, bytes);
+        } else if (bytes >= 32) {
+            copyEnds<32>(dest, source, bytes);
+        } else if (bytes >= 16) {
+            copyEnds<16>(dest, source, bytes);
+        } else if (bytes >= 8) {
             copyEnds<8>(dest, source, bytes);
         } else if (bytes >= 4) {
             copyEnds<4>(dest, source, bytes);
@@ -58,9 +65,10 @@ struct WeightedMix {
     }
 };
 
-// The clipped rectangle: where it starts in the screen and in the sheet, and its size.
+// The clipped rectangle: where it starts in the view and in the sheet, and its size.
 struct Span {
-    int destOffset;
+    int destLeft;
+    int destTop;
     int sourceOffset;
     int sourceLeft;
     int sourceTop;
@@ -71,9 +79,10 @@ struct Span {
 template <typename Combine>
 void stamp(const SpriteSheet& sprite, const Span& span, Combine combine) {
     const std::uint8_t* sheet = sprite.picture.bytes.get() + span.sourceOffset;
-    std::uint8_t* screen = game.screen->bytes.get() + span.destOffset;
+    const PixelRows view = viewRows();
+    std::uint8_t* screen = view.at(span.destLeft, span.destTop);
     const int right = span.sourceLeft + span.columns;
-    for (int row = 0; row < span.rows; ++row, sheet += rowBytes, screen += rowBytes) {
+    for (int row = 0; row < span.rows; ++row, sheet += sheetRowBytes, screen += view.rowBytes) {
         const int sheetRow = span.sourceTop + row;
         const SpriteSheet::Run* run =
             sprite.runs.data() +
@@ -101,7 +110,7 @@ void SpriteSheet::findRuns() {
     runs.clear();
     for (int row = 0; row < sheetHeight; ++row) {
         firstRunOfRow[row] = static_cast<int>(runs.size());
-        const std::uint8_t* rowStart = picture.bytes.get() + row * rowBytes;
+        const std::uint8_t* rowStart = picture.bytes.get() + row * sheetRowBytes;
         auto black = [rowStart](int column) {
             const std::uint8_t* pixel = rowStart + 3 * column;
             return (pixel[0] | pixel[1] | pixel[2]) == 0;
@@ -140,8 +149,7 @@ void SpriteSheet::drawFrame(int left, int bottom, int column, int row) const {
     const int rows = std::min({frameHeight - skipRows, viewHeight - destTop, sheetHeight - sourceTop});
     if (columns <= 0 || rows <= 0 || sourceLeft < 0 || sourceTop < 0) return;
 
-    const Span span{screenOffset(destLeft, destTop), screenOffset(sourceLeft, sourceTop), sourceLeft, sourceTop,
-                    columns, rows};
+    const Span span{destLeft, destTop, screenOffset(sourceLeft, sourceTop), sourceLeft, sourceTop, columns, rows};
     if (blend == blendOpaque) {
         stamp(*this, span, Opaque{});
     } else if (blend == blendAdditive) {

@@ -627,6 +627,7 @@ TEST(LobbyServer, ARelaySlotEndsWhenIdleOrWithEitherSideAndHearsNobodyAfter) {
         ASSERT_EQ(ended.size(), 1u) << c.what;
         EXPECT_EQ(ended[0].port, firstRelayPort);
         EXPECT_EQ(ended[0].counts.datagrams, 3 * RelayTable::idleSeconds) << c.what;
+        EXPECT_GE(ended[0].seconds, 3 * RelayTable::idleSeconds) << c.what;
         // The freed slot goes to the next pair, and the old pair's addresses reach nobody through it.
         f.now += 5;
         const Pair next = relayedPair(f, {0x0a0a0a0a, 1}, {0x0b0b0b0b, 1});

@@ -55,14 +55,30 @@ TEST_F(SplitScreen, ShowsPlayerOneBottomRightAndPlayerTwoTopLeftAndKeepsTheOther
     }
 }
 
-TEST_F(SplitScreen, CopiesTheLastViewPixelForPixelFromTheScreen) {
+// Each view is drawn straight into its quarter, with the split frame's row length: the quarter's edges show
+// the level where they should, and the screen, which no view passes through, keeps what it held.
+TEST_F(SplitScreen, DrawsEachViewIntoItsQuarterToItsEdgesAndLeavesTheScreenAlone) {
     FrameLoop& loop = start(2);
+    standAt(player1(), leftFloorX, floorRow);
+    standAt(player2(), rightFloorX, floorRow);
+    for (std::size_t i = 0; i < game.screen->byteCount(); ++i) game.screen->bytes[i] = static_cast<std::uint8_t>(i * 13);
+    const Image before = [] {
+        Image copy(320, 200);
+        game.screen->copyTo(copy);
+        return copy;
+    }();
     loop.runFrame(liveFrameInput());
-    for (int y = 0; y < 200; ++y) {
-        ASSERT_EQ(std::memcmp(loop.splitFrame.bytes.get() + y * 640 * 3,
-                              game.screen->bytes.get() + y * 320 * 3, 320 * 3),
-                  0)
-            << "row " << y;
+    EXPECT_EQ(std::memcmp(before.bytes.get(), game.screen->bytes.get(), before.byteCount()), 0);
+    struct Quarter {
+        int left, top;
+        float fighterX;
+    };
+    for (const Quarter& q : {Quarter{320, 200, leftFloorX}, Quarter{0, 0, rightFloorX}}) {
+        for (const auto& [x, y] : {std::pair{319, 0}, std::pair{319, 199}, std::pair{0, 100}, std::pair{200, 199}}) {
+            EXPECT_EQ(viewPixel(loop.splitFrame, q.left, q.top, x, y),
+                      levelPixel(cameraXFor(q.fighterX) + x, floorCameraY + y))
+                << "view at " << q.left << ", " << q.top << ", pixel " << x << ", " << y;
+        }
     }
 }
 

@@ -43,6 +43,7 @@ run() {
 
 host() { run host --host "$port" "$@"; sleep 0.3; }
 joiner() { local n=$1; shift; run "join$n" --join "127.0.0.1:$port" --skin "$n" "$@"; }
+spectator() { local n=$1; shift; run "watch$n" --spectate "127.0.0.1:$port" --name "watcher $n" "$@"; }
 hostile() { program=$peer run hostile "$1" "127.0.0.1:$port" "${2:-30}"; }
 # Waits up to 30 s until the host has said the text.
 await_host() {
@@ -264,6 +265,85 @@ hostile_squat)
     expect_said host "it said no hello"
     expect_said host "turned away 127.0.0.2:[0-9]*: its address has connections enough waiting"
     kill "$pid_hostile" 2>/dev/null
+    ;;
+spectate)
+    # Seated before the joiner: a two-human host still takes the joiner, since spectators count apart.
+    host --humans 2 --spectators 1 --bots 6 --until-over --record "$work/host.replay"
+    spectator 1 --record "$work/watch1.replay"
+    await_host "watcher 1 watches from"
+    joiner 1
+    expect_status 0 host
+    expect_status 0 join1
+    expect_status 0 watch1
+    grep -q '"matchOver": true' "$work/host.out" || fail "the match did not reach the frag limit"
+    expect_same_match host join1 watch1
+    grep -q '"role": "spectator", "human": -1, "humans": 2' "$work/watch1.out" || fail "watch1 did not watch"
+    # The spectator's recording is the match's.
+    "$sim" --replay "$work/watch1.replay" >"$work/replayed.out" 2>"$work/replayed.err" || fail "the replay did not play"
+    grep -q '"replayMatches": true' "$work/replayed.out" || fail "the spectator's replay differs"
+    expect_same_match host replayed
+    ;;
+spectators_full)
+    # Eight watch; the ninth is refused and says why, the match plays on for the eight.
+    host --humans 2 --spectators 8 --bots 2 --frames 300
+    for ((n = 1; n <= 8; n++)); do spectator "$n"; done
+    for ((n = 1; n <= 8; n++)); do await_host "watcher $n watches from"; done
+    spectator 9
+    expect_status 1 watch9
+    expect_said watch9 "refused this machine: the host is full (8 spectators)"
+    expect_said host "refused 127.0.0.1:[0-9]*: the host is full (8 spectators)"
+    joiner 1
+    expect_status 0 host
+    expect_status 0 join1
+    names=(host join1)
+    for ((n = 1; n <= 8; n++)); do
+        expect_status 0 "watch$n"
+        names+=("watch$n")
+    done
+    expect_same_match "${names[@]}"
+    ;;
+spectator_leaves)
+    # Paced, so that the spectator is killed mid-match; the one who stays trails and ends alike.
+    host --humans 2 --spectators 2 --bots 4 --frames 900 --paced
+    spectator 1 --paced
+    spectator 2 --paced
+    joiner 1 --paced
+    await_host "vexa joined from"
+    sleep 1
+    kill -9 "$pid_watch1"
+    expect_status 0 host
+    expect_status 0 join1
+    expect_status 0 watch2
+    expect_same_match host join1 watch2
+    expect_said host "watcher 1 (127.0.0.1:[0-9]*) stopped watching"
+    if grep -q "a bot plays on" "$work/host.err"; then fail "a spectator's going disturbed the players"; fi
+    ;;
+spectator_stays)
+    # Two matches in one lobby: the spectator watches both, back in the lobby between them like the players.
+    host --humans 2 --spectators 1 --bots 4 --frames 400 --matches 2
+    spectator 1 --matches 2
+    await_host "watcher 1 watches from"
+    joiner 1
+    for name in host join1 watch1; do expect_status 0 "$name"; done
+    expect_same_match host join1 watch1
+    [ "$(state watch1 | wc -l)" = 2 ] || fail "the spectator printed $(state watch1 | wc -l) results, not 2"
+    [ "$(state host | sort -u | wc -l)" = 2 ] || fail "the second match is the first again"
+    ;;
+hostile_gawk | hostile_meddle)
+    # A spectator that never acknowledges, or that sends actions: dropped, and the players never notice.
+    # The one that acknowledges nothing goes once the host's history no longer holds what it lacks.
+    host --humans 2 --spectators 1 --bots 2 --frames "$([ "$case" = hostile_gawk ] && echo 10000 || echo 900)"
+    hostile "${case#hostile_}"
+    await_host "hostile watches from"
+    joiner 1
+    expect_status 0 host
+    expect_status 0 join1
+    expect_status 0 hostile
+    expect_same_match host join1
+    if [ "$case" = hostile_gawk ]; then why="fell too far behind the match"; else why="sent actions, though it only watches"; fi
+    expect_said host "hostile (127.0.0.1:[0-9]*) $why and watches no more"
+    grep -q "this machine was dropped: it $why" "$work/hostile.out" || fail "the hostile spectator was not told"
+    if grep -q "a bot plays on" "$work/host.err"; then fail "a spectator's going disturbed the players"; fi
     ;;
 *)
     fail "no case $case"

@@ -70,9 +70,16 @@ std::vector<net::Message> everyKind() {
     lobby.yourSlot = 2;
     lobby.skins = {0, 9, 4};
     lobby.names = {"dora", "x", "the third 3"};
+    lobby.spectators = net::maxSpectators;
+    for (int i = 0; i < lobby.spectators; ++i) lobby.spectatorNames[i] = "watcher " + std::to_string(i);
+    net::Lobby watched = lobby;
+    watched.yourSlot = net::watchingSlot;
+    watched.spectators = 0;
     net::Hello hello{net::protocolVersion, "1.1.0", 0x0123456789abcdefull, 9, "dora 2", 0xfedcba9876543210ull};
     hello.ownCount = net::ownSummaryCapacity;
     for (int i = 0; i < hello.ownCount; ++i) hello.own[i] = {i % 2 == 0, 0xffffffffu - i, 1000u + i};
+    net::Hello watcher = hello;
+    watcher.watch = true;
     return {hello,
             net::Refuse{"the host is full (8 humans)"},
             lobby,
@@ -85,7 +92,10 @@ std::vector<net::Message> everyKind() {
             net::Ping{3},
             net::Pong{3},
             net::Dropped{"no input for 3 seconds"},
-            net::Back{}};
+            net::Back{},
+            net::Finish{0xffffffffu},
+            watcher,
+            watched};
 }
 
 bool sameBytes(const net::Message& a, const net::Message& b) { return bytesOf(a) == bytesOf(b); }
@@ -118,7 +128,14 @@ TEST(Protocol, EveryKindReadsBackAsItWasWritten) {
     EXPECT_EQ(hello.baseHash, 0xfedcba9876543210ull);
     EXPECT_EQ(hello.ownCount, net::ownSummaryCapacity);
     EXPECT_EQ(hello.own[19], (net::OwnSummary{false, 0xffffffffu - 19, 1019u}));
-    EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[2]))).names[2], "the third 3");
+    const auto lobby = std::get<net::Lobby>(*read(bytesOf(everyKind()[2])));
+    EXPECT_EQ(lobby.names[2], "the third 3");
+    EXPECT_EQ(lobby.spectators, net::maxSpectators);
+    EXPECT_EQ(lobby.spectatorNames[7], "watcher 7");
+    EXPECT_FALSE(hello.watch);
+    EXPECT_TRUE(std::get<net::Hello>(*read(bytesOf(everyKind()[14]))).watch);
+    EXPECT_EQ(std::get<net::Lobby>(*read(bytesOf(everyKind()[15]))).yourSlot, net::watchingSlot);
+    EXPECT_EQ(std::get<net::Finish>(*read(bytesOf(net::Finish{4000000000u}))).frames, 4000000000u);
 }
 
 TEST(Protocol, EveryCutOrLengthenedPacketIsRefused) {
@@ -162,7 +179,7 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
     nearTheEnd.of[1].first = net::noFrameLimit - net::inputSpan + 1;
     const Case cases[] = {
         {"no kind 0", {0}},
-        {"no kind past the last", {13, 0, 0, 0, 0}},
+        {"no kind past the last", {15, 0, 0, 0, 0}},
         {"a skin past the list", withByte(hello, helloSkin, 10)},
         {"a name with a capital", withByte(hello, helloName + 1, 'A')},
         {"a name with a sign", withByte(hello, helloName + 2, '!')},
@@ -186,6 +203,15 @@ TEST(Protocol, ValuesOutOfRangeAreRefused) {
              return bytes;
          }()},
         {"a lobby name not a player's", withByte(lobby, 6, '_')},
+        {"a hello neither watching nor not", withByte(hello, bytesOf(hello).size() - 1, 2)},
+        {"a lobby of nine spectators", withByte(lobby, bytesOf(lobby).size() - 1, net::maxSpectators + 1)},
+        {"a slot neither a human's nor watching", withByte(lobby, 2, 0xfe)},
+        {"a spectator's name not a player's", [&] {
+             net::Lobby watched = lobby;
+             watched.spectators = 1;
+             watched.spectatorNames[0] = "ab";
+             return withByte(watched, bytesOf(watched).size() - 1, 'B');
+         }()},
         {"21 own entries", withByte(hello, helloName + 3 + 8, net::ownSummaryCapacity + 1)},
         {"an own entry neither level nor skin", withByte(withOwn, helloName + 3 + 8 + 1, 2)},
         {"a version text with a control character", withByte(hello, helloText + 1, '\n')},

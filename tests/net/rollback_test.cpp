@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -40,6 +48,13 @@ Actions ours(std::uint32_t frame) {
     a.set((frame / 30) % 2 == 0 ? Actions::left : Actions::right, true);
     a.set(Actions::fire, frame % 4 == 0);
     a.set(Actions::jump, frame % 23 == 0);
+    return a;
+}
+
+// Ours, firing every other frame: the same as the frame before only twice in 16 frames.
+Actions restless(std::uint32_t frame) {
+    Actions a = ours(frame);
+    a.set(Actions::fire, frame % 2 == 0 || frame % 16 == 1);
     return a;
 }
 
@@ -142,6 +157,9 @@ public:
         int shuffle = 1;  // packets sent in batches of this many, each batch in a random order
         std::uint32_t wrongHashAt = 0;  // 0: every hash right
         bool silent = false;            // says everything but its actions
+        // Once it holds every action of the match, an old packet comes after the last one, and no more
+        // actions after it (as a machine back at its lobby sends none).
+        bool staleLast = false;
     };
 
     OtherMachine(int port, Faults faults) : faults(faults), random(7) {
@@ -153,8 +171,11 @@ public:
     }
     ~OtherMachine() { stop(); }
 
+    // The hash a checkpoint starts from, or nothing while it is not known yet.
+    using HashAt = std::function<std::optional<std::uint64_t>(std::uint32_t)>;
+
     // Connects and says hello, then plays in a thread of its own.
-    void run(std::function<std::uint64_t(std::uint32_t)> hashAt) {
+    void run(HashAt hashAt) {
         worker = std::thread([this, hashAt] { play(hashAt); });
     }
     void stop() {
@@ -166,21 +187,30 @@ public:
     std::atomic<bool> started = false;
     std::atomic<int> toldOutOfStepAt = -1;
     std::atomic<bool> dropped = false;
+    std::atomic<std::uint32_t> lastFrame = frames;  // it runs no further
+    std::atomic<bool> quiet = false;                // sends no more actions
+    // The host's actions as heard, by frame; read once stopped.
+    std::vector<Actions> heard = std::vector<Actions>(heardSpan);
+    std::uint32_t heardBelow = 0;
+    int contradictions = 0;  // a frame's actions heard again, and different
 
 private:
-    void play(const std::function<std::uint64_t(std::uint32_t)>& hashAt) {
+    static constexpr std::uint32_t heardSpan = 8192;
+
+    void play(const HashAt& hashAt) {
         std::uint32_t next = 0;
+        std::uint32_t nextHash = net::hashInterval;
         std::vector<net::Inputs> batch;
         while (!done) {
             pump();
             if (!started) continue;
             // A few frames ahead of the host at most, as a machine kept in time with it runs.
-            if (next < frames && next < hostFrame + 8) ++next;
-            if (!faults.silent) {
+            if (next < lastFrame && next < hostFrame + 8) ++next;
+            if (!faults.silent && !quiet) {
                 net::Inputs out;
                 out.frame = next;
                 out.humans = 2;
-                out.known = {net::noFrameLimit - net::inputSpan, next};
+                out.known = {heardBelow, next};
                 // From the first frame the host has not acknowledged.
                 out.of[1].first = ackedByHost;
                 out.of[1].count = static_cast<int>(std::min<std::uint32_t>(next - ackedByHost, net::inputSpan));
@@ -194,11 +224,19 @@ private:
                     }
                     batch.clear();
                 }
+                if (faults.staleLast && next >= lastFrame && heardBelow >= frames) {
+                    out.known[0] = 0;
+                    out.of[1].count = 0;
+                    sendUnreliable(out);
+                    enet_host_flush(host.get());
+                    quiet = true;
+                }
             }
-            if (next % net::hashInterval == 0 && next > 0 && next != lastHash) {
-                lastHash = next;
-                const std::uint64_t hash = next == faults.wrongHashAt ? ~hashAt(next) : hashAt(next);
-                send(net::Hash{next, hash});
+            if (next >= nextHash) {
+                if (const std::optional<std::uint64_t> right = hashAt(nextHash)) {
+                    send(net::Hash{nextHash, nextHash == faults.wrongHashAt ? ~*right : *right});
+                    nextHash += net::hashInterval;
+                }
             }
             enet_host_flush(host.get());
             std::this_thread::sleep_for(std::chrono::microseconds(300));
@@ -224,7 +262,20 @@ private:
                 if (const auto* inputs = std::get_if<net::Inputs>(&*message)) {
                     ackedByHost = std::max(ackedByHost, inputs->known[1]);
                     hostFrame = std::max(hostFrame, inputs->frame);
+                    hear(inputs->of[0]);
                 }
+            }
+        }
+    }
+    void hear(const net::HumanInputs& host) {
+        for (int k = 0; k < host.count; ++k) {
+            const std::uint32_t frame = host.first + static_cast<std::uint32_t>(k);
+            if (frame >= heardSpan) return;
+            if (frame < heardBelow) {
+                if (heard[frame] != host.actions[k]) ++contradictions;
+            } else if (frame == heardBelow) {
+                heard[frame] = host.actions[k];
+                ++heardBelow;
             }
         }
     }
@@ -236,9 +287,92 @@ private:
     std::mt19937 random;
     net::EnetHost host;
     ENetPeer* peer = nullptr;
-    std::uint32_t lastHash = 0;
     std::uint32_t ackedByHost = 0;
     std::uint32_t hostFrame = 0;
+    std::thread worker;
+};
+
+// A UDP relay on loopback between the other machine and the host that holds each datagram, either way, for
+// the delay set when it came: a route whose delay changes during the match.
+class DelayingRelay {
+public:
+    explicit DelayingRelay(int hostPort) : outer(openSocket(0)), inner(openSocket(0)) {
+        const sockaddr_in host = loopback(hostPort);
+        connect(inner, reinterpret_cast<const sockaddr*>(&host), sizeof host);
+        worker = std::thread([this] { relay(); });
+    }
+    ~DelayingRelay() {
+        done = true;
+        worker.join();
+        close(outer);
+        close(inner);
+    }
+    int port() const {
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        getsockname(outer, reinterpret_cast<sockaddr*>(&address), &size);
+        return ntohs(address.sin_port);
+    }
+    void setDelay(double seconds) { delayMicroseconds = static_cast<int>(seconds * 1e6); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Held {
+        bool toHost = false;
+        std::vector<std::uint8_t> data;
+    };
+
+    static sockaddr_in loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        return address;
+    }
+    static int openSocket(int port) {
+        const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        const sockaddr_in address = loopback(port);
+        bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        return s;
+    }
+
+    void relay() {
+        std::multimap<Clock::time_point, Held> held;
+        std::array<std::uint8_t, 4096> buffer{};
+        sockaddr_in client{};
+        while (!done) {
+            pollfd ends[2] = {{outer, POLLIN, 0}, {inner, POLLIN, 0}};
+            poll(ends, 2, 1);
+            const Clock::time_point due = Clock::now() + std::chrono::microseconds(delayMicroseconds.load());
+            for (;;) {
+                socklen_t size = sizeof client;
+                const ssize_t got =
+                    recvfrom(outer, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&client), &size);
+                if (got <= 0) break;
+                held.emplace(due, Held{true, {buffer.begin(), buffer.begin() + got}});
+            }
+            for (;;) {
+                const ssize_t got = recv(inner, buffer.data(), buffer.size(), 0);
+                if (got <= 0) break;
+                held.emplace(due, Held{false, {buffer.begin(), buffer.begin() + got}});
+            }
+            while (!held.empty() && held.begin()->first <= Clock::now()) {
+                const Held& datagram = held.begin()->second;
+                if (datagram.toHost) {
+                    send(inner, datagram.data.data(), datagram.data.size(), 0);
+                } else {
+                    sendto(outer, datagram.data.data(), datagram.data.size(), 0,
+                           reinterpret_cast<const sockaddr*>(&client), sizeof client);
+                }
+                held.erase(held.begin());
+            }
+        }
+    }
+
+    int outer;  // the other machine's side
+    int inner;  // the host's side
+    std::atomic<int> delayMicroseconds = 0;
+    std::atomic<bool> done = false;
     std::thread worker;
 };
 
@@ -263,7 +397,7 @@ protected:
     }
 
     // The other machine admitted and started; the host's match set up and its link begun.
-    MatchLink& begin(OtherMachine& other, std::function<std::uint64_t(std::uint32_t)> hashAt) {
+    MatchLink& begin(OtherMachine& other, OtherMachine::HashAt hashAt, double roundTrip = 0.0) {
         other.run(std::move(hashAt));
         for (int round = 0; round < 2000 && host->humans() < 2; ++round) host->serviceLobby(1);
         EXPECT_EQ(host->humans(), 2);
@@ -272,7 +406,7 @@ protected:
         for (int round = 0; round < 2000 && !other.started; ++round) host->serviceLobby(1);
         EXPECT_TRUE(other.started);
         FrameLoop& loop = startMatch();
-        link = std::make_unique<MatchLink>(*host, 0.0);
+        link = std::make_unique<MatchLink>(*host, roundTrip);
         link->begin(loop);
         return *link;
     }
@@ -300,8 +434,10 @@ protected:
 };
 
 // The hashes a straight run has at the checkpoints, for the other machine to send.
-std::function<std::uint64_t(std::uint32_t)> hashesOf(const std::vector<std::uint64_t>& atCheckpoints) {
-    return [atCheckpoints](std::uint32_t frame) { return atCheckpoints[frame / net::hashInterval]; };
+OtherMachine::HashAt hashesOf(const std::vector<std::uint64_t>& atCheckpoints) {
+    return [atCheckpoints](std::uint32_t frame) -> std::optional<std::uint64_t> {
+        return atCheckpoints[frame / net::hashInterval];
+    };
 }
 
 // Lost, repeated and reordered packets of actions change nothing: the host confirms every frame with the
@@ -330,20 +466,148 @@ TEST_F(HostedRollback, LostRepeatedOrReorderedInputPacketsChangeNothing) {
         {"a third lost", {0.33, 0.0, 1}},
         {"half sent twice, in shuffled fours", {0.0, 0.5, 4}},
         {"lost, twice and shuffled", {0.2, 0.3, 3}},
+        {"an old packet last", {0.0, 0.0, 1, 0, false, true}},
     };
     for (const Case& c : cases) {
         openHost();
         OtherMachine other(host->port(), c.faults);
+        // Its actions reach past the host's last frame: the host never waits for them at the end.
+        other.lastFrame = frames + 8;
         begin(other, hashesOf(checkpoints));
         ASSERT_TRUE(playFrames()) << c.what << ": " << link->stopReason();
+        // Whatever comes after the last frame is heard too.
+        for (int round = 0; round < 2000 && c.faults.staleLast && !other.quiet; ++round) {
+            host->exchange();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (int round = 0; round < 20; ++round) {
+            host->exchange();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         other.stop();
         EXPECT_EQ(matchStateHash(), expected) << c.what;
         EXPECT_EQ(link->session()->confirmedRun(), static_cast<std::uint32_t>(frames)) << c.what;
         EXPECT_EQ(other.toldOutOfStepAt, -1) << c.what << ": " << notices();
+        EXPECT_TRUE(host->everyoneHolds(frames)) << c.what << ": what it holds never goes back";
         link.reset();
         host->close();
         match.reset();
     }
+}
+
+// The route's delay rises during the match and falls again: the host's input delay follows it up to 2
+// frames and back to none, one step at a time. Every frame still has exactly one of its human's actions, a
+// longer delay repeating one and a shorter one letting go one that equals the last; the other machine hears
+// the same actions for every frame, and the match ends as a straight run with them does.
+TEST_F(HostedRollback, TheInputDelayFollowsARouteWhoseDelayRisesAndFalls) {
+    DelayingRelay relay(host->port());
+    OtherMachine other(relay.port(), {});
+    other.lastFrame = net::noFrameLimit;
+    std::mutex guard;
+    std::map<std::uint32_t, std::uint64_t> confirmedHashes;  // the host's, for the other machine to send
+    MatchLink& linked = begin(other, [&](std::uint32_t frame) -> std::optional<std::uint64_t> {
+        const std::lock_guard<std::mutex> lock(guard);
+        const auto found = confirmedHashes.find(frame);
+        if (found == confirmedHashes.end()) return std::nullopt;
+        return found->second;
+    });
+    FrameLoop& loop = *match->loop;
+    const RollbackSession& session = *linked.session();
+    ASSERT_EQ(linked.inputDelay().frames(), 0);
+
+    struct Phase {
+        double oneWay;
+        int delayAwaited;
+        double longestSeconds;
+    };
+    // Near, far until the delay is 2, near again until it is none, then a last stretch.
+    const Phase phases[] = {{0.0, 0, 0.5}, {0.08, 2, 15.0}, {0.0, 0, 15.0}, {0.0, -1, 0.5}};
+    std::vector<Actions> own;  // by frame, as it ran
+    std::vector<int> delays;   // by frame, once its actions were read
+    std::uint32_t published = 0;
+    const auto slot = std::chrono::duration<double>(1.0 / game.targetRate);
+    const auto paced = std::chrono::steady_clock::now();
+    std::uint32_t f = 0;
+    auto playFrame = [&] {
+        if (!linked.prepare(loop)) return false;
+        loop.runFrame(linked.frameInput(loop, restless(f)));
+        delays.push_back(linked.inputDelay().frames());
+        own.push_back(session.inputs().actionsFor(0, f));
+        linked.afterFrame(loop);
+        for (; published + net::hashInterval <= session.confirmedRun(); published += net::hashInterval) {
+            const std::lock_guard<std::mutex> lock(guard);
+            confirmedHashes[published + net::hashInterval] = session.checkpointHash(published + net::hashInterval);
+        }
+        ++f;
+        std::this_thread::sleep_until(paced + f * slot);
+        return true;
+    };
+    for (const Phase& phase : phases) {
+        relay.setDelay(phase.oneWay);
+        const auto since = std::chrono::steady_clock::now();
+        const auto longest = std::chrono::duration<double>(phase.longestSeconds);
+        while (std::chrono::steady_clock::now() - since < longest &&
+               linked.inputDelay().frames() != phase.delayAwaited) {
+            ASSERT_TRUE(playFrame()) << linked.stopReason();
+        }
+        EXPECT_TRUE(phase.delayAwaited < 0 || linked.inputDelay().frames() == phase.delayAwaited)
+            << "at " << phase.oneWay << " s one way the delay stayed " << linked.inputDelay().frames();
+    }
+    // The other machine stops a little ahead of the host, and the host runs up to it.
+    other.lastFrame = f + 20;
+    while (f < other.lastFrame) ASSERT_TRUE(playFrame()) << linked.stopReason();
+    linked.settle(loop);
+    other.stop();
+    ASSERT_EQ(other.toldOutOfStepAt, -1) << notices();
+    ASSERT_EQ(session.confirmedRun(), f);
+
+    std::vector<int> steps{0};
+    for (int d : delays) {
+        if (d != steps.back()) steps.push_back(d);
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 1, 0}));
+    EXPECT_EQ(linked.inputDelay().changes(), 4);
+    EXPECT_EQ(linked.inputDelay().lowest(), 0);
+    EXPECT_EQ(linked.inputDelay().highest(), 2);
+
+    // Where each sample read should act, frame by frame, from the delay after it was read.
+    std::vector<Actions> expected(f + 2);
+    std::vector<int> given(f + 2, 0);
+    auto give = [&](std::uint32_t frame, Actions a) {
+        expected[frame] = a;
+        ++given[frame];
+    };
+    int before = 0;
+    for (std::uint32_t read = 0; read < f; ++read) {
+        const int d = delays[read];
+        if (d == before + 1) give(read + d - 1, restless(read));
+        if (d >= before) give(read + d, restless(read));
+        if (d == before - 1) {
+            EXPECT_EQ(restless(read), restless(read - 1)) << "a sample let go at frame " << read;
+        }
+        EXPECT_LE(std::abs(d - before), 1) << "frame " << read;
+        before = d;
+    }
+    ASSERT_GE(other.heardBelow, f);
+    EXPECT_EQ(other.contradictions, 0);
+    for (std::uint32_t frame = 0; frame < f; ++frame) {
+        EXPECT_EQ(given[frame], 1) << "frame " << frame;
+        EXPECT_EQ(own[frame], expected[frame]) << "frame " << frame;
+        EXPECT_EQ(other.heard[frame], own[frame]) << "frame " << frame;
+    }
+
+    const std::uint64_t ended = matchStateHash();
+    link.reset();
+    match.reset();
+    HeadlessMatch straight(start);
+    for (std::uint32_t frame = 0; frame < f; ++frame) {
+        FrameInput input;
+        input.humanCount = 2;
+        input.actions[0] = own[frame];
+        input.actions[1] = theirs(frame);
+        straight.loop->runFrame(input);
+    }
+    EXPECT_EQ(matchStateHash(), ended);
 }
 
 // The host's match is the reference: a machine whose hash differs is told the frame and leaves, and from
@@ -352,7 +616,7 @@ TEST_F(HostedRollback, AMachineOutOfStepIsToldSoAndABotPlaysOnForIt) {
     OtherMachine::Faults faults;
     faults.wrongHashAt = 64;
     OtherMachine other(host->port(), faults);
-    MatchLink& linked = begin(other, [](std::uint32_t) { return 0; });
+    MatchLink& linked = begin(other, [](std::uint32_t) { return std::uint64_t{0}; });
     // The right hash would be this machine's own: the planted one differs whatever it is.
     ASSERT_TRUE(playFrames()) << linked.stopReason();
     other.stop();
@@ -371,7 +635,7 @@ TEST_F(HostedRollback, AMachineThatSendsNoActionsIsDroppedAfterThreeSeconds) {
     OtherMachine::Faults faults;
     faults.silent = true;
     OtherMachine other(host->port(), faults);
-    MatchLink& linked = begin(other, [](std::uint32_t) { return 0; });
+    MatchLink& linked = begin(other, [](std::uint32_t) { return std::uint64_t{0}; });
     ASSERT_TRUE(playFrames()) << linked.stopReason();
     other.stop();
     EXPECT_TRUE(other.dropped);

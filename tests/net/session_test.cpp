@@ -7,6 +7,7 @@
 #include <atomic>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,6 +220,60 @@ bool untilEnded(NetJoin& joiner) {
     return joiner.state() == NetJoin::State::ended;
 }
 
+// The host's first actions go unreliably, and pass its start when that was lost and is sent again: the
+// joiner in the lobby lets them pass and starts when the start comes.
+TEST(NetJoinStart, ActionsThatOvertakeTheStartAreLetPass) {
+    ASSERT_TRUE(net::startEnet());
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    net::EnetHost server(enet_host_create(&address, 1, net::channelCount, 0, 0));
+    ASSERT_TRUE(server);
+    NetJoin joiner;
+    std::string error;
+    ASSERT_TRUE(joiner.connect(joinConfig(server->address.port), error)) << error;
+    ENetPeer* peer = nullptr;
+    auto serve = [&] {
+        ENetEvent event;
+        while (enet_host_service(server.get(), &event, 1) > 0) {
+            if (event.type == ENET_EVENT_TYPE_CONNECT) peer = event.peer;
+            if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            enet_packet_destroy(event.packet);
+            // The hello: a lobby of two, this joiner the second.
+            if (joiner.state() == NetJoin::State::connecting) {
+                net::Lobby lobby;
+                lobby.yourSlot = 1;
+                lobby.count = 2;
+                lobby.names = {"host", "joiner"};
+                net::send(peer, lobby);
+                enet_host_flush(server.get());
+            }
+        }
+    };
+    for (int round = 0; round < 500 && joiner.state() == NetJoin::State::connecting; ++round) {
+        serve();
+        joiner.serviceLobby(1);
+    }
+    ASSERT_EQ(joiner.state(), NetJoin::State::lobby) << joiner.stopReason;
+
+    net::Inputs first;
+    first.humans = 2;
+    first.known = {1, 0};
+    first.of[0].count = 1;
+    net::sendUnreliable(peer, first);
+    enet_host_flush(server.get());
+    net::Start start;
+    start.humans = 2;
+    start.humanNames = {"host", "joiner"};
+    net::send(peer, start);
+    enet_host_flush(server.get());
+    for (int round = 0; round < 500 && joiner.state() == NetJoin::State::lobby; ++round) {
+        serve();
+        joiner.serviceLobby(1);
+    }
+    EXPECT_EQ(joiner.state(), NetJoin::State::started) << joiner.stopReason;
+    joiner.leave();
+}
+
 TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
     struct Case {
         double roundTrip;
@@ -226,6 +281,45 @@ TEST(InputDelay, GrowsWithTheRoundTripUpToTwoFrames) {
     };
     const Case cases[] = {{0.0, 0}, {0.02, 0}, {0.04, 1}, {0.1, 2}, {0.2, 2}, {5.0, 2}};
     for (const Case& c : cases) EXPECT_EQ(inputDelayFor(c.roundTrip, 90.0), c.frames) << c.roundTrip;
+}
+
+// Followed during a match, the delay moves one frame at a time, after the round trip has stayed past the
+// next step for a while: jitter, a spike or a round trip that wanders about an edge move nothing.
+TEST(InputDelay, FollowsTheRoundTripWithoutFlapping) {
+    struct Case {
+        const char* what;
+        double startRoundTrip;
+        double (*roundTripAt)(double seconds);
+        bool mayShorten;
+        int frames, changes, lowest, highest;
+    };
+    const Case cases[] = {
+        {"steady and far", 0.1, [](double) { return 0.1; }, true, 2, 0, 2, 2},
+        {"jitter across an edge", 0.0, [](double t) { return static_cast<int>(t * 90.0) % 2 ? 0.07 : 0.02; },
+         true, 0, 0, 0, 0},
+        {"wandering about an edge", 0.035, [](double t) { return 0.033 + 0.012 * std::sin(6.28 * t); },
+         true, 1, 0, 1, 1},
+        {"a spike", 0.0, [](double t) { return t > 2.0 && t < 2.3 ? 0.3 : 0.0; }, true, 0, 0, 0, 0},
+        {"growing far", 0.0, [](double t) { return t < 1.0 ? 0.0 : 0.2; }, true, 2, 2, 0, 2},
+        {"coming near", 0.2, [](double) { return 0.0; }, true, 0, 2, 0, 2},
+        {"near, never a sample to let go", 0.2, [](double) { return 0.0; }, false, 2, 0, 2, 2},
+    };
+    for (const Case& c : cases) {
+        InputDelay delay(c.startRoundTrip, 90.0);
+        double lastChange = -10.0;
+        for (int frame = 0; frame < 900; ++frame) {
+            const double now = frame / 90.0;
+            const int change = delay.follow(c.roundTripAt(now), now, c.mayShorten);
+            if (change != 0) {
+                EXPECT_GE(now - lastChange, 2.0) << c.what << ": changed again at " << now << " s";
+                lastChange = now;
+            }
+        }
+        EXPECT_EQ(delay.frames(), c.frames) << c.what;
+        EXPECT_EQ(delay.changes(), c.changes) << c.what;
+        EXPECT_EQ(delay.lowest(), c.lowest) << c.what;
+        EXPECT_EQ(delay.highest(), c.highest) << c.what;
+    }
 }
 
 TEST_F(NetSession, MachinesThatCannotJoinAreToldWhyAndTheHostSaysSo) {
@@ -311,14 +405,16 @@ TEST_F(NetSession, APeerThatSendsMalformedPacketsIsDropped) {
 }
 
 TEST_F(NetSession, OneAddressHoldsTwoConnectionsWaitingForAHelloAndNeverTheLastFreeSlot) {
-    // Room for the host, one joiner and four more: five slots.
+    // Room for the host, one joiner, eight spectators and four more: thirteen slots.
     NetHost small;
     std::string error;
     ASSERT_TRUE(small.open(hostConfig(0, 2), error)) << error;
     std::vector<std::unique_ptr<RawClient>> silent;
     std::string notices;
-    auto connectFrom = [&](const char* address) {
-        silent.push_back(std::make_unique<RawClient>(small.port(), address));
+    auto connectFrom = [&](std::vector<std::string> addresses) {
+        for (const std::string& address : addresses) {
+            silent.push_back(std::make_unique<RawClient>(small.port(), address.c_str()));
+        }
         // The host hears of the connection after the client does: both are serviced a while.
         for (int round = 0; round < 50; ++round) {
             small.serviceLobby(1);
@@ -329,15 +425,16 @@ TEST_F(NetSession, OneAddressHoldsTwoConnectionsWaitingForAHelloAndNeverTheLastF
     auto turnedAway = [&](const char* address) {
         return notices.find(std::string("turned away ") + address) != std::string::npos;
     };
-    connectFrom("127.0.0.2");
-    connectFrom("127.0.0.2");
+    connectFrom({"127.0.0.2"});
+    connectFrom({"127.0.0.2"});
     EXPECT_FALSE(turnedAway("127.0.0.2")) << notices;
-    connectFrom("127.0.0.2");
+    connectFrom({"127.0.0.2"});
     EXPECT_TRUE(turnedAway("127.0.0.2")) << "a third waiting connection of one address: " << notices;
-    connectFrom("127.0.0.3");
-    connectFrom("127.0.0.4");
+    // Ten more of other addresses at once (each waits only a second for its hello).
+    connectFrom({"127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8", "127.0.0.9",
+                 "127.0.0.10", "127.0.0.11", "127.0.0.12"});
     // One slot is left, and a known address may not take it.
-    connectFrom("127.0.0.3");
+    connectFrom({"127.0.0.3"});
     EXPECT_TRUE(turnedAway("127.0.0.3")) << notices;
     EXPECT_FALSE(turnedAway("127.0.0.4")) << notices;
     NetJoin joiner;
@@ -457,4 +554,90 @@ TEST_F(NetSession, AfterAMatchTheLobbyWaitsForEveryoneToComeBackAndStartsAgain) 
     startMatch(host, joiner, again);
     EXPECT_EQ(joiner.settings().seed, 2u);
     EXPECT_EQ(joiner.stopReason, "");
+}
+
+TEST(NetSpectators, AreCountedApartFromTheHumansAndTheNinthIsRefused) {
+    NetHost host;
+    std::string error;
+    ASSERT_TRUE(host.open(hostConfig(0, 2), error)) << error;
+    std::vector<std::unique_ptr<NetJoin>> machines;
+    std::string notices;
+    auto serviceAll = [&](const std::function<bool()>& done) {
+        for (int round = 0; round < 800; ++round) {
+            notices += allNotices(host);
+            if (done()) return true;
+            host.serviceLobby(1);
+            for (auto& machine : machines) machine->serviceLobby(0);
+        }
+        return done();
+    };
+    auto arrive = [&](bool watch, const std::string& name) -> NetJoin& {
+        JoinConfig config = joinConfig(host.port());
+        config.watch = watch;
+        config.name = name;
+        machines.push_back(std::make_unique<NetJoin>());
+        EXPECT_TRUE(machines.back()->connect(config, error)) << error;
+        NetJoin& machine = *machines.back();
+        serviceAll([&] { return machine.state() != NetJoin::State::connecting; });
+        return machine;
+    };
+    for (int s = 0; s < net::maxSpectators; ++s) {
+        const NetJoin& spectator = arrive(true, "watcher " + std::to_string(s));
+        ASSERT_EQ(spectator.state(), NetJoin::State::lobby) << s << ": " << spectator.stopReason;
+        EXPECT_EQ(spectator.lobby().yourSlot, net::watchingSlot);
+    }
+    NetJoin& ninth = arrive(true, "ninth");
+    EXPECT_EQ(ninth.state(), NetJoin::State::ended);
+    EXPECT_NE(ninth.stopReason.find("the host is full (8 spectators)"), std::string::npos) << ninth.stopReason;
+    // Eight watching leave the one place of a two-human host free.
+    const NetJoin& player = arrive(false, "player");
+    ASSERT_EQ(player.state(), NetJoin::State::lobby) << player.stopReason;
+    EXPECT_EQ(player.lobby().yourSlot, 1);
+    EXPECT_EQ(host.humans(), 2);
+    EXPECT_EQ(host.spectators(), net::maxSpectators);
+    ASSERT_TRUE(serviceAll([&] { return machines[0]->lobby().count == 2; }));
+    const net::Lobby& seen = machines[0]->lobby();
+    EXPECT_EQ(seen.spectators, net::maxSpectators);
+    EXPECT_EQ(seen.spectatorNames[7], "watcher 7");
+    EXPECT_EQ(seen.names[1], "player");
+    EXPECT_NE(notices.find("watcher 0 watches from 127.0.0.1"), std::string::npos) << notices;
+    EXPECT_NE(notices.find("refused 127.0.0.1:"), std::string::npos) << notices;
+    // A spectator that leaves the lobby goes from every list; the humans stay.
+    machines[3]->leave();
+    ASSERT_TRUE(serviceAll([&] { return player.lobby().spectators == net::maxSpectators - 1; }));
+    EXPECT_EQ(host.humans(), 2);
+    EXPECT_NE(notices.find("watcher 3 (127.0.0.1:"), std::string::npos) << notices;
+}
+
+TEST_F(NetSession, ASpectatorComingDuringAMatchWaitsInTheLobbyAndWatchesTheNext) {
+    NetJoin joiner;
+    joinLobby(joiner, joinConfig(port));
+    net::Start start;
+    startMatch(host, joiner, start);
+    JoinConfig watching = joinConfig(port);
+    watching.watch = true;
+    watching.name = "late";
+    NetJoin late;
+    std::string error;
+    ASSERT_TRUE(late.connect(watching, error)) << error;
+    ASSERT_TRUE(serviceUntil(host, &late, [&] { return late.state() == NetJoin::State::lobby; })) << late.stopReason;
+    EXPECT_EQ(host.spectators(), 1);
+    // The players hear nothing of it while they play: their host is not back in its lobby.
+    for (int round = 0; round < 50; ++round) {
+        host.serviceLobby(1);
+        joiner.serviceLobby(1);
+    }
+    EXPECT_FALSE(joiner.hostHolds(1000000));
+    EXPECT_EQ(joiner.state(), NetJoin::State::started);
+    host.endMatch();
+    joiner.endMatch();
+    joiner.backToLobby();
+    ASSERT_TRUE(serviceUntil(host, &joiner, [&] { return !host.awayJoiner() && joiner.lobby().spectators == 1; }));
+    EXPECT_EQ(joiner.lobby().spectatorNames[0], "late");
+    net::Start next;
+    next.seed = 3;
+    host.start(next);
+    ASSERT_TRUE(serviceUntil(host, &late, [&] { return late.state() == NetJoin::State::started; })) << late.stopReason;
+    EXPECT_EQ(late.settings().seed, 3u);
+    EXPECT_EQ(late.settings().humans, 2);
 }

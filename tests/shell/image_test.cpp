@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,29 @@ TEST_F(ScreenTest, JaggedLineStepsStayWithinTheJitterAndLeanNegativeWhenOdd) {
     EXPECT_EQ(steps, (std::set<int>{-2, -1, 0, 1}));
 }
 
+// Where each point of a line lands, by the plain rule: the draw's remainder by jitter + 1, in wide
+// arithmetic. Jitters small and large, powers of two and their neighbours, the widest, and negative ones.
+TEST_F(ScreenTest, JaggedLinePointsFollowTheRemainderOfEachDrawForAnyJitter) {
+    const int jitters[] = {0, 1, 2, 3, 4, 6, 7, 8, 100, 255, 65535, 65536, 1000003, (1 << 30) - 1, 1 << 30,
+                           INT_MAX - 1, INT_MAX, -1, -2, -3, -1000};
+    for (const int jitter : jitters) {
+        seedRandom(static_cast<unsigned>(jitter) + 5u);
+        RandomSequence draws = game.random;
+        game.screen->clear();
+        // Columns 0 to 319, each point wandering from row 100; the expected rows worked out beside it.
+        drawJaggedLine(game.random, 100, 0, 320, jitter, 1, 255, 255, 255);
+        long long wandering = 100;
+        for (int x = 0; x < 320; ++x) {
+            const int draw = draws.next();
+            wandering += jitter / 2 - (jitter == -1 ? 0 : draw % (jitter + 1LL));  // nothing divides by 0
+            const long long row = std::clamp(wandering, -1LL, 320LL);
+            if (row < 0 || row >= 200) continue;
+            ASSERT_EQ(pixelOf(*game.screen, x, static_cast<int>(row)).red, 255)
+                << "jitter " << jitter << ", column " << x << ", row " << row;
+        }
+    }
+}
+
 TEST_F(ScreenTest, WildJitterFromAHandMadeLevelStaysSafe) {
     seedRandom(11);
     drawJaggedLine(game.random, 100, 0, 200, INT_MAX, 0, 255, 255, 255);
@@ -172,7 +196,7 @@ TEST(ApplyLight, WritesOnlyTheWindowInsideTheBorder) {
     std::memset(source.bytes.get(), 200, source.byteCount());
     Image dest(320, 200);
     std::memset(dest.bytes.get(), 7, dest.byteCount());
-    source.applyLight(dest, 160, 100, 2);
+    source.applyLight(dest.rows(), 160, 100, 2);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 320; ++x) {
             const bool border = x == 0 || x == 319 || y == 0 || y == 199;
@@ -188,7 +212,7 @@ TEST(ApplyLight, UniformPictureIsBrightestAtTheCentreAndBlackFarAway) {
     Image source(320, 200);
     std::memset(source.bytes.get(), 255, source.byteCount());
     Image dest(320, 200);
-    source.applyLight(dest, 160, 100, 2);
+    source.applyLight(dest.rows(), 160, 100, 2);
     EXPECT_EQ(pixelOf(dest, 160, 100).red, 252);  // 255 * 252 / 255
     EXPECT_EQ(pixelOf(dest, 160 + 127, 100).red, 0);
     EXPECT_EQ(pixelOf(dest, 160 - 127, 100).green, 0);
@@ -204,7 +228,7 @@ TEST(ApplyLight, BrightnessStepsPushTheLightAbout) {
     // A brighter right-hand neighbour in the red channel: gx = 50 at (159, 100).
     source.bytes[screenOffset(160, 100) + 2] = 150;
     Image dest(320, 200);
-    source.applyLight(dest, 160, 100, 2);
+    source.applyLight(dest.rows(), 160, 100, 2);
     // a = 127 - |50 - (-1)| = 76, b = 127 - |0 - 0| = 127, k = 76 * 127 / 64 = 150.
     EXPECT_EQ(pixelOf(dest, 159, 100).red, static_cast<int>(100 * (150 / 255.0)));
 }

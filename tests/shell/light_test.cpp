@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -27,7 +28,7 @@ constexpr Centre narrowWindows[] = {{615, 100}, {580, 100}, {350, 100}, {-260, 1
 Image lit(LightPass pass, const Image& source, Centre c, int channel) {
     Image dest(320, 200);
     for (std::size_t i = 0; i < dest.byteCount(); ++i) dest.bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
-    pass(source, dest, c.cx, c.cy, channel);
+    pass(source, dest.rows(), c.cx, c.cy, channel);
     return dest;
 }
 
@@ -172,5 +173,37 @@ TEST(LightPass, EveryFormGivesThePicturesTheGameAlwaysShowed) {
         }
         EXPECT_TRUE(targets.done());
         EXPECT_EQ(coveringHash, covering);
+    }
+}
+
+// A split frame's view is lit straight into its quarter: the rows are the frame's, twice as long. Inside
+// the lit window the quarter holds what a picture of its own gets; every other byte of the frame stays.
+TEST(LightPass, EveryFormWritesAQuarterOfALargerPictureAsItWritesAPictureOfItsOwn) {
+    fillPixelTables();
+    std::vector<std::pair<const char*, LightPass>> passes{{"scalar", lightScalar}};
+    if (vectorLightAvailable()) passes.emplace_back("SSSE3", lightVector);
+    if (wideLightAvailable()) passes.emplace_back("AVX2", lightWide);
+    const Image source = noisePicture(7);
+    for (const auto& [name, pass] : passes) {
+        for (const Centre& c : {Centre{160, 100}, Centre{580, 100}, Centre{45, 170}}) {
+            const Image alone = lit(pass, source, c, 2);
+            Image frame(640, 400);
+            for (std::size_t i = 0; i < frame.byteCount(); ++i) frame.bytes[i] = static_cast<std::uint8_t>(i * 5 + 1);
+            Image before(640, 400);
+            frame.copyTo(before);
+            pass(source, frame.region(320, 200, 320, 200), c.cx, c.cy, 2);
+            const int x0 = std::max(c.cx - 300, 1), x1 = std::min(c.cx + 300, 319);
+            const int y0 = std::max(c.cy - 300, 1), y1 = std::min(c.cy + 300, 199);
+            for (int y = 0; y < 400; ++y) {
+                for (int x = 0; x < 640; ++x) {
+                    const int vx = x - 320, vy = y - 200;
+                    const bool litHere = vx >= x0 && vx < x1 && vy >= y0 && vy < y1;
+                    const std::uint8_t* want = litHere ? alone.bytes.get() + 3 * (vy * 320 + vx)
+                                                       : before.bytes.get() + 3 * (y * 640 + x);
+                    ASSERT_EQ(std::memcmp(frame.bytes.get() + 3 * (y * 640 + x), want, 3), 0)
+                        << name << " centre (" << c.cx << ", " << c.cy << ") pixel (" << x << ", " << y << ")";
+                }
+            }
+        }
     }
 }

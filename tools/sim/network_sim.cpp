@@ -92,12 +92,13 @@ bool NetworkPlay::host(const SimOptions& options, std::string& error) {
     std::cerr << "kelvo-sim: hosting on " << h.listenAddress() << ", waiting for "
               << options.match.humans - 1 << " to join\n";
     const auto since = net::Clock::now();
-    while (h.humans() < options.match.humans) {
+    while (h.humans() < options.match.humans || h.spectatorsBack() < options.spectators) {
         h.serviceLobby(lobbyPollMilliseconds);
         printNotices();
         if (net::secondsSince(since) > lobbySeconds) {
             error = "only " + std::to_string(h.humans()) + " of " + std::to_string(options.match.humans) +
-                    " humans came within a minute";
+                    " humans and " + std::to_string(h.spectators()) + " of " +
+                    std::to_string(options.spectators) + " spectators came within a minute";
             return false;
         }
     }
@@ -140,6 +141,7 @@ bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     }
     config.name = playerName(options);
     config.waitSeconds = lobbySeconds;
+    config.watch = options.spectate;
     if (options.testProtocol >= 0) config.protocol = static_cast<std::uint32_t>(options.testProtocol);
     NetJoin& j = joining.emplace();
     if (!j.connect(config, error)) return false;
@@ -187,6 +189,15 @@ bool NetworkPlay::nextMatch(const SimOptions& options, std::string& error) {
             return false;
         }
     }
+    // The spectators asked for watch every match: the host waits for them as for the joiners.
+    while (h.spectatorsBack() < std::min(options.spectators, h.spectators())) {
+        h.serviceLobby(lobbyPollMilliseconds);
+        printNotices();
+        if (net::secondsSince(since) > lobbySeconds) {
+            error = "a spectator did not come back to the lobby within a minute";
+            return false;
+        }
+    }
     printNotices();
     return startHosted(options, error);
 }
@@ -227,6 +238,7 @@ bool NetworkPlay::prepareFrame(FrameLoop& loop) {
 }
 
 FrameInput NetworkPlay::frameInput(FrameLoop& loop, Autopilot& autopilot) {
+    if (link->watching()) return link->frameInput(loop, Actions{});
     Player& own = *game.humans[start.ownHuman];
     const RollbackSession& session = *link->session();
     // A planted fault, for the tests: moved where nothing predicted is left to run again, so that only
@@ -258,8 +270,12 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     const long received = link->bytesReceived();
     const RollbackSession* session = link->session();
     std::ostringstream out;
-    out << "\"network\": {\"role\": \"" << (hosting ? "host" : "join") << "\", \"human\": " << start.ownHuman
-        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay
+    const char* role = hosting ? "host" : link->watching() ? "spectator" : "join";
+    out << "\"network\": {\"role\": \"" << role << "\", \"human\": " << (link->watching() ? -1 : start.ownHuman)
+        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay().frames()
+        << ", \"inputDelayLowest\": " << link->inputDelay().lowest()
+        << ", \"inputDelayHighest\": " << link->inputDelay().highest()
+        << ", \"inputDelayChanges\": " << link->inputDelay().changes()
         << ", \"rollbacks\": " << (session ? session->rollbacks : 0)
         << ", \"longestRollback\": " << (session ? session->longestRollback : 0)
         << ", \"framesPredicted\": " << (session ? session->framesPredicted : 0)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "net/protocol.h"
 #include "shell/join_address.h"
 #include "shell/player_name.h"
 #include "shell/shown_word.h"
@@ -39,9 +40,11 @@ const char* const simUsage =
     "A network match, one human per process on this machine or others:\n"
     "  --host PORT       host it on PORT; --humans H (1 to 8) counts the host's human, and the match starts\n"
     "                    once H - 1 have joined; the host's options choose the match\n"
+    "  --spectators N    the host starts once N (0 to 8) spectators watch as well (0)\n"
     "  --bind ADDRESS    the address the host listens on (every address)\n"
     "  --lobby HOST:PORT announce the hosted game at that lobby too\n"
     "  --join HOST:PORT  join the match hosted there\n"
+    "  --spectate HOST:PORT  watch the match hosted there and print it as the players do\n"
     "  --skin N          this process's human's skin (7)\n"
     "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
     "  --matches N       the host plays N matches in a row with the joiners that stay, a joiner leaves\n"
@@ -88,7 +91,8 @@ bool isVideoOption(const std::string& name) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--bind", "--lobby", "--skin", "--port", "--name", "--matches", "--test-protocol", "--test-nudge-at",
+                              "--join", "--spectate", "--spectators", "--bind", "--lobby", "--skin", "--port", "--name",
+                              "--matches", "--test-protocol", "--test-nudge-at",
                               "--video", "--scale", "--from", "--to", "--view"}) {
         if (name == known) return true;
     }
@@ -169,9 +173,16 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             shotEveryGiven = true;
         } else if (name == "--host") {
             valid = parseInt(value, 1, 65535, options.hostPort);
-        } else if (name == "--join") {
+        } else if (name == "--join" || name == "--spectate") {
+            if (!options.joinAddress.empty() && options.spectate != (name == "--spectate")) {
+                error = "--join and --spectate exclude each other";
+                return std::nullopt;
+            }
             options.joinAddress = value;
+            options.spectate = name == "--spectate";
             valid = !options.joinAddress.empty();
+        } else if (name == "--spectators") {
+            valid = parseInt(value, 0, net::maxSpectators, options.spectators);
         } else if (name == "--lobby") {
             options.lobby = value;
             valid = isJoinAddress(options.lobby);
@@ -226,7 +237,11 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         return std::nullopt;
     }
     if (options.hostPort > 0 && !options.joinAddress.empty()) {
-        error = "--host and --join exclude each other";
+        error = options.spectate ? "--host and --spectate exclude each other" : "--host and --join exclude each other";
+        return std::nullopt;
+    }
+    if (options.spectators > 0 && options.hostPort == 0) {
+        error = "--spectators needs --host";
         return std::nullopt;
     }
     const int humansLow = options.hostPort > 0 ? 1 : 0;

@@ -18,6 +18,8 @@ struct SimOptions {
     // A network match between processes: host on a port, or join an address.
     int hostPort = 0;         // 0: not hosting
     std::string joinAddress;  // empty: not joining
+    bool spectate = false;    // the address is joined to watch, without a human
+    int spectators = 0;       // the host waits for so many to watch before it starts
     std::string bind;         // the host's address to listen on; empty: every address
     std::string lobby;        // HOST:PORT where the hosted game is announced too; empty: none
     int skin = 7;             // this process's human

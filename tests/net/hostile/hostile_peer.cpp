@@ -6,6 +6,8 @@
 // lie     plays its actions and sends a made-up hash at the first checkpoint (one 13-byte packet)
 // nohash  plays its actions and never sends a hash
 // squat   opens a fresh connection every 100 ms that never says hello, the last few kept open
+// gawk    watches as a spectator and never acknowledges an action
+// meddle  watches as a spectator and sends actions of its own
 // It ends with status 0 when the host lets it go (squat: after SECONDS), printing what the host said, and
 // with status 1 when it is still in the match after SECONDS.
 #include <enet/enet.h>
@@ -27,14 +29,15 @@
 
 namespace {
 
-enum class Mode { stall, flood, lie, nohash, squat };
+enum class Mode { stall, flood, lie, nohash, squat, gawk, meddle };
 
 constexpr std::uint32_t stallFrame = 30;
 constexpr int squatHeld = 8;
 
 bool modeOf(const std::string& word, Mode& mode) {
     const std::pair<const char*, Mode> modes[] = {
-        {"stall", Mode::stall}, {"flood", Mode::flood}, {"lie", Mode::lie}, {"nohash", Mode::nohash}, {"squat", Mode::squat}};
+        {"stall", Mode::stall},   {"flood", Mode::flood}, {"lie", Mode::lie},          {"nohash", Mode::nohash},
+        {"squat", Mode::squat}, {"gawk", Mode::gawk},   {"meddle", Mode::meddle}};
     for (const auto& [name, value] : modes) {
         if (word != name) continue;
         mode = value;
@@ -89,6 +92,7 @@ public:
     Misbehaviour(Mode mode, ENetHost* host) : mode(mode), host(host) {
         hello.gameVersion = gameVersion;
         hello.name = "hostile";
+        hello.watch = watches();
         describeContent(gameContent(), hello);
     }
     void talkTo(ENetPeer* peer) { server = peer; }
@@ -112,6 +116,10 @@ public:
             humans = start->humans;
             started = true;
         } else if (const auto* inputs = std::get_if<net::Inputs>(&*message)) {
+            if (watches()) {
+                if (mode == Mode::meddle) sendActionsUpTo(inputs->frame);
+                return true;
+            }
             // Plays along as far as the host has run, a frame after another.
             acknowledged = std::max(acknowledged, inputs->known[slot]);
             while (ran < inputs->frame) ranFrame(ran++);
@@ -121,6 +129,8 @@ public:
             told = "this machine went out of step at frame " + std::to_string(desync->frame);
         } else if (const auto* refuse = std::get_if<net::Refuse>(&*message)) {
             told = "refused: " + refuse->reason;
+        } else if (const auto* dropped = std::get_if<net::Dropped>(&*message)) {
+            if (told.empty()) told = "this machine was dropped: " + dropped->reason;
         }
         return true;
     }
@@ -138,6 +148,8 @@ public:
     }
 
 private:
+    bool watches() const { return mode == Mode::gawk || mode == Mode::meddle; }
+
     // What an honest joiner sends after running a frame, as far as this mode plays along.
     void ranFrame(std::uint32_t frame) {
         const bool acts = mode == Mode::lie || mode == Mode::nohash || (mode == Mode::stall && frame < stallFrame);
@@ -154,8 +166,10 @@ private:
         out.frame = end;
         out.humans = humans;
         out.known.fill(0);
-        out.of[slot].first = acknowledged;
-        out.of[slot].count = static_cast<int>(std::min<std::uint32_t>(end - std::min(end, acknowledged), net::inputSpan));
+        // A spectator has no slot: it speaks for the host's human.
+        const int own = watches() ? 0 : slot;
+        out.of[own].first = acknowledged;
+        out.of[own].count = static_cast<int>(std::min<std::uint32_t>(end - std::min(end, acknowledged), net::inputSpan));
         net::sendUnreliable(server, out);
     }
 
@@ -207,7 +221,7 @@ int main(int argc, char** argv) {
     const bool fromOk = argc != 5 || enet_address_set_host_ip(&from, argv[4]) == 0;
     if (argc < 4 || argc > 5 || !modeOf(argv[1], mode) || !splitHostPort(argv[2], name, port) || seconds <= 0.0 ||
         !fromOk) {
-        std::cerr << "usage: kelvo-hostile-peer stall|flood|lie|nohash|squat HOST:PORT SECONDS [FROM]\n";
+        std::cerr << "usage: kelvo-hostile-peer stall|flood|lie|nohash|squat|gawk|meddle HOST:PORT SECONDS [FROM]\n";
         return 2;
     }
     game.contentRoot = findContentRoot(executablePath());
