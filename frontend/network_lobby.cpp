@@ -61,13 +61,15 @@ const char* skinName(int skin) {
     return game.skinList->entries[skin].name.data();
 }
 
-// Who is in the lobby, one line each: slot, name, skin; `own` is marked. Then who watches, wrapped.
-int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top) {
+// Who is in the lobby, one line each: slot, name, skin; `own` is marked, and so are the slots of `away`
+// (bit per slot), still at the final table of the last match. Then who watches, wrapped.
+int drawRoster(Image& canvas, const net::Lobby& lobby, int own, int top, unsigned away = 0) {
     for (int slot = 0; slot < lobby.count; ++slot) {
         std::string line = std::to_string(slot + 1) + "  " + lobby.names[slot];
         line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
         line += skinName(lobby.skins[slot]);
         if (slot == own) line += "   you";
+        if ((away >> slot & 1u) != 0) line += "   at the final table";
         top = drawSmall(canvas, line, top);
     }
     if (lobby.spectators == 0) return top;
@@ -111,10 +113,11 @@ void serviceHost(void* host) { static_cast<NetHost*>(host)->serviceLobby(0); }
 
 class HostLobby {
 public:
-    static constexpr int startEntry = 0;
-    static constexpr int levelEntry = 1;
-    static constexpr int rosterEntry = 2;
-    static constexpr int optionsEntry = 3;
+    // In the order Up and Down step through them: the row above, then start and back.
+    static constexpr int levelEntry = 0;
+    static constexpr int rosterEntry = 1;
+    static constexpr int optionsEntry = 2;
+    static constexpr int startEntry = 3;
     static constexpr int backEntry = 4;
 
     HostLobby() {
@@ -129,6 +132,7 @@ public:
         config.limits = readLimits();
         config.lobby = game.network.lobby;
         if (!host.open(config, failure)) frame.done = true;
+        frame.selection = startEntry;
         notices.add("waiting for machines to join");
     }
 
@@ -147,7 +151,9 @@ public:
         const int bots = botsChosen();
         y = drawSmall(frame.canvas,
                       std::string("level ") + levelName() + ", " + std::to_string(bots) + (bots == 1 ? " bot" : " bots"), y);
-        y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2);
+        unsigned away = 0;
+        for (int slot = 1; slot < host.humans(); ++slot) away |= host.atFinalTable(slot) ? 1u << slot : 0u;
+        y = drawRoster(frame.canvas, host.lobby(), 0, y + lineHeight / 2, away);
         notices.draw(frame.canvas, y + lineHeight / 2);
         frame.drawEntry("level", 40, 345, levelEntry);
         frame.drawEntry("bots", 230, 345, rosterEntry);
@@ -174,7 +180,7 @@ public:
             case optionsEntry:
                 keepHearing(runOptionsMenu);
                 break;
-            default:
+            case startEntry:
                 start();
                 break;
         }

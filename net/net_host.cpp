@@ -441,8 +441,11 @@ void NetHost::drop(int joiner, const std::string& why) {
     }
     j.playing = false;
     j.peer = nullptr;
-    // A joiner that saw the match end goes without having left it.
-    if (ending || game.matchOver) return;
+    // A joiner that saw the match end goes without having left it, and is gone from the lobby.
+    if (ending || game.matchOver) {
+        notice(who + " " + why);
+        return;
+    }
     // From the first frame it owes on, everywhere alike, the bots' rules steer its fighter.
     const std::uint32_t from = session ? session->inputs().knownBelow(j.slot) : 0;
     if (session) session->leave(j.slot, from);

@@ -84,6 +84,8 @@ public:
     void endMatch();
     // The first joiner still at the final table of the last match, or nothing when everyone is back.
     std::optional<std::string> awayJoiner() const;
+    // Whether the lobby's slot (as lobby() lists them) is a joiner still at the final table.
+    bool atFinalTable(int slot) const { return slot >= 1 && slot <= joinerCount && !joiners[slot - 1].back; }
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
     // A datagram from the lobby the game is announced at: true when taken.

@@ -86,18 +86,32 @@ step "host: Escape ends the match; both come back to their lobbies from the fina
 focus "$host_pid"
 hold Escape
 hold space
-shot lobby_host_again
+# The joiner is still at its final table: the start waits for it.
+tap space
+sleep 0.5
+shot lobby_host_waiting
 focus "$join_pid"
 hold space
 shot lobby_join_again
+focus "$host_pid"
+sleep 0.5
+shot lobby_host_again
 kill -0 "$host_pid" 2>/dev/null || fail "the host ended with the match"
 kill -0 "$join_pid" 2>/dev/null || fail "the joiner ended with the match"
 [[ $(pixels_differ lobby_join_again view_join) -gt 1000 ]] || fail "the joiner still shows its view"
-[[ $(pixels_differ lobby_host_again view_host) -gt 1000 ]] || fail "the host still shows its view"
+[[ $(pixels_differ lobby_host_waiting view_host) -gt 1000 ]] || fail "the host still shows its view"
+[[ $(pixels_differ lobby_host_waiting lobby_host_again) -gt 200 ]] || fail "the host's lobby does not show the joiner back"
 
-step "host: a second match with the same joiner"
+step "host: another level in the lobby, then a second match with the same joiner"
 focus "$host_pid"
-tap space
+tap Up Up Up space
+sleep 0.5
+# The level list steps on with Left.
+tap Left space
+sleep 0.5
+shot lobby_host_level
+[[ $(pixels_differ lobby_host_level lobby_host_again) -gt 300 ]] || fail "the lobby shows the level it had"
+tap Down Down Down space
 sleep 3
 shot second_host
 focus "$join_pid"
@@ -119,5 +133,5 @@ hold space
 shot told_join
 [[ $(pixels_differ told_join second_join) -gt 1000 ]] || fail "the joiner still shows its view"
 [[ $(pixels_differ told_join lobby_join_again) -gt 1000 ]] || fail "the joiner still shows its lobby"
-to_docs join_list address_field lobby_host lobby_join view_host view_join lobby_join_again told_join
+to_docs join_list address_field lobby_host lobby_join view_host view_join lobby_host_waiting lobby_join_again told_join
 step "done"

@@ -82,6 +82,10 @@ TEST(SimOptions, BadCommandLinesAreRefusedWithTheReason) {
         {{"--replay", "r", "--video", "v.webm", "--to", "inf"}, "bad value for --to: inf"},
         {{"--replay", "r", "--video", "v.webm", "--view", "0"}, "bad value for --view: 0"},
         {{"--replay", "r", "--video", "v.webm", "--shots", "s"}, "--video and --shots exclude each other"},
+        {{"--matches", "2"}, "--matches needs --host or --join"},
+        {{"--host", "4000", "--matches", "0"}, "bad value for --matches: 0"},
+        {{"--host", "4000", "--matches", "2", "--record", "r"},
+         "--record keeps one match: it does not go with --matches 2"},
     };
     for (const Case& c : cases) {
         std::string error;
