@@ -16,7 +16,7 @@ namespace {
 
 void runHostLobby() { noNetworkPlay(); }
 
-void runJoinLobby(const std::string&) { noNetworkPlay(); }
+void runJoinLobby(const std::string&, bool) { noNetworkPlay(); }
 
 void runJoinScreen() { noNetworkPlay(); }
 
