@@ -15,9 +15,11 @@ public:
     // 0 to 2^31 - 1, as rand() returns it.
     int next() { return step(front, rear); }
 
-    // Moves on as `count` draws would.
+    // Moves on as `count` draws would, the position in registers: each table store could alias it.
     void skip(int count) {
-        for (int i = 0; i < count; ++i) next();
+        drawInLoop([count](auto& draw) {
+            for (int i = 0; i < count; ++i) draw();
+        });
     }
 
     // Runs body(draw), where each draw() is next(), with the sequence's position in local copies: a loop

@@ -22,7 +22,22 @@ done
 display_row() { import -window root -crop 880x90+720+590 "$shots/$1.png"; }
 # Pixels that differ clearly between two pictures; the scrolling backdrop stays under the fuzz.
 clearly_differ() { compare -metric AE -fuzz 25% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; }
-same() { (( $(clearly_differ "$1" "$2") < 2000 )) || fail "$1 and $2 differ"; }
+# display_row_when NAME differs|matches REFERENCE: shoots the row as NAME until it clearly differs from, or
+# matches, REFERENCE; false after 5 s. A loaded machine may draw the change a while after the key.
+display_row_when() {
+    local name=$1 relation=$2 reference=$3 pixels
+    for _ in $(seq 20); do
+        display_row "$name"
+        pixels=$(clearly_differ "$name" "$reference")
+        if [[ $relation == differs ]]; then
+            (( pixels > 10000 )) && return 0
+        else
+            (( pixels < 2000 )) && return 0
+        fi
+        sleep 0.25
+    done
+    return 1
+}
 
 settings=$XDG_CONFIG_HOME/kelvo/settings.ini
 for presentation in surface renderer; do
@@ -31,21 +46,24 @@ for presentation in surface renderer; do
     rm -f "$settings"  # a first run: full screen
     start_game
     tap F11
-    geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+    # The window manager may take a while on a loaded machine: watched for up to 5 s.
+    for _ in $(seq 50); do
+        geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
+        [[ $geometry == 1280x800 ]] && break
+        sleep 0.1
+    done
     [[ $geometry == 1280x800 ]] || fail "the window left full screen at $geometry, not the fitted 1280x800"
     tap Down space Down Down Down
     tap Right
     display_row windowed_by_option
     tap Left
-    display_row fullscreen_by_option
-    (( $(clearly_differ windowed_by_option fullscreen_by_option) > 10000 )) ||
-        fail "window and full screen look alike"
+    display_row_when fullscreen_by_option differs windowed_by_option || fail "window and full screen look alike"
     tap F11
-    display_row windowed_by_f11
-    same windowed_by_f11 windowed_by_option
+    display_row_when windowed_by_f11 matches windowed_by_option ||
+        fail "windowed_by_f11 and windowed_by_option differ"
     tap alt+Return
-    display_row fullscreen_by_alt_enter
-    same fullscreen_by_alt_enter fullscreen_by_option
+    display_row_when fullscreen_by_alt_enter matches fullscreen_by_option ||
+        fail "fullscreen_by_alt_enter and fullscreen_by_option differ"
     kill -TERM "$game_pid"
     wait_game_end 2
 done
