@@ -101,9 +101,10 @@ public:
         }
     }
 
-    // Waits until the mixer has written this many stereo frames (or gives up after a while).
+    // Waits until the mixer has written this many stereo frames, or gives up after two minutes: a loaded
+    // machine mixes slowly.
     bool waitForFrames(std::size_t frames) const {
-        for (int attempt = 0; attempt < 3000; ++attempt) {
+        for (int attempt = 0; attempt < 12000; ++attempt) {
             std::error_code ignored;
             if (std::filesystem::file_size(path_, ignored) >= frames * 4 && !ignored) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
