@@ -244,17 +244,24 @@ class JoinLobby {
 public:
     static constexpr int leaveEntry = 0;
 
-    JoinLobby(const std::string& address, bool watch) : address(address) {
+    // At an address, or (a listed game) through the lobby set, shown by its host's name.
+    JoinLobby(const std::string& address, bool watch, std::uint32_t listedId, const std::string& listedName)
+        : address(listedId != 0 ? listedName : address) {
         JoinConfig config;
         config.watch = watch;
         config.address = address;
+        if (listedId != 0) {
+            config.lobby = game.network.lobby;
+            config.listedId = listedId;
+            config.listedName = listedName;
+        }
         config.skin = game.skin1;
         config.name = ownPlayerName();
         config.content = gameContent();
         config.limits = readLimits();
         config.waitSeconds = hostWaitSeconds;
         if (!join.connect(config, failure)) frame.done = true;
-        rememberAddress(address);
+        if (listedId == 0) rememberAddress(address);
     }
 
     void service() {
@@ -272,7 +279,9 @@ public:
         wrap(doing + address, menuLineLength, [&](const std::string& line, int row) {
             frame.drawText(line.c_str(), left, 50 + 50 * row, 0);
         });
-        if (join.waitingForHost()) {
+        if (join.meetingAtLobby()) {
+            drawSmall(frame.canvas, "meeting the host through the lobby " + game.network.lobby, 110);
+        } else if (join.waitingForHost()) {
             drawSmall(frame.canvas, "no host answers at " + address + " yet; trying again", 110);
         } else if (join.state() == NetJoin::State::connecting) {
             drawSmall(frame.canvas, "connecting", 110);
@@ -379,7 +388,13 @@ void runHostLobby() {
 }
 
 void runJoinLobby(const std::string& address, bool watch) {
-    JoinLobby lobby(address, watch);
+    JoinLobby lobby(address, watch, 0, "");
+    runLobby(lobby);
+    if (!lobby.failure.empty()) runNetworkMessage(lobby.title(), lobby.failure);
+}
+
+void runJoinListed(std::uint32_t listedId, const std::string& hostName, bool watch) {
+    JoinLobby lobby("", watch, listedId, hostName);
     runLobby(lobby);
     if (!lobby.failure.empty()) runNetworkMessage(lobby.title(), lobby.failure);
 }

@@ -149,6 +149,7 @@ void LobbyServer::answerQuery(const Endpoint& from, const Header& header, const 
         if (page.total >= page.offset && static_cast<int>(page.games.size()) < gamesPerPage) {
             const Registration& r = game.registration;
             page.games.push_back({game.id, r.name, r.level, r.players, r.freePlaces, r.open});
+            page.games.back().roundTripMs = r.roundTripMs;
         }
         ++page.total;
     }
@@ -169,8 +170,14 @@ void LobbyServer::introduce(const Endpoint& from, const Header& header, const In
     }
     const std::uint64_t joinerToken = relayTokenFor(game.owner, from, RelayTable::Side::joiner, now);
     const std::uint64_t hostToken = relayTokenFor(game.owner, from, RelayTable::Side::host, now);
-    send(out, from, header.nonce, 0, Introduction{game.id, game.owner, game.registration.local, joinerToken});
-    send(out, game.owner, game.ownerNonce, 0, Introduction{game.id, from, asked.local, hostToken});
+    Introduction toJoiner{game.id, game.owner, game.registration.local};
+    Introduction toHost{game.id, from, asked.local};
+    toJoiner.relayToken = joinerToken;
+    toHost.relayToken = hostToken;
+    toJoiner.punchToken = asked.punchToken;
+    toHost.punchToken = asked.punchToken;
+    send(out, from, header.nonce, 0, toJoiner);
+    send(out, game.owner, game.ownerNonce, 0, toHost);
 }
 
 std::uint64_t LobbyServer::relayToken(const Endpoint& host, const Endpoint& joiner, RelayTable::Side side,

@@ -38,6 +38,8 @@ void setDropTimeout(ENetPeer* peer);
 std::string addressText(const ENetAddress& address);
 
 using Clock = std::chrono::steady_clock;
+// The clock as seconds, for the lobby's classes, which take the time as a number.
+inline double clockSeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 inline double secondsSince(Clock::time_point then) {
     return std::chrono::duration<double>(Clock::now() - then).count();
 }

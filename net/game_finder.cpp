@@ -5,7 +5,9 @@
 
 #include <arpa/inet.h>
 
+#include "net/lobby_announcer.h"
 #include "net/local_addresses.h"
+#include "net/protocol.h"
 
 GameFinder::~GameFinder() {
     if (socket != ENET_SOCKET_NULL) enet_socket_destroy(socket);
@@ -30,11 +32,31 @@ bool GameFinder::open(int wantedPort, std::string& error) {
     return true;
 }
 
+bool GameFinder::aimAtLobby(const std::string& hostAndPort, std::string& error) {
+    ENetAddress address{};
+    if (!net::lobbyAddressOf(hostAndPort, address, error)) return false;
+    lobbyClient.emplace();
+    lobbyClient->aim({address.host, address.port}, net::lobbyVersion(net::protocolVersion));
+    lobbyClient->list(net::clockSeconds());
+    return true;
+}
+
+double GameFinder::roundTripThroughLobby(const lobby::ListedGame& listed) const {
+    return (lobbyClient ? lobbyClient->roundTrip : 0.0) + listed.roundTripMs / 1000.0;
+}
+
 void GameFinder::poll() {
     if (socket == ENET_SOCKET_NULL) return;
     if (!queried || net::secondsSince(lastQuery) >= querySeconds) sendQuery();
+    if (lobbyClient) lobbyClient->service(net::clockSeconds(), outgoing);
     receiveAnswers();
     forgetQuiet();
+    for (const net::Datagram& datagram : outgoing) {
+        const ENetAddress to{datagram.to.ip, datagram.to.port};
+        ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.packet.data()), datagram.packet.size()};
+        enet_socket_send(socket, &to, &buffer, 1);
+    }
+    outgoing.clear();
 }
 
 void GameFinder::sendQuery() {
@@ -54,7 +76,8 @@ void GameFinder::sendQuery() {
 }
 
 void GameFinder::receiveAnswers() {
-    std::array<std::uint8_t, net::queryLength + 1> bytes{};
+    // A lobby's page is the longest datagram this socket takes.
+    std::array<std::uint8_t, PacketWriter::capacity + 1> bytes{};
     // Bounded, so that a flood of datagrams cannot hold the menus up.
     for (int i = 0; i < 4 * capacity; ++i) {
         ENetBuffer buffer;
@@ -63,6 +86,9 @@ void GameFinder::receiveAnswers() {
         ENetAddress from{};
         const int length = enet_socket_receive(socket, &from, &buffer, 1);
         if (length <= 0) return;
+        const auto size = static_cast<std::size_t>(length);
+        if (lobbyClient && lobbyClient->take({from.host, from.port}, bytes.data(), size, net::clockSeconds(), outgoing))
+            continue;
         const std::optional<net::GameAnswer> answer =
             net::readAnswer(bytes.data(), static_cast<std::size_t>(length));
         if (answer && answer->nonce == nonce) take(from, *answer);
@@ -84,11 +110,12 @@ void GameFinder::take(const ENetAddress& from, const net::GameAnswer& answer) {
     while (at < count && !sameGame(found[at])) ++at;
     if (at == count) {
         if (count == capacity) return;
-        found[count++] = Found{address, answer, net::Clock::now(), here};
+        found[count++] = Found{address, answer, net::Clock::now(), here, net::secondsSince(lastQuery)};
         return;
     }
     found[at].answer = answer;
     found[at].heard = net::Clock::now();
+    found[at].roundTrip = net::secondsSince(lastQuery);
 }
 
 void GameFinder::forgetQuiet() {

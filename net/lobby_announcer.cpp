@@ -1,25 +1,36 @@
 #include "net/lobby_announcer.h"
 
+#include <algorithm>
 #include <random>
 
+#include "net/local_addresses.h"
 #include "shell/game_identity.h"
 
 namespace net {
 
 std::string lobbyVersion(std::uint32_t protocol) { return std::string(gameVersion) + " p" + std::to_string(protocol); }
 
-bool LobbyAnnouncer::aim(const std::string& hostAndPort, std::string& error) {
+bool lobbyAddressOf(const std::string& hostAndPort, ENetAddress& address, std::string& error) {
     const std::size_t colon = hostAndPort.rfind(':');
     const std::string hostPart = colon == std::string::npos ? std::string() : hostAndPort.substr(0, colon);
     const std::string portPart = colon == std::string::npos ? std::string() : hostAndPort.substr(colon + 1);
     int port = 0;
     for (char c : portPart) port = c >= '0' && c <= '9' && port < 65536 ? port * 10 + (c - '0') : 65536;
     if (hostPart.empty() || portPart.empty() || port < 1 || port > 65535 ||
-        enet_address_set_host(&lobbyAddress, hostPart.c_str()) != 0) {
+        enet_address_set_host(&address, hostPart.c_str()) != 0) {
         error = "not a lobby address (HOST:PORT): " + hostAndPort;
         return false;
     }
-    lobbyAddress.port = static_cast<enet_uint16>(port);
+    address.port = static_cast<enet_uint16>(port);
+    return true;
+}
+
+lobby::Endpoint ownEndpointToward(const ENetAddress& lobbyAddress, std::uint16_t port) {
+    return {sourceAddressToward(lobbyAddress.host, lobbyAddress.port), port};
+}
+
+bool LobbyAnnouncer::aim(const std::string& hostAndPort, std::string& error) {
+    if (!lobbyAddressOf(hostAndPort, lobbyAddress, error)) return false;
     lobbyText = hostAndPort;
     nonce = std::random_device{}();
     isAimed = true;
@@ -55,8 +66,16 @@ bool LobbyAnnouncer::take(const ENetAddress& from, const std::uint8_t* data, std
         cookie = message->header.cookie;
         due = true;
     } else if (std::holds_alternative<lobby::Registered>(message->body)) {
+        lastRoundTripMs = std::min(lobby::longestRoundTripMs, static_cast<int>(secondsSince(lastSent) * 1000.0 + 0.5));
         if (!listed) news = "listed on the lobby " + lobbyText;
         listed = true;
+    } else if (const auto* introduction = std::get_if<lobby::Introduction>(&message->body)) {
+        // The oldest waiting gives way: the lobby limits introductions, this keeps them bounded anyway.
+        if (introductionCount == static_cast<int>(introductions.size())) {
+            for (int i = 1; i < introductionCount; ++i) introductions[i - 1] = introductions[i];
+            --introductionCount;
+        }
+        introductions[introductionCount++] = *introduction;
     } else if (const auto* refused = std::get_if<lobby::Refused>(&message->body)) {
         news = refused->reason == lobby::Refusal::full ? "the lobby " + lobbyText + " is full"
                                                        : "the lobby " + lobbyText + " refused the game";
@@ -68,6 +87,14 @@ bool LobbyAnnouncer::take(const ENetAddress& from, const std::uint8_t* data, std
 void LobbyAnnouncer::withdraw(ENetSocket socket) {
     if (isAimed && cookie != 0) sendTo(socket, lobby::Removal{});
     listed = false;
+}
+
+bool LobbyAnnouncer::takeIntroduction(lobby::Introduction& introduction) {
+    if (introductionCount == 0) return false;
+    introduction = introductions[0];
+    for (int i = 1; i < introductionCount; ++i) introductions[i - 1] = introductions[i];
+    --introductionCount;
+    return true;
 }
 
 bool LobbyAnnouncer::takeNews(std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,10 @@ namespace net {
 // The version text a lobby lists games by: the game's version and its network protocol, so that a joiner
 // sees only games it can play.
 std::string lobbyVersion(std::uint32_t protocol);
+// "HOST:PORT" of a lobby, the host looked up; false with the reason when it names no address.
+bool lobbyAddressOf(const std::string& hostAndPort, ENetAddress& address, std::string& error);
+// The address this machine reports to the lobby for itself: the one its packets to the lobby leave from.
+lobby::Endpoint ownEndpointToward(const ENetAddress& lobbyAddress, std::uint16_t port);
 
 // A host's announcement of its game at a lobby, sent from the host's own socket so that the lobby sees the
 // address joiners must reach. It answers the lobby's challenge and refreshes the game well inside the
@@ -25,6 +30,8 @@ public:
     // "HOST:PORT"; false with the reason when it names no address.
     bool aim(const std::string& hostAndPort, std::string& error);
     bool aimed() const { return isAimed; }
+    // The round trip of the last registration answered, in milliseconds, for the lobby to list.
+    int roundTripMs() const { return lastRoundTripMs; }
     // Sends the registration when due.
     void service(ENetSocket socket, const lobby::Registration& game);
     // True when the datagram came from the lobby and was taken here.
@@ -32,6 +39,9 @@ public:
     void withdraw(ENetSocket socket);
     // A change to tell the player, once: listed, refused, or nothing new.
     bool takeNews(std::string& text);
+    // A joiner the lobby introduced, taken once.
+    bool takeIntroduction(lobby::Introduction& introduction);
+    const ENetAddress& address() const { return lobbyAddress; }
 
 private:
     void sendTo(ENetSocket socket, const lobby::Body& body);
@@ -44,7 +54,10 @@ private:
     bool due = true;
     bool listed = false;
     Clock::time_point lastSent{};
+    int lastRoundTripMs = 0;
     std::string news;
+    std::array<lobby::Introduction, 4> introductions{};
+    int introductionCount = 0;
 };
 
 }  // namespace net

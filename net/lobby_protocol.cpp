@@ -31,6 +31,8 @@ Kind kindOf(const Body& body) {
                           [](const RelayBind&) { return Kind::relayBind; },
                           [](const RelayBound&) { return Kind::relayBound; },
                           [](const RelayEnd&) { return Kind::relayEnd; },
+                          [](const Punch&) { return Kind::punch; },
+                          [](const Punched&) { return Kind::punched; },
                       },
                       body);
 }
@@ -72,6 +74,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                        out.text(r.version, versionCapacity);
                        out.u8(r.open ? 1 : 0);
                        writeEndpoint(out, r.local);
+                       out.u16(static_cast<std::uint32_t>(r.roundTripMs));
                    },
                    [&](const Removal&) {},
                    [&](const Query& q) {
@@ -82,6 +85,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                    [&](const Introduce& i) {
                        out.u32(i.gameId);
                        writeEndpoint(out, i.local);
+                       out.u64(i.punchToken);
                        pad(out);
                    },
                    [&](const Challenge&) {},
@@ -97,6 +101,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                            out.u8(static_cast<std::uint32_t>(game.players));
                            out.u8(static_cast<std::uint32_t>(game.freePlaces));
                            out.u8(game.open ? 1 : 0);
+                           out.u16(static_cast<std::uint32_t>(game.roundTripMs));
                        }
                    },
                    [&](const Introduction& i) {
@@ -104,6 +109,7 @@ void writeBody(PacketWriter& out, const Body& body) {
                        writeEndpoint(out, i.seen);
                        writeEndpoint(out, i.local);
                        out.u64(i.relayToken);
+                       out.u64(i.punchToken);
                    },
                    [&](const Refused& r) { out.u8(static_cast<std::uint32_t>(r.reason)); },
                    [&](const RelayRequest& r) {
@@ -118,6 +124,14 @@ void writeBody(PacketWriter& out, const Body& body) {
                    },
                    [&](const RelayBound& b) { out.u8(b.peerBound ? 1 : 0); },
                    [&](const RelayEnd& e) { out.u64(e.token); },
+                   [&](const Punch& p) {
+                       out.u64(p.token);
+                       out.u8(p.fromHost ? 1 : 0);
+                   },
+                   [&](const Punched& p) {
+                       out.u64(p.token);
+                       out.u8(p.fromHost ? 1 : 0);
+                   },
                },
                body);
 }
@@ -139,6 +153,7 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         r.version = in.text(versionCapacity);
         r.open = in.u8In(0, 1) == 1;
         r.local = readEndpoint(in);
+        r.roundTripMs = static_cast<int>(in.u16());
         if (r.name.empty() || r.level.empty() || r.version.empty()) in.fail();
         return r;
     }
@@ -155,7 +170,8 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         Introduce i;
         i.gameId = in.u32();
         i.local = readEndpoint(in);
-        consumed += 10;
+        i.punchToken = in.u64();
+        consumed += 18;
         readPadding(in, size, consumed);
         return i;
     }
@@ -173,6 +189,7 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
             game.level = in.text(levelCapacity);
             readPlaces(in, game.players, game.freePlaces);
             game.open = in.u8In(0, 1) == 1;
+            game.roundTripMs = static_cast<int>(in.u16());
             page.games.push_back(game);
         }
         return page;
@@ -183,6 +200,7 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
         i.seen = readEndpoint(in);
         i.local = readEndpoint(in);
         i.relayToken = in.u64();
+        i.punchToken = in.u64();
         return i;
     }
     case Kind::refused: return Refused{static_cast<Refusal>(in.u8In(1, 5))};
@@ -209,6 +227,18 @@ std::optional<Body> readBody(Kind kind, PacketReader& in, std::size_t size, std:
     }
     case Kind::relayBound: return RelayBound{in.u8In(0, 1) == 1};
     case Kind::relayEnd: return RelayEnd{in.u64()};
+    case Kind::punch: {
+        Punch p;
+        p.token = in.u64();
+        p.fromHost = in.u8In(0, 1) == 1;
+        return p;
+    }
+    case Kind::punched: {
+        Punched p;
+        p.token = in.u64();
+        p.fromHost = in.u8In(0, 1) == 1;
+        return p;
+    }
     }
     return std::nullopt;
 }
@@ -234,8 +264,8 @@ std::optional<Message> read(const std::uint8_t* data, std::size_t size) {
     PacketReader in(data, size);
     for (int i = 0; i < 3; ++i) in.u8();
     const std::uint32_t kind = in.u8();
-    static constexpr std::array<std::uint8_t, 14> kinds = {'R', 'U', 'Q', 'I', 'C', 'A', 'L', 'N', 'X',
-                                                           'P', 'O', 'B', 'K', 'E'};
+    static constexpr std::array<std::uint8_t, 16> kinds = {'R', 'U', 'Q', 'I', 'C', 'A', 'L', 'N', 'X',
+                                                           'P', 'O', 'B', 'K', 'E', 'H', 'J'};
     bool known = false;
     for (std::uint8_t k : kinds) known = known || k == kind;
     if (!known) return std::nullopt;

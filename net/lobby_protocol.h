@@ -24,6 +24,7 @@ constexpr int maxPlayers = 8;
 // sender has proved its address.
 constexpr std::size_t questionLength = 64;
 constexpr int gamesPerPage = 5;
+constexpr int longestRoundTripMs = 65535;
 
 enum class Kind : std::uint8_t {
     registration = 'R',
@@ -40,6 +41,9 @@ enum class Kind : std::uint8_t {
     relayBind = 'B',
     relayBound = 'K',
     relayEnd = 'E',
+    // Between the two sides of an introduction, never to the lobby: opening the way through both routers.
+    punch = 'H',
+    punched = 'J',
 };
 
 enum class Refusal : std::uint8_t { limit = 1, full = 2, unknownGame = 3, closed = 4, notIntroduced = 5 };
@@ -65,6 +69,7 @@ struct Registration {
     std::string version;
     bool open = true;
     Endpoint local;  // the address the host reports for itself, for a joiner behind the same router
+    int roundTripMs = 0;  // the host's to the lobby, for joiners to reckon theirs to it
 };
 
 struct Query {
@@ -75,6 +80,8 @@ struct Query {
 struct Introduce {
     std::uint32_t gameId = 0;
     Endpoint local;
+    // The joiner's secret for this meeting, passed on to the host: punches bearing it are the pair's own.
+    std::uint64_t punchToken = 0;
 };
 
 struct ListedGame {
@@ -84,6 +91,7 @@ struct ListedGame {
     int players = 1;
     int freePlaces = 0;
     bool open = true;
+    int roundTripMs = 0;  // the host's to the lobby
 };
 
 struct ListPage {
@@ -97,10 +105,23 @@ struct Introduction {
     Endpoint seen;   // the other side as the server sees it
     Endpoint local;  // as it reports itself
     std::uint64_t relayToken = 0;  // this side's proof of the pair, should it need the relay
+    std::uint64_t punchToken = 0;  // the joiner's, to both sides
 };
 
 struct Registered {
     std::uint32_t gameId = 0;
+};
+
+// Each side sends punches to the other's addresses until one answers with punched: the way is open then, and
+// the match connects on it. Both carry the introduction's punch token and the side that sent them (a machine
+// that reaches itself at the other's reported address hears its own), and are as long as each other.
+struct Punch {
+    std::uint64_t token = 0;
+    bool fromHost = false;
+};
+struct Punched {
+    std::uint64_t token = 0;
+    bool fromHost = false;
 };
 
 // The relay, for a pair whose routers let no direct packet through: either side asks on the lobby's port
@@ -136,7 +157,8 @@ struct Refused {
 };
 
 using Body = std::variant<Registration, Removal, Query, Introduce, Challenge, Registered, ListPage,
-                          Introduction, Refused, RelayRequest, RelayOffer, RelayBind, RelayBound, RelayEnd>;
+                          Introduction, Refused, RelayRequest, RelayOffer, RelayBind, RelayBound, RelayEnd,
+                          Punch, Punched>;
 
 struct Message {
     Header header;

@@ -4,6 +4,8 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -48,6 +50,25 @@ std::vector<std::uint32_t> queryDestinations() {
     });
     addOnce(out, htonl(INADDR_BROADCAST));
     addOnce(out, htonl(INADDR_LOOPBACK));
+    return out;
+}
+
+// Connecting a datagram socket sends nothing: it only asks the kernel for the route.
+std::uint32_t sourceAddressToward(std::uint32_t ip, std::uint16_t port) {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0) return 0;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = ip;
+    to.sin_port = htons(port);
+    sockaddr_in self{};
+    socklen_t length = sizeof self;
+    std::uint32_t out = 0;
+    if (::connect(probe, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&self), &length) == 0) {
+        out = self.sin_addr.s_addr;
+    }
+    ::close(probe);
     return out;
 }
 

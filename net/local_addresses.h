@@ -14,4 +14,8 @@ std::vector<std::string> reachableAddresses();
 // machine itself (a game hosted here), in host order for ENet. Each appears once.
 std::vector<std::uint32_t> queryDestinations();
 
+// The address of this machine that packets to the destination leave from (network order, as ENet keeps
+// it; the port in host order); 0 when there is no route.
+std::uint32_t sourceAddressToward(std::uint32_t ip, std::uint16_t port);
+
 }  // namespace net

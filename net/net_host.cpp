@@ -70,6 +70,10 @@ bool NetHost::open(const HostConfig& wanted, std::string& error) {
     // functions, and those stay unset.
     host->compressor.context = this;
     host->intercept = answerQuery;
+    announcedLocal = {host->address.host, host->address.port};
+    // Listening on every address: the one the lobby is reached from is the one a neighbour reaches.
+    if (announcer.aimed() && announcedLocal.ip == ENET_HOST_ANY)
+        announcedLocal = net::ownEndpointToward(announcer.address(), host->address.port);
     return true;
 }
 
@@ -110,7 +114,51 @@ void NetHost::service(int waitMilliseconds) {
 }
 
 bool NetHost::takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
-    return announcer.take(from, data, size);
+    if (announcer.take(from, data, size)) return true;
+    if (!announcer.aimed()) return false;
+    const std::optional<lobby::Message> message = net::readPunch(data, size);
+    if (!message) return false;
+    for (net::HolePunch& punch : punches) {
+        if (punch.take({from.host, from.port}, *message, outgoing)) break;
+    }
+    sendDatagrams();
+    // A punch with a token of no introduction here is nobody's: dropped all the same.
+    return true;
+}
+
+void NetHost::punchToIntroduced() {
+    lobby::Introduction introduction;
+    const double now = net::clockSeconds();
+    while (announcer.takeIntroduction(introduction)) {
+        if (introduction.punchToken == 0) continue;
+        punches[nextPunch].begin(introduction, true, now);
+        nextPunch = (nextPunch + 1) % static_cast<int>(punches.size());
+        notice("the lobby introduced a joiner at " + net::addressText({introduction.seen.ip, introduction.seen.port}));
+    }
+    for (net::HolePunch& punch : punches) punch.service(now, outgoing);
+    sendDatagrams();
+}
+
+void NetHost::sendDatagrams() {
+    for (const net::Datagram& datagram : outgoing) {
+        const ENetAddress to{datagram.to.ip, datagram.to.port};
+        ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.packet.data()), datagram.packet.size()};
+        enet_socket_send(host->socket, &to, &buffer, 1);
+    }
+    outgoing.clear();
+}
+
+net::MeetingPath NetHost::pathOf(const ENetAddress& address) const {
+    for (const net::HolePunch& punch : punches) {
+        if (punch.expects({address.host, address.port})) return net::MeetingPath::direct;
+    }
+    return net::MeetingPath::local;
+}
+
+net::MeetingPath NetHost::path() const {
+    net::MeetingPath least = net::MeetingPath::local;
+    for (int j = 0; j < joinerCount; ++j) least = std::max(least, joiners[j].path);
+    return least;
 }
 
 void NetHost::announceAtLobby() {
@@ -123,10 +171,12 @@ void NetHost::announceAtLobby() {
     game.freePlaces = now.freePlaces;
     game.version = net::lobbyVersion(config.protocol);
     game.open = !started;
-    game.local = {host->address.host, host->address.port};
+    game.local = announcedLocal;
+    game.roundTripMs = announcer.roundTripMs();
     announcer.service(host->socket, game);
     std::string news;
     if (announcer.takeNews(news)) notice(news);
+    punchToIntroduced();
 }
 
 // A connection that holds a slot without saying who it is would keep others out.
@@ -170,7 +220,10 @@ void NetHost::handle(ENetEvent& event) {
                 break;
             }
             const auto slot = static_cast<std::size_t>(event.peer - host->peers);
-            if (slot < connectedAt.size()) connectedAt[slot] = net::Clock::now();
+            if (slot < connectedAt.size()) {
+                connectedAt[slot] = net::Clock::now();
+                connectedBy[slot] = pathOf(event.peer->address);
+            }
             break;
         }
         case ENET_EVENT_TYPE_DISCONNECT:
@@ -246,6 +299,8 @@ void NetHost::admit(ENetPeer* peer, const net::Hello& hello) {
     } else {
         Joiner& j = joiners[joinerCount++];
         j = Joiner{peer, hello.skin, hello.name, 0, true};
+        const auto slot = static_cast<std::size_t>(peer - host->peers);
+        if (slot < connectedBy.size()) j.path = connectedBy[slot];
         notice(hello.name + " joined from " + net::addressText(peer->address));
         sendLobby();
     }

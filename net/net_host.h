@@ -12,6 +12,7 @@
 #include "net/enet_io.h"
 #include "net/lobby_announcer.h"
 #include "net/hash_log.h"
+#include "net/hole_punch.h"
 #include "net/rollback_session.h"
 #include "net/protocol.h"
 #include "net/round_trip.h"
@@ -88,8 +89,11 @@ public:
     bool atFinalTable(int slot) const { return slot >= 1 && slot <= joinerCount && !joiners[slot - 1].back; }
     // Lets the last frames reach everyone and says goodbye, for at most a bounded time.
     void close();
-    // A datagram from the lobby the game is announced at: true when taken.
+    // A datagram from the lobby the game is announced at, or a punch of a joiner it introduced: true when
+    // taken.
     bool takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
+    // How the joiners met this machine: the least direct way any of them came.
+    net::MeetingPath path() const;
 
     // What a machine looking for games on the network is told about this one.
     net::GameAnswer answer(std::uint32_t nonce) const;
@@ -123,6 +127,7 @@ private:
         std::uint32_t lastHashed = 0;  // the last checkpoint it sent a hash for
         // Its hashes at checkpoints this machine had not confirmed yet.
         std::array<net::Hash, 4> early{};
+        net::MeetingPath path = net::MeetingPath::local;
     };
 
     void service(int waitMilliseconds);
@@ -147,6 +152,9 @@ private:
     void sendLobby();
     void notice(const std::string& text);
     void announceAtLobby();
+    void punchToIntroduced();
+    void sendDatagrams();
+    net::MeetingPath pathOf(const ENetAddress& address) const;
     int joinerOf(const ENetPeer* peer) const;
     void takeInputs(int joiner, const net::Inputs& inputs);
     void sendInputs(int joiner);
@@ -184,6 +192,12 @@ private:
     std::array<std::uint32_t, maxHumans> pingStamp{};
     // When each ENet peer slot connected: one that says no hello in time is let go.
     std::array<net::Clock::time_point, maxHumans + net::maxSpectators + 4> connectedAt{};
+        std::array<net::MeetingPath, maxHumans + net::maxSpectators + 4> connectedBy{};
+    // The joiners the lobby introduced lately, each punched to until it answers; the oldest gives way.
+    std::array<net::HolePunch, 8> punches{};
+    int nextPunch = 0;
+    lobby::Endpoint announcedLocal;  // the address a joiner behind the same router reaches
+    std::vector<net::Datagram> outgoing;
     std::array<std::string, 8> notices{};
     int noticeCount = 0;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "net/lobby_announcer.h"
 #include "shell/game_identity.h"
 #include "shell/game_state.h"
 #include "shell/join_address.h"
@@ -16,10 +17,18 @@ constexpr double leaveSeconds = 1.0;
 // connect time.
 constexpr double busyRetrySeconds = 0.2;
 
+// Datagrams in the lobby's words are the meeting's: the lobby's answers and the host's punches.
+int takeLobbyDatagram(ENetHost* enetHost, ENetEvent*) {
+    auto* join = static_cast<NetJoin*>(enetHost->compressor.context);
+    return join->takeFromLobby(enetHost->receivedAddress, enetHost->receivedData, enetHost->receivedDataLength) ? 1
+                                                                                                               : 0;
+}
+
 }  // namespace
 
 bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
     config = wanted;
+    if (!config.lobby.empty()) return connectThroughLobby(error);
     std::string name;
     int port = 0;
     if (!splitHostPort(config.address, name, port)) {
@@ -48,6 +57,97 @@ bool NetJoin::connect(const JoinConfig& wanted, std::string& error) {
         return false;
     }
     return true;
+}
+
+// One socket for all of it: the lobby sees the address the host must punch to, and the match goes out the
+// way the punches opened.
+bool NetJoin::connectThroughLobby(std::string& error) {
+    if (!net::startEnet()) {
+        error = "could not start the network library";
+        return false;
+    }
+    if (!net::lobbyAddressOf(config.lobby, lobbyAddress, error)) return false;
+    const ENetAddress any{ENET_HOST_ANY, 0};
+    host = net::makeHost(&any, 1);
+    if (!host) {
+        error = "could not open a socket to meet at the lobby " + config.lobby;
+        return false;
+    }
+    // ENet keeps no pointer of ours on a host; the compressor's context is read only by compressor
+    // functions, and those stay unset.
+    host->compressor.context = this;
+    host->intercept = takeLobbyDatagram;
+    ownLocal = net::ownEndpointToward(lobbyAddress, host->address.port);
+    meeting.aim({lobbyAddress.host, lobbyAddress.port}, net::lobbyVersion(config.protocol));
+    if (config.listedId != 0) {
+        meeting.meet(config.listedId, ownLocal);
+    } else {
+        meeting.list(net::clockSeconds());
+    }
+    atLobby = true;
+    current = State::connecting;
+    tries = 0;
+    firstTry = net::Clock::now();
+    return true;
+}
+
+bool NetJoin::takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size) {
+    if (!atLobby && !meeting.introduced()) return false;
+    const bool taken = meeting.take({from.host, from.port}, data, size, net::clockSeconds(), outgoing);
+    sendDatagrams();
+    return taken;
+}
+
+void NetJoin::sendDatagrams() {
+    for (const net::Datagram& datagram : outgoing) {
+        const ENetAddress to{datagram.to.ip, datagram.to.port};
+        ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.packet.data()), datagram.packet.size()};
+        enet_socket_send(host->socket, &to, &buffer, 1);
+    }
+    outgoing.clear();
+}
+
+void NetJoin::chooseListedGame() {
+    for (int i = 0; i < meeting.gameCount; ++i) {
+        const lobby::ListedGame& listed = meeting.games[i];
+        const bool wanted = config.listedName.empty() ? listed.open && listed.freePlaces > 0
+                                                      : listed.name == config.listedName;
+        if (wanted) {
+            meeting.meet(listed.id, ownLocal);
+            return;
+        }
+    }
+}
+
+// Until the way to the host is open; then the match connects on it as to an address.
+void NetJoin::serviceMeeting() {
+    const double now = net::clockSeconds();
+    if (!meeting.meeting() && meeting.listed) chooseListedGame();
+    meeting.service(now, outgoing);
+    sendDatagrams();
+    const double waited = net::secondsSince(firstTry);
+    const net::HolePunch& punch = meeting.holePunch();
+    if (!meeting.refusal.empty()) {
+        end(meeting.refusal);
+    } else if (punch.met()) {
+        atLobby = false;
+        meetingPath = net::MeetingPath::direct;
+        hostAddress = {punch.path().ip, punch.path().port};
+        config.address = net::addressText(hostAddress);
+        if (noticeCount < static_cast<int>(notices.size())) notices[noticeCount++] = "met the host directly at " + config.address;
+        if (!tryConnecting()) end("could not open a connection to " + config.address);
+    } else if (punch.gaveUp(now)) {
+        end("the host could not be reached through the routers between");
+    } else if (!punch.begun() && waited > std::max(connectSeconds, config.waitSeconds)) {
+        const std::string at = " at the lobby " + config.lobby;
+        if (meeting.meeting()) {
+            end("the lobby " + config.lobby + " did not introduce this machine");
+        } else if (!meeting.listed) {
+            end("the lobby " + config.lobby + " did not answer");
+        } else {
+            end((config.listedName.empty() ? "no game with a free place is listed" : "no game " + config.listedName + " is listed") + at);
+        }
+    }
 }
 
 net::Hello NetJoin::hello() const {
@@ -223,6 +323,10 @@ void NetJoin::handleMessage(const net::Message& message) {
 
 NetJoin::State NetJoin::serviceLobby(int waitMilliseconds) {
     service(waitMilliseconds);
+    if (atLobby && current == State::connecting) {
+        serviceMeeting();
+        return current;
+    }
     if (current == State::connecting && turnedAway && net::Clock::now() >= tryAgainAt) {
         turnedAway = false;
         if (net::secondsSince(firstTry) > std::max(connectSeconds, config.waitSeconds) || !tryConnecting()) {

@@ -7,6 +7,8 @@
 #include "match/frame_input.h"
 #include "net/content_hash.h"
 #include "net/enet_io.h"
+#include "net/hole_punch.h"
+#include "net/lobby_client.h"
 #include "net/protocol.h"
 #include "net/rollback_session.h"
 #include "net/round_trip.h"
@@ -21,6 +23,11 @@ struct JoinConfig {
     std::uint32_t protocol = net::protocolVersion;  // tests: another version, to be refused
     // A host that is not there yet is asked again until this long has passed.
     double waitSeconds = 0.0;
+    // Meeting the host through a lobby instead of at the address: HOST:PORT of the lobby, and the listed
+    // game, by its id when chosen from the list, else by its host's name, else the first with a free place.
+    std::string lobby;
+    std::uint32_t listedId = 0;
+    std::string listedName;
     bool watch = false;  // a spectator: it plays no fighter and runs only the confirmed frames
 };
 
@@ -41,6 +48,11 @@ public:
     State state() const { return current; }
     // Connecting, and the host did not answer the first try: it may not be there yet.
     bool waitingForHost() const { return current == State::connecting && tries > 1; }
+    // Still at the lobby: looking for the game, introduced, opening the way.
+    bool meetingAtLobby() const { return atLobby; }
+    net::MeetingPath path() const { return meetingPath; }
+    // A datagram in the lobby's words, from the lobby or the host: true when taken.
+    bool takeFromLobby(const ENetAddress& from, const std::uint8_t* data, std::size_t size);
     const net::Lobby& lobby() const { return lobbyList; }
     const net::Start& settings() const { return startSettings; }
     bool watching() const { return config.watch; }
@@ -88,6 +100,10 @@ private:
     void takeInputs(const net::Inputs& inputs);
     void sendInputs(bool reliably = false);
     bool tryConnecting();
+    bool connectThroughLobby(std::string& error);
+    void serviceMeeting();
+    void chooseListedGame();
+    void sendDatagrams();
     void hostLeft();
     net::Hello hello() const;
     void tryAgainOrEnd();
@@ -125,4 +141,11 @@ private:
     int hostAhead = 0;
     std::array<std::string, 8> notices{};
     int noticeCount = 0;
+
+    bool atLobby = false;
+    ENetAddress lobbyAddress{};
+    net::LobbyClient meeting;
+    lobby::Endpoint ownLocal;
+    std::vector<net::Datagram> outgoing;
+    net::MeetingPath meetingPath = net::MeetingPath::local;
 };

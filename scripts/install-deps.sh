@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libenet-dev desktop-file-utils
   libavcodec-dev libavformat-dev libswscale-dev libswresample-dev
-  vde2 iproute2
+  vde2 iproute2 nftables
 )
 
 missing=()

@@ -17,7 +17,9 @@
 
 #include "net/lobby_announcer.h"
 #include "net/lobby_protocol.h"
+#include "net/game_finder.h"
 #include "net/net_host.h"
+#include "net/net_join.h"
 
 namespace {
 
@@ -244,4 +246,59 @@ TEST(LobbyProgram, RelaysAnIntroducedPairThroughARelayPortBothWays) {
         for (std::vector<std::uint8_t> got = side->receiveRaw(200); !got.empty(); got = side->receiveRaw(50))
             EXPECT_NE(got, std::vector<std::uint8_t>(64, 0x44));
     }
+}
+
+TEST(LobbyProgram, AGameListedThereIsFoundBesideTheLocalOnesAndMetThroughIt) {
+    // The relay's tests take the ports before.
+    const int port = KELVO_LOBBY_TEST_PORT + 8;
+    const int gamePort = KELVO_LOBBY_TEST_PORT + 9;
+    Program program(port);
+    ASSERT_GT(program.pid, 0);
+    HostConfig config;
+    config.bind = "127.0.0.1";
+    config.port = gamePort;
+    config.humanLimit = 2;
+    config.name = "listed";
+    config.levelName = "plateau";
+    config.limits = {10, 3};
+    config.lobby = "127.0.0.1:" + std::to_string(port);
+    NetHost host;
+    std::string error;
+    ASSERT_TRUE(host.open(config, error)) << error;
+    GameFinder finder;
+    ASSERT_TRUE(finder.open(gamePort, error)) << error;
+    ASSERT_TRUE(finder.aimAtLobby(config.lobby, error)) << error;
+    auto listed = [&] { return finder.lobby()->gameCount; };
+    for (int round = 0; round < 500 && (listed() == 0 || finder.count == 0); ++round) {
+        host.serviceLobby(10);
+        finder.poll();
+    }
+    // The same game twice: answering on this network, and listed at the lobby.
+    ASSERT_EQ(finder.count, 1);
+    EXPECT_EQ(finder.found[0].answer.name, "listed");
+    EXPECT_GT(finder.found[0].roundTrip, 0.0);
+    ASSERT_EQ(listed(), 1);
+    const ListedGame game = finder.lobby()->games[0];
+    EXPECT_EQ(game.name, "listed");
+    EXPECT_GT(finder.roundTripThroughLobby(game), 0.0);
+    EXPECT_LT(finder.roundTripThroughLobby(game), 2.0);
+
+    JoinConfig wanted;
+    wanted.lobby = config.lobby;
+    wanted.listedId = game.id;
+    wanted.name = "joiner";
+    wanted.limits = config.limits;
+    NetJoin join;
+    ASSERT_TRUE(join.connect(wanted, error)) << error;
+    for (int round = 0; round < 1000 && join.state() == NetJoin::State::connecting; ++round) {
+        host.serviceLobby(5);
+        join.serviceLobby(5);
+    }
+    ASSERT_EQ(join.state(), NetJoin::State::lobby) << join.stopReason;
+    for (int round = 0; round < 100 && host.humans() < 2; ++round) host.serviceLobby(5);
+    EXPECT_EQ(host.humans(), 2);
+    EXPECT_EQ(join.path(), net::MeetingPath::direct);
+    EXPECT_EQ(host.path(), net::MeetingPath::direct);
+    join.leave();
+    host.close();
 }

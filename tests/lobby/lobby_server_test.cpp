@@ -32,6 +32,7 @@ Registration fullRegistration() {
     r.version = std::string(versionCapacity, '9');
     r.open = true;
     r.local = {0x0a00000a, 4000};
+    r.roundTripMs = longestRoundTripMs;
     return r;
 }
 
@@ -107,12 +108,13 @@ const Endpoint joiner{0x05060708, 6000};
 
 TEST(LobbyReader, EveryMessageWritesBackAsItself) {
     ListPage page{12, 5, {}};
-    for (int i = 0; i < gamesPerPage; ++i) page.games.push_back({0xffffffffu, std::string(15, 'a'), std::string(19, 'b'), 4, 4, i % 2 == 0});
-    const std::vector<Body> bodies = {fullRegistration(), Removal{}, Query{"1.0", 65535}, Introduce{9, {1, 2}},
+    for (int i = 0; i < gamesPerPage; ++i) page.games.push_back({0xffffffffu, std::string(15, 'a'), std::string(19, 'b'), 4, 4, i % 2 == 0, 65535 - i});
+    const std::vector<Body> bodies = {fullRegistration(), Removal{}, Query{"1.0", 65535}, Introduce{9, {1, 2}, ~0ull},
                                       Challenge{}, Registered{42}, page,
-                                      Introduction{3, {4, 5}, {6, 7}, 0xfedcba9876543210ull},
+                                      Introduction{3, {4, 5}, {6, 7}, 0xfedcba9876543210ull, ~0ull},
                                       Refused{Refusal::notIntroduced}, RelayRequest{~0ull, {8, 9}},
-                                      RelayOffer{65535}, RelayBind{1}, RelayBound{true}, RelayEnd{2}};
+                                      RelayOffer{65535}, RelayBind{1}, RelayBound{true}, RelayEnd{2},
+                                      Punch{~0ull, true}, Punched{1, false}};
     for (const Body& body : bodies) {
         const Bytes bytes = encode(body, 0xabcdef01, 0x1122334455667788ull);
         ASSERT_LE(bytes.size(), PacketWriter::capacity);
@@ -166,6 +168,8 @@ TEST(LobbyReader, RefusesEveryMalformedMessage) {
         {"a relay offer of port 0", encode(RelayOffer{1}), [](Bytes& b) { b[headerLength] = 0; }},
         {"a relay bound neither yes nor no", encode(RelayBound{true}), [](Bytes& b) { b.back() = 2; }},
         {"an introduction without its token", encode(Introduction{}), [](Bytes& b) { b.resize(b.size() - 8); }},
+        {"a punch from neither side", encode(Punch{5, true}), [](Bytes& b) { b.back() = 2; }},
+        {"an answer to a punch cut short", encode(Punched{5, false}), [](Bytes& b) { b.pop_back(); }},
         {"longer than any packet", registration, [](Bytes& b) { b.resize(PacketWriter::capacity + 1); }},
     };
     for (const Case& c : cases) {
@@ -320,7 +324,7 @@ TEST(LobbyServer, IntroducesBothSidesWithEachOthersAddresses) {
     const std::optional<Message> registered = f.only(hostA, game("alpha"));
     const std::uint32_t id = std::get<Registered>(registered->body).gameId;
     const Endpoint joinerLocal{0x0200a8c0, 27961};
-    const std::vector<Outgoing> sent = f.send(joiner, Introduce{id, joinerLocal});
+    const std::vector<Outgoing> sent = f.send(joiner, Introduce{id, joinerLocal, 0x5eed});
     ASSERT_EQ(sent.size(), 2u);
     const Message toJoiner = *read(sent[0].packet.data(), sent[0].packet.size());
     const Message toHost = *read(sent[1].packet.data(), sent[1].packet.size());
@@ -331,6 +335,9 @@ TEST(LobbyServer, IntroducesBothSidesWithEachOthersAddresses) {
     EXPECT_EQ(std::get<Introduction>(toJoiner.body).local, game("alpha").local);
     EXPECT_EQ(std::get<Introduction>(toHost.body).seen, joiner);
     EXPECT_EQ(std::get<Introduction>(toHost.body).local, joinerLocal);
+    // The joiner's punch token reaches the host, so that each side knows the other's punches.
+    EXPECT_EQ(std::get<Introduction>(toJoiner.body).punchToken, 0x5eedu);
+    EXPECT_EQ(std::get<Introduction>(toHost.body).punchToken, 0x5eedu);
     EXPECT_LE(sent[0].packet.size(), encode(Introduce{id, joinerLocal}).size());
 
     struct Case {

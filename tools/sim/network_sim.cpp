@@ -66,6 +66,7 @@ bool printFoundGames(int port, std::string& error) {
 
 bool NetworkPlay::prepare(const SimOptions& options, std::string& error) {
     nudgeFrame = options.testNudgeFrame;
+    preparing = net::Clock::now();
     return options.hostPort > 0 ? host(options, error) : join(options, error);
 }
 
@@ -132,6 +133,8 @@ bool NetworkPlay::startHosted(const SimOptions& options, std::string& error) {
 bool NetworkPlay::join(const SimOptions& options, std::string& error) {
     JoinConfig config;
     config.address = options.joinAddress;
+    config.lobby = options.joinLobby;
+    config.listedName = options.listedName;
     config.skin = options.skin;
     config.content = gameContent();
     config.limits = {game.skinList->count, game.levelList->count};
@@ -154,6 +157,7 @@ bool NetworkPlay::awaitStart(std::string& error) {
     NetJoin::State state = j.state();
     while (state == NetJoin::State::connecting || state == NetJoin::State::lobby) {
         state = j.serviceLobby(lobbyPollMilliseconds);
+        printNotices();
         if (net::secondsSince(since) > lobbySeconds) {
             error = "the host did not start within a minute";
             return false;
@@ -172,6 +176,7 @@ bool NetworkPlay::nextMatch(const SimOptions& options, std::string& error) {
     error.clear();
     ++matchesPlayed;
     begun = false;
+    preparing = net::Clock::now();
     stopReason.clear();
     const int limit = hosting ? std::max(1, options.matches) : options.matches;
     if (limit > 0 && matchesPlayed >= limit) return false;
@@ -229,6 +234,7 @@ bool NetworkPlay::prepareFrame(FrameLoop& loop) {
     if (!begun) {
         link->begin(loop);
         begun = true;
+        toFirstFrame = net::secondsSince(preparing);
     }
     if (stopped()) return false;
     const bool going = link->prepare(loop);
@@ -271,8 +277,10 @@ std::string NetworkPlay::reportFields(int frames, double seconds) const {
     const RollbackSession* session = link->session();
     std::ostringstream out;
     const char* role = hosting ? "host" : link->watching() ? "spectator" : "join";
+    const net::MeetingPath path = hosting ? hosting->path() : joining->path();
     out << "\"network\": {\"role\": \"" << role << "\", \"human\": " << (link->watching() ? -1 : start.ownHuman)
-        << ", \"humans\": " << start.humanCount << ", \"inputDelay\": " << link->inputDelay().frames()
+        << ", \"humans\": " << start.humanCount << ", \"path\": \"" << net::pathName(path)
+        << "\", \"secondsToFirstFrame\": " << toFirstFrame << ", \"inputDelay\": " << link->inputDelay().frames()
         << ", \"inputDelayLowest\": " << link->inputDelay().lowest()
         << ", \"inputDelayHighest\": " << link->inputDelay().highest()
         << ", \"inputDelayChanges\": " << link->inputDelay().changes()

@@ -63,5 +63,7 @@ private:
     int nudgeFrame = -1;
     bool begun = false;
     double roundTrip = 0.0;
+    net::Clock::time_point preparing{};  // hosting or joining began
+    double toFirstFrame = 0.0;
     int matchesPlayed = 0;
 };

@@ -44,6 +44,9 @@ const char* const simUsage =
     "  --bind ADDRESS    the address the host listens on (every address)\n"
     "  --lobby HOST:PORT announce the hosted game at that lobby too\n"
     "  --join HOST:PORT  join the match hosted there\n"
+    "  --join-listed HOST:PORT [NAME]\n"
+    "                    join the game of that host's name listed at the lobby there (the first with a free\n"
+    "                    place), meeting it through both routers\n"
     "  --spectate HOST:PORT  watch the match hosted there and print it as the players do\n"
     "  --skin N          this process's human's skin (7)\n"
     "  --name NAME       its player's name, 1 to 15 letters, digits and spaces (the skin's)\n"
@@ -91,8 +94,8 @@ bool isVideoOption(const std::string& name) {
 bool takesValue(const std::string& name) {
     for (const char* known : {"--level", "--bots", "--humans", "--skill", "--frames", "--seed",
                               "--speed-factor", "--shots", "--shot-every", "--record", "--replay", "--host",
-                              "--join", "--spectate", "--spectators", "--bind", "--lobby", "--skin", "--port", "--name",
-                              "--matches", "--test-protocol", "--test-nudge-at",
+                              "--join", "--join-listed", "--spectate", "--spectators", "--bind", "--lobby", "--skin",
+                              "--port", "--name", "--matches", "--test-protocol", "--test-nudge-at",
                               "--video", "--scale", "--from", "--to", "--view"}) {
         if (name == known) return true;
     }
@@ -181,6 +184,17 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
             options.joinAddress = value;
             options.spectate = name == "--spectate";
             valid = !options.joinAddress.empty();
+        } else if (name == "--join-listed") {
+            options.joinLobby = value;
+            valid = isJoinAddress(options.joinLobby);
+            // The name is optional: it is the next word unless that is an option.
+            if (valid && i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
+                options.listedName = lowerCase(argv[++i]);
+                if (!isPlayerName(options.listedName)) {
+                    error = "bad name for --join-listed: " + shownWord(argv[i]);
+                    return std::nullopt;
+                }
+            }
         } else if (name == "--spectators") {
             valid = parseInt(value, 0, net::maxSpectators, options.spectators);
         } else if (name == "--lobby") {
@@ -240,8 +254,16 @@ std::optional<SimOptions> parseSimOptions(int argc, char** argv, std::string& er
         error = options.spectate ? "--host and --spectate exclude each other" : "--host and --join exclude each other";
         return std::nullopt;
     }
+    if (options.hostPort > 0 && !options.joinLobby.empty()) {
+        error = "--host and --join-listed exclude each other";
+        return std::nullopt;
+    }
     if (options.spectators > 0 && options.hostPort == 0) {
         error = "--spectators needs --host";
+        return std::nullopt;
+    }
+    if (!options.joinAddress.empty() && !options.joinLobby.empty()) {
+        error = "--join and --join-listed exclude each other";
         return std::nullopt;
     }
     const int humansLow = options.hostPort > 0 ? 1 : 0;

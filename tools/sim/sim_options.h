@@ -18,6 +18,8 @@ struct SimOptions {
     // A network match between processes: host on a port, or join an address.
     int hostPort = 0;         // 0: not hosting
     std::string joinAddress;  // empty: not joining
+    std::string joinLobby;    // HOST:PORT of a lobby to meet a listed game at; empty: not
+    std::string listedName;   // that game's host's name; empty: the first with a free place
     bool spectate = false;    // the address is joined to watch, without a human
     int spectators = 0;       // the host waits for so many to watch before it starts
     std::string bind;         // the host's address to listen on; empty: every address
@@ -33,7 +35,8 @@ struct SimOptions {
     int testProtocol = -1;
     int testNudgeFrame = -1;
     bool paced = false;  // frames wait for their slot, as the game's do
-    bool network() const { return hostPort > 0 || !joinAddress.empty(); }
+    bool network() const { return hostPort > 0 || joining(); }
+    bool joining() const { return !joinAddress.empty() || !joinLobby.empty(); }
     bool showHelp = false;
     std::string recordFile;  // set: the match is recorded there
     std::string replayFile;  // set: the match is this replay's, checked against it
