@@ -19,8 +19,8 @@ Controls playerTwoControls() {
 }
 
 Actions readKeys(const Controls& controls) {
-    // One pump for all six: pumping per key cost five times what reading a pad does.
-    platform::pumpEvents();
+    // All six as of the frame's one pump.
+    platform::pumpFrameEvents();
     Actions actions;
     actions.set(Actions::jump, platform::keyHeld(controls.jump));
     actions.set(Actions::left, platform::keyHeld(controls.left));

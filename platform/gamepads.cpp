@@ -142,7 +142,7 @@ bool handlePadEvent(const SDL_Event& event) {
 }
 
 int padCount() {
-    pumpEvents();
+    pumpFrameEvents();
     return pads().count;
 }
 
@@ -152,28 +152,28 @@ int padIdAt(int index) {
 }
 
 bool padConnected(int id) {
-    pumpEvents();
+    pumpFrameEvents();
     return findPad(id) != nullptr;
 }
 
 bool padDown(int id, int control) { return validControl(control) && (padControlsDown(id) & bitOf(control)) != 0; }
 
 std::uint64_t padControlsDown(int id) {
-    pumpEvents();
+    pumpFrameEvents();
     const OpenPad* open = findPad(id);
     return open ? open->down : 0;
 }
 
 bool anyPadDown(int control) {
     if (!validControl(control)) return false;
-    pumpEvents();
+    pumpFrameEvents();
     const Pads& all = pads();
     return std::any_of(all.open.begin(), all.open.begin() + all.count,
                        [&](const OpenPad& open) { return (open.down & bitOf(control)) != 0; });
 }
 
 bool nextPadPress(PadPress& press) {
-    pumpEvents();
+    pumpFrameEvents();
     if (pads().presses.empty()) return false;
     press = pads().presses.pop();
     return true;

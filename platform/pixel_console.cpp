@@ -32,6 +32,9 @@ Keyboard& keyboard() {
     return instance;
 }
 
+// Set by a pump, cleared when a frame is shown or the game sleeps.
+bool pumpedThisFrame = false;
+
 // Chosen once, before the video layer starts.
 std::optional<Presentation> chosenPresentation;
 bool framesThroughSurface = true;
@@ -263,6 +266,7 @@ void PixelConsole::prepareSurface() {
 }
 
 void PixelConsole::present(const std::uint8_t* bytes) {
+    nextEventFrame();
     if (frameWidth == 0) return;
     if (!renderer) {
         prepareSurface();
@@ -312,12 +316,12 @@ std::vector<std::uint8_t> PixelConsole::readBack() {
 }
 
 bool PixelConsole::keyWaiting() {
-    pumpEvents();
+    pumpFrameEvents();
     return !keyboard().presses.empty();
 }
 
 int PixelConsole::readKey() {
-    pumpEvents();
+    pumpFrameEvents();
     Keyboard& keys = keyboard();
     if (keys.presses.empty()) return 0;
     return keys.presses.pop();
@@ -333,6 +337,7 @@ PixelConsole& console() {
 }
 
 void pumpEvents() {
+    pumpedThisFrame = true;
     ensureVideo();
     if (takeQuitSignal()) throw QuitRequested{};
     startPads();
@@ -365,9 +370,16 @@ void pumpEvents() {
     console().keepWindowFitted();
 }
 
+void pumpFrameEvents() {
+    const bool queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    if (!pumpedThisFrame || queued) pumpEvents();
+}
+
+void nextEventFrame() { pumpedThisFrame = false; }
+
 bool keyDown(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= vk::count) return false;
-    pumpEvents();
+    pumpFrameEvents();
     return keyHeld(virtualKey);
 }
 
@@ -395,7 +407,7 @@ void stopTextInput() {
 }
 
 bool nextTypedCharacter(char& c) {
-    pumpEvents();
+    pumpFrameEvents();
     Keyboard& keys = keyboard();
     if (keys.typed.empty()) return false;
     c = keys.typed.pop();

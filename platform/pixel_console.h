@@ -89,10 +89,16 @@ void choosePresentation(Presentation presentation);
 
 // Reads every pending platform event into the key queue and the down-table. Throws QuitRequested on quit.
 void pumpEvents();
+// The pump of every query of keys and pads: once a frame, so that a frame reads them all as one moment (a
+// press that one pump brings is not taken back by the next before the frame has read it) and pays for one
+// pump however many it asks. Later calls in the frame pump again only for events queued since, which come
+// from the game itself rather than the display; a frame shown or a sleep begins the next frame.
+void pumpFrameEvents();
+void nextEventFrame();
 
-// The key-state query: is this virtual key held down at this moment?
+// The key-state query: is this virtual key held down as of this frame's pump?
 bool keyDown(int virtualKey);
-// Is it held as of the last pumpEvents()? For reading several keys at one moment with one pump.
+// Is it held as of the last pump? For reading several keys at one moment.
 bool keyHeld(int virtualKey);
 
 // Forgets the presses not read yet (a match leaves the keys pressed during play behind).

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/pixel_console.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -59,10 +61,12 @@ double nowSeconds() {
 #ifdef __EMSCRIPTEN__
 // In the browser a sleep hands the page back to it (Asyncify), so the frame is shown and events arrive.
 void sleepSeconds(double seconds) {
+    nextEventFrame();
     if (seconds > 0.0) emscripten_sleep(static_cast<unsigned>(std::lround(seconds * 1000.0)));
 }
 #else
 void sleepSeconds(double seconds) {
+    nextEventFrame();
     if (seconds <= 0.0) return;
     if (standIn) {
         standInSeconds += seconds;

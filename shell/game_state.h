@@ -32,6 +32,7 @@ class Particles;
 class Player;
 class Scoreboard;
 class SoundBank;
+struct VideoCodecs;
 
 
 // Offsets that turn (x, y) into byte offsets without multiplying; refilled on every display open.
@@ -165,6 +166,9 @@ struct GameState {
     BackgroundWork background;
     // The folder that holds base/, found once at start-up; empty for the working folder.
     std::string contentRoot;
+    // The video module's table, opened at the first video of the run and kept till its end (null until
+    // then): the module brings FFmpeg's libraries, which a start does not load.
+    const VideoCodecs* videoCodecs = nullptr;
 
     // Frames wait for their time slot in the game; tests and the simulator run unpaced.
     bool pacedFrames = true;

@@ -16,7 +16,8 @@
 #include "shell/image.h"
 #include "video/decoded_sound.h"
 #include "video/match_mixer.h"
-#include "video/webm_writer.h"
+#include "video/video_codecs.h"
+#include "video/video_module.h"
 #include "world/scoreboard.h"
 
 namespace {
@@ -25,12 +26,37 @@ constexpr int largestScale = 4;
 constexpr int progressEvery = 30;
 
 // Every sound of the match's bank, decoded; a sound that cannot be is silent, as a failed load is in play.
-std::vector<DecodedSound> decodeBank(const SoundBank& bank) {
+std::vector<DecodedSound> decodeBank(const VideoCodecs& codecs, const SoundBank& bank) {
     std::vector<DecodedSound> sounds(static_cast<std::size_t>(bank.sampleCount));
     std::string ignored;
-    for (int i = 0; i < bank.sampleCount; ++i) decodeSound(bank.samplePaths[i], sounds[i], ignored);
+    for (int i = 0; i < bank.sampleCount; ++i) codecs.decodeSound(bank.samplePaths[i], sounds[i], ignored);
     return sounds;
 }
+
+// The module's writer, freed by the module in every way out.
+class OpenWebm {
+public:
+    explicit OpenWebm(const VideoCodecs& codecs) : codecs(codecs) {}
+    ~OpenWebm() {
+        if (writer) codecs.closeWebm(writer);
+    }
+    OpenWebm(const OpenWebm&) = delete;
+    OpenWebm& operator=(const OpenWebm&) = delete;
+
+    bool open(const std::string& path, const Image& frame, int scale, double rate, std::string& error) {
+        writer = codecs.openWebm(path, frame.width, frame.height, scale, rate, error);
+        return writer != nullptr;
+    }
+    bool add(const Image& frame, std::int64_t index, const std::vector<std::int16_t>& sound, std::string& error) {
+        return codecs.addPicture(*writer, frame.bytes.get(), index, error) &&
+               codecs.addSound(*writer, sound.data(), sound.size() / 2, error);
+    }
+    bool finish(std::string& error) { return codecs.finishWebm(*writer, error); }
+
+private:
+    const VideoCodecs& codecs;
+    WebmWriter* writer = nullptr;
+};
 
 // The match set up for the export and torn down after, whatever happens between; the player's settings
 // and the display's size are theirs again after.
@@ -80,6 +106,8 @@ bool exportVideo(const ReplayFile& replay, const VideoRequest& request, VideoRes
                  const std::function<bool(double)>& progress) {
     error = videoRequestProblem(replay, request);
     if (!error.empty()) return false;
+    const VideoCodecs* codecs = videoCodecs(error);
+    if (!codecs) return false;
     const MatchStart& start = replay.start;
     // The music is the mixer's; the sound device stays with the menus'.
     MatchStart quiet = start;
@@ -98,15 +126,15 @@ bool exportVideo(const ReplayFile& replay, const VideoRequest& request, VideoRes
         return false;
     }
 
-    const std::vector<DecodedSound> sounds = decodeBank(*game.soundBank);
+    const std::vector<DecodedSound> sounds = decodeBank(*codecs, *game.soundBank);
     DecodedSound music;
     std::string ignored;
-    if (start.musicEnabled == 1) decodeSound(contentPath(sound::matchMusic), music, ignored);
+    if (start.musicEnabled == 1) codecs->decodeSound(contentPath(sound::matchMusic), music, ignored);
     MatchMixer mixer(sounds, music);
     const double rate = game.targetRate;
     const std::string partPath = request.path + ".part";
-    WebmWriter writer;
-    bool written = writer.open(partPath, frame.width, frame.height, request.scale, rate, error);
+    OpenWebm writer(*codecs);
+    bool written = writer.open(partPath, frame, request.scale, rate, error);
     // The frames before the start run unseen; the music has played on meanwhile.
     if (written && first > 0) seeker.seekTo(first);
     const double offset = seeker.secondsAt(first);
@@ -126,8 +154,7 @@ bool exportVideo(const ReplayFile& replay, const VideoRequest& request, VideoRes
         soundDone = soundEnd;
         const std::int64_t pictureIndex = std::max(lastIndex + 1, static_cast<std::int64_t>(std::llround(shownAt * rate)));
         lastIndex = pictureIndex;
-        written = writer.addPicture(loop.presentedFrame(), pictureIndex, error) &&
-                  writer.addSound(mixed.data(), mixed.size() / 2, error);
+        written = writer.add(loop.presentedFrame(), pictureIndex, mixed, error);
         ++result.frames;
         if (written && progress && result.frames % progressEvery == 0 &&
             !progress(static_cast<double>(index - first) / (last - first))) {

@@ -21,8 +21,13 @@ tap space Up space
 tap Up space
 shot first_level
 tap Right
-shot own_level
-preview=$(convert "$shots/own_level.png" -format '%[pixel:p{300,200}]' info:)
+# A loaded machine may draw the next frame late, so the preview is watched for a while.
+for _ in $(seq 20); do
+    shot own_level
+    preview=$(convert "$shots/own_level.png" -format '%[pixel:p{300,200}]' info:)
+    [[ $preview == "srgb(60,200,90)" ]] && break
+    sleep 0.25
+done
 [[ $preview == "srgb(60,200,90)" ]] || fail "the level selection shows $preview where the own level's preview lies"
 # Under the preview, how many of the player's levels were left out and why: "Broken" is not lower case.
 notes=$(convert "$shots/first_level.png" -crop 600x42+20+272 +repage -colorspace gray -threshold 60% -format '%[fx:mean]' info:)

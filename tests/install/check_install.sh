@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and runs what was installed from another working folder:
 # the content is found beside bin/ and through XDG_DATA_DIRS, a headless match runs, a built-in level
-# passes the checker, and the desktop entry, icons and manual pages are in place.
+# passes the checker, a video is made through the installed video module (and a copy without it says so),
+# and the desktop entry, icons and manual pages are in place.
 set -euo pipefail
 [[ $# -eq 1 && -d $1 ]] || { echo "usage: $(basename "$0") BUILD_DIR"; exit 2; }
 build=$(realpath "$1")
@@ -34,6 +35,22 @@ errors=$(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 3 "$prefix/bin/kelv
 
 report=$("$prefix/bin/kelvo-sim" --bots 4 --frames 300) || fail "kelvo-sim: $report"
 [[ $report == *'"frames": 300'* ]] || fail "kelvo-sim ran short: $report"
+# FFmpeg's libraries come with the video module, never with a start of the game.
+! ldd "$prefix/bin/kelvo" | grep -q libavcodec || fail "the installed game loads FFmpeg at start"
+[[ -n $(find "$prefix" -name kelvo-video.so -path '*/kelvo/*') ]] || fail "no video module installed"
+"$prefix/bin/kelvo-sim" --bots 2 --frames 180 --record "$scratch/short.kelvo-replay" >/dev/null ||
+    fail "kelvo-sim could not record a replay"
+report=$("$prefix/bin/kelvo-sim" --replay "$scratch/short.kelvo-replay" --video "$scratch/short.webm") ||
+    fail "the installed kelvo-sim made no video: $report"
+[[ $report == *'"frames": 180'* && -s $scratch/short.webm ]] || fail "the video is short: $report"
+cp "$prefix/bin/kelvo-sim" "$scratch/bare/bin/"
+status=0
+errors=$(XDG_DATA_DIRS=$prefix/share "$scratch/bare/bin/kelvo-sim" --replay "$scratch/short.kelvo-replay" \
+         --video "$scratch/bare.webm" 2>&1) || status=$?
+(( status == 1 )) && [[ $errors == *"saving a video needs the video module kelvo-video.so"* ]] ||
+    fail "kelvo-sim without its video module ended with status $status: $errors"
+[[ ! -e $scratch/bare.webm && ! -e $scratch/bare.webm.part ]] || fail "a video was left without the module"
+
 "$prefix/bin/kelvo-levelcheck" "$prefix/share/kelvo/base/maps/quarry" >/dev/null ||
     fail "kelvo-levelcheck refuses the installed quarry"
 [[ ! -e base ]] || fail "something wrote base/ into the working folder"

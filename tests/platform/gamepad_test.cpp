@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cctype>
+#include <functional>
+#include <utility>
 #include <vector>
 
+#include "platform/key_codes.h"
+#include "platform/pad_events.h"
+#include "platform/timer.h"
 #include "support/virtual_pad.h"
 
 namespace {
@@ -14,6 +21,57 @@ protected:
     void SetUp() override { resetDevices(); }
     void TearDown() override { platform::discardPadPresses(); }
 };
+
+// A pad that takes one of its queued changes each time SDL reads it, as the end-to-end run's test pad does;
+// SDL reads a pad at each pump, so its reads count the pumps.
+struct QueuedPad {
+    int id = -1;
+    int reads = 0;
+    std::vector<std::pair<int, bool>> changes;  // control and down, the next first
+};
+
+void readQueuedPad(void* userdata) {
+    QueuedPad& queued = *static_cast<QueuedPad*>(userdata);
+    ++queued.reads;
+    if (queued.changes.empty()) return;
+    platform::setVirtualPad(queued.id, queued.changes.front().first, queued.changes.front().second);
+    queued.changes.erase(queued.changes.begin());
+}
+
+class OnePumpAFrame : public GamepadTest {
+protected:
+    void SetUp() override {
+        GamepadTest::SetUp();
+        queued.id = platform::attachPad("Kelvo queued pad", readQueuedPad, &queued);
+        platform::pumpEvents();
+        ASSERT_TRUE(platform::padConnected(queued.id));
+        const int before = queued.reads;
+        platform::pumpEvents();
+        readsPerPump = queued.reads - before;
+        ASSERT_GT(readsPerPump, 0);
+    }
+    void TearDown() override {
+        platform::detachPad(queued.id);
+        platform::pumpEvents();
+        GamepadTest::TearDown();
+    }
+
+    QueuedPad queued;
+    int readsPerPump = 0;
+};
+
+// Everything a match's or a menu's frame asks of the keys and pads.
+void askAsAFrameDoes(int padId) {
+    platform::padCount();
+    platform::padConnected(padId);
+    platform::padControlsDown(padId);
+    platform::anyPadDown(pad::a);
+    platform::keyDown(vk::escape);
+    platform::keyDown(vk::f1);
+    platform::console().keyWaiting();
+    platform::PadPress press;
+    platform::nextPadPress(press);
+}
 
 std::vector<platform::PadPress> allPresses() {
     std::vector<platform::PadPress> presses;
@@ -149,4 +207,37 @@ TEST_F(GamepadTest, UnknownPadsAndControlsAreNeverDown) {
         EXPECT_FALSE(platform::padDown(pad.id, control)) << control;
         EXPECT_FALSE(platform::anyPadDown(control)) << control;
     }
+}
+
+TEST_F(OnePumpAFrame, AFrameReadsKeysAndPadsFromOnePumpHoweverManyItAsks) {
+    struct Case {
+        const char* before;
+        std::function<void()> begin;
+        int pumps;
+    };
+    const Case cases[] = {
+        {"nothing: the same frame", [] {}, 0},
+        {"a sleep", [] { platform::sleepSeconds(0.001); }, 1},
+        {"a sleep of no time, as a late frame's", [] { platform::sleepSeconds(0.0); }, 1},
+        {"an event queued by the game", [] {
+             SDL_Event event{};
+             event.type = SDL_USEREVENT;
+             SDL_PushEvent(&event);
+         }, 1},
+    };
+    for (const Case& c : cases) {
+        c.begin();
+        const int before = queued.reads;
+        for (int i = 0; i < 3; ++i) askAsAFrameDoes(queued.id);
+        EXPECT_EQ(queued.reads - before, c.pumps * readsPerPump) << c.before;
+    }
+}
+
+TEST_F(OnePumpAFrame, AButtonTappedWithinOnePumpIsDownForTheWholeFrameThatReadsIt) {
+    queued.changes = {{pad::a, true}, {pad::a, false}};
+    platform::sleepSeconds(0.001);
+    for (int ask = 0; ask < 4; ++ask) EXPECT_TRUE(platform::padDown(queued.id, pad::a)) << "ask " << ask;
+    EXPECT_TRUE(platform::anyPadDown(pad::a));
+    platform::sleepSeconds(0.001);
+    EXPECT_FALSE(platform::padDown(queued.id, pad::a));
 }

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class Image;
-
 // A WebM file of VP9 pictures at a fixed frame rate and Opus sound, written through FFmpeg's libraries.
 class WebmWriter {
 public:
@@ -15,10 +13,11 @@ public:
     WebmWriter(const WebmWriter&) = delete;
     WebmWriter& operator=(const WebmWriter&) = delete;
 
-    // The frames are width x height (BGR, as the game draws), enlarged `scale` times in the file.
+    // The frames are width x height (BGR, as the game draws, rows without gaps), enlarged `scale` times in
+    // the file.
     bool open(const std::string& path, int width, int height, int scale, double frameRate, std::string& error);
     // One picture, shown from `frameIndex` / frameRate seconds (increasing).
-    bool addPicture(const Image& frame, std::int64_t frameIndex, std::string& error);
+    bool addPicture(const std::uint8_t* frame, std::int64_t frameIndex, std::string& error);
     // Interleaved stereo 16-bit samples at 48 kHz, in order.
     bool addSound(const std::int16_t* samples, std::size_t frames, std::string& error);
     // Flushes both encoders and closes the file.

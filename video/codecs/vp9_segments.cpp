@@ -1,4 +1,4 @@
-#include "video/vp9_segments.h"
+#include "video/codecs/vp9_segments.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +10,6 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
-#include "shell/image.h"
 
 namespace {
 
@@ -73,12 +72,12 @@ AVCodecContext* Vp9Segments::start(const Settings& chosen, std::string& error) {
     return openEncoder(settings, threadsEach, error);
 }
 
-void Vp9Segments::add(const Image& picture, std::int64_t pts) {
+void Vp9Segments::add(const std::uint8_t* picture, std::int64_t pts) {
     if (!filling) {
         filling = std::make_unique<Segment>();
         filling->pictures.reserve(pictureBytes * static_cast<std::size_t>(segmentFrames));
     }
-    filling->pictures.insert(filling->pictures.end(), picture.bytes.get(), picture.bytes.get() + pictureBytes);
+    filling->pictures.insert(filling->pictures.end(), picture, picture + pictureBytes);
     filling->pts.push_back(pts);
     if (static_cast<int>(filling->pts.size()) == segmentFrames) launch();
 }

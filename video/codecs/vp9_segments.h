@@ -10,7 +10,6 @@
 
 struct AVCodecContext;
 struct AVPacket;
-class Image;
 
 // VP9 pictures encoded a second at a time on several threads at once, each second from a key frame of its
 // own, so that a video is made several times faster than one encoder makes it; the packets come back in
@@ -32,7 +31,7 @@ public:
     // An encoder like each segment's, opened and given back for the file's stream (freed by the caller).
     AVCodecContext* start(const Settings& settings, std::string& error);
     // A copy of the picture, shown from `pts` (in frames); a full segment starts encoding.
-    void add(const Image& picture, std::int64_t pts);
+    void add(const std::uint8_t* picture, std::int64_t pts);
     // The packets of the segments finished so far in order, or of every one (the last closed) when `all`.
     // Each packet is the caller's, its times in frames. False when an encoder failed, with the reason.
     bool takeFinished(bool all, std::vector<AVPacket*>& packets, std::string& error);

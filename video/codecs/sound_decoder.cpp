@@ -1,4 +1,4 @@
-#include "video/decoded_sound.h"
+#include "video/codecs/sound_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,4 +1,4 @@
-#include "video/webm_writer.h"
+#include "video/codecs/webm_writer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,9 +10,8 @@ extern "C" {
 
 #include <algorithm>
 
-#include "shell/image.h"
 #include "video/decoded_sound.h"
-#include "video/vp9_segments.h"
+#include "video/codecs/vp9_segments.h"
 
 namespace {
 
@@ -154,7 +153,7 @@ bool WebmWriter::open(const std::string& path, int width, int height, int scale,
     return true;
 }
 
-bool WebmWriter::addPicture(const Image& frame, std::int64_t frameIndex, std::string& error) {
+bool WebmWriter::addPicture(const std::uint8_t* frame, std::int64_t frameIndex, std::string& error) {
     Encoding& e = *encoding;
     e.segments.add(frame, frameIndex);
     return e.writeVideo(false, error);
