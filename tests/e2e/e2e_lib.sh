@@ -63,6 +63,43 @@ start_game() {
     xdotool windowfocus "$window" 2>/dev/null || true
 }
 
+# focus PID: with two games on one screen, that game's window alone is shown (the other's is unmapped: both
+# fill the screen) and takes the keys, for the presses and shots that follow.
+focus() {
+    local pid window_id
+    for pid in "${game_pids[@]}"; do
+        [[ $pid == "$1" ]] && continue
+        for window_id in $(xdotool search --pid "$pid" 2>/dev/null || true); do
+            xdotool windowunmap "$window_id" 2>/dev/null || true
+        done
+    done
+    for window_id in $(xdotool search --pid "$1" 2>/dev/null || true); do
+        xdotool windowmap "$window_id" 2>/dev/null || true
+        xdotool windowfocus "$window_id" 2>/dev/null || true
+    done
+    sleep 1
+}
+
+# host_from_menus: a game that hosts on $port from the menus alone (new game, host a network game, one bot,
+# the first level) and waits in its lobby; sets host_pid.
+host_from_menus() {
+    start_game --windowed --port "$port"
+    host_pid=$game_pid
+    tap space Right Right Up space
+    tap space space
+    tap Up space
+    tap space
+    sleep 1
+}
+
+# open_join_list: a second game, shown alone, from the menus to its join list; sets join_pid.
+open_join_list() {
+    start_game --windowed --port "$port"
+    join_pid=$game_pid
+    focus "$join_pid"
+    tap space Right Right Right Up space
+}
+
 # A windowed match against three bots on the first level, from a first run: the options' window entry, bots
 # in the first three slots, the first level. Arguments go to start_game.
 start_match_against_three_bots() {

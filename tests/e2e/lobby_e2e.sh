@@ -15,22 +15,6 @@ game_pids+=("$!")
 mkdir -p "$XDG_CONFIG_HOME/kelvo"
 echo "lobby = 127.0.0.1:$lobby_port" >"$XDG_CONFIG_HOME/kelvo/settings.ini"
 
-# As in the network run: the one game's window alone is shown and takes the keys.
-focus() {
-    local pid window_id
-    for pid in "${game_pids[@]}"; do
-        [[ $pid == "$1" ]] && continue
-        for window_id in $(xdotool search --pid "$pid" 2>/dev/null || true); do
-            xdotool windowunmap "$window_id" 2>/dev/null || true
-        done
-    done
-    for window_id in $(xdotool search --pid "$1" 2>/dev/null || true); do
-        xdotool windowmap "$window_id" 2>/dev/null || true
-        xdotool windowfocus "$window_id" 2>/dev/null || true
-    done
-    sleep 1
-}
-
 # await_change NAME REFERENCE WHAT: shots into NAME until one differs from REFERENCE, for up to 15 s.
 await_change() {
     for _ in $(seq 30); do
@@ -42,19 +26,10 @@ await_change() {
 }
 
 step "host, from the menus alone: new game, host a network game, one bot, the first level, the lobby"
-start_game --windowed --port "$port"
-host_pid=$game_pid
-tap space Right Right Up space
-tap space space
-tap Up space
-tap space
-sleep 1
+host_from_menus
 
 step "joiner: the join list, with the host found here and listed at the lobby"
-start_game --windowed --port "$port"
-join_pid=$game_pid
-focus "$join_pid"
-tap space Right Right Right Up space
+open_join_list
 shot join_list_empty
 tap Down Up
 # The first row found on this network, then the second listed at the lobby: Up from "enter an address"

@@ -9,37 +9,11 @@ e2e_name=network
 source "$(dirname "$0")/e2e_lib.sh"
 port=${KELVO_TEST_PORT:-42199}
 
-# focus PID: that game's window alone is shown (the other game's is unmapped: both fill the screen) and
-# takes the keys, for the presses and shots that follow.
-focus() {
-    local pid window_id
-    for pid in "${game_pids[@]}"; do
-        [[ $pid == "$1" ]] && continue
-        for window_id in $(xdotool search --pid "$pid" 2>/dev/null || true); do
-            xdotool windowunmap "$window_id" 2>/dev/null || true
-        done
-    done
-    for window_id in $(xdotool search --pid "$1" 2>/dev/null || true); do
-        xdotool windowmap "$window_id" 2>/dev/null || true
-        xdotool windowfocus "$window_id" 2>/dev/null || true
-    done
-    sleep 1
-}
-
 step "host, from the menus alone: new game, host a network game, one bot, the first level, the lobby"
-start_game --windowed --port "$port"
-host_pid=$game_pid
-tap space Right Right Up space
-tap space space
-tap Up space
-tap space
-sleep 1
+host_from_menus
 
 step "joiner, from the menus alone: new game, join a network game; the host is in the list"
-start_game --windowed --port "$port"
-join_pid=$game_pid
-focus "$join_pid"
-tap space Right Right Right Up space
+open_join_list
 sleep 2.5
 shot join_list
 
