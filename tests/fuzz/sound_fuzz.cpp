@@ -4,6 +4,10 @@
 
 #include "platform/sound_library.h"
 
+// The mixer's own small leak on refused music is suppressed by the library's name (scripts/lsan.supp); the
+// fast unwinder stops short of that library, so this target unwinds every allocation in full.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool opened = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
