@@ -46,4 +46,13 @@ std::string addressText(const ENetAddress& address) {
     return std::string(ip) + ":" + std::to_string(address.port);
 }
 
+void sendDatagrams(ENetSocket socket, std::vector<Datagram>& outgoing) {
+    for (const Datagram& datagram : outgoing) {
+        const ENetAddress to{datagram.to.ip, datagram.to.port};
+        ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.packet.data()), datagram.packet.size()};
+        enet_socket_send(socket, &to, &buffer, 1);
+    }
+    outgoing.clear();
+}
+
 }  // namespace net

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "net/hole_punch.h"
 #include "net/protocol.h"
 
 // The few ENet pieces both ends share. Lobby, start, hash and goodbye messages are reliable and ordered on
@@ -36,6 +38,8 @@ EnetHost makeHost(const ENetAddress* address, std::size_t peerCount);
 // ENet gives up on a peer that acknowledges nothing for this long.
 void setDropTimeout(ENetPeer* peer);
 std::string addressText(const ENetAddress& address);
+// Sends the queued lobby, punch and relay datagrams from an ENet host's own socket and empties the queue.
+void sendDatagrams(ENetSocket socket, std::vector<Datagram>& outgoing);
 
 using Clock = std::chrono::steady_clock;
 // The clock as seconds, for the lobby's classes, which take the time as a number.

@@ -181,14 +181,7 @@ void NetHost::endRelayOf(const ENetAddress& address) {
     sendDatagrams();
 }
 
-void NetHost::sendDatagrams() {
-    for (const net::Datagram& datagram : outgoing) {
-        const ENetAddress to{datagram.to.ip, datagram.to.port};
-        ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.packet.data()), datagram.packet.size()};
-        enet_socket_send(host->socket, &to, &buffer, 1);
-    }
-    outgoing.clear();
-}
+void NetHost::sendDatagrams() { net::sendDatagrams(host->socket, outgoing); }
 
 net::MeetingPath NetHost::pathOf(const ENetAddress& address) const {
     for (const net::RelayWay& relay : relays) {

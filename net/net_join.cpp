@@ -98,14 +98,7 @@ bool NetJoin::takeFromLobby(const ENetAddress& from, const std::uint8_t* data, s
     return taken;
 }
 
-void NetJoin::sendDatagrams() {
-    for (const net::Datagram& datagram : outgoing) {
-        const ENetAddress to{datagram.to.ip, datagram.to.port};
-        ENetBuffer buffer{const_cast<std::uint8_t*>(datagram.packet.data()), datagram.packet.size()};
-        enet_socket_send(host->socket, &to, &buffer, 1);
-    }
-    outgoing.clear();
-}
+void NetJoin::sendDatagrams() { net::sendDatagrams(host->socket, outgoing); }
 
 void NetJoin::chooseListedGame() {
     for (int i = 0; i < meeting.gameCount; ++i) {

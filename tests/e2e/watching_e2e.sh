@@ -3,8 +3,8 @@
 # new game screen's "join a network game", switches its join list to "watch", chooses the game found there,
 # waits in the lobby without a fighter, watches the match and steps through the players' views with Right
 # and Left; Escape leaves, and the players play on to the same end.
-# Usage: spectate_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
-e2e_name=spectate
+# Usage: watching_e2e.sh KELVO [--docs DIR]   (run from the folder that holds base/)
+e2e_name=watching
 source "$(dirname "$0")/e2e_lib.sh"
 port=${KELVO_TEST_PORT:-42198}
 sim=$(dirname "$kelvo")/kelvo-sim
